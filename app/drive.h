@@ -1,0 +1,16 @@
+// Choosing the drive and the sentence that tells how full it is.
+#ifndef KELVORIT_DRIVE_H
+#define KELVORIT_DRIVE_H
+
+#include "platform/target.h"
+
+constexpr size_t summary_size = 80;
+
+// The drive letter from the command line, or the current drive without an
+// argument; 0 after the invalid-letter message on standard output.
+char choose_drive(int argc, char **argv);
+// Forms the summary of the drive into text (summary_size bytes); 1, or 0 when
+// the drive's size can't be had.
+uword drive_summary(char letter, char *text);
+
+#endif

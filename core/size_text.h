@@ -1,0 +1,11 @@
+// A byte count as a short text: "%ldb", "%.0fkb", "%.0fMB", and from 4 GiB on
+// "%.0fGB".
+#ifndef KELVORIT_SIZE_TEXT_H
+#define KELVORIT_SIZE_TEXT_H
+
+#include "platform/target.h"
+
+// Returns the one shared buffer, which the next call overwrites.
+const char *format_size(bytes64 count);
+
+#endif

@@ -1,0 +1,27 @@
+// The gate to DOS and the BIOS: software interrupts with a register set, and
+// memory outside the program's data segment (video memory, BIOS data area).
+// The real-mode implementation lives beside this header; host tests link a
+// fake of it.
+#ifndef KELVORIT_DOS_GATE_H
+#define KELVORIT_DOS_GATE_H
+
+#include <stdint.h>
+
+struct dos_regs {
+  uint16_t ax, bx, cx, dx, si, di;
+  uint16_t flags;  // after the call; bit 0 is the carry
+};
+
+constexpr uint16_t carry_flag = 0x0001;
+
+// Issues software interrupt number with the registers in *regs and stores the
+// registers it returns there. DS and ES are the program's data segment, so a
+// pointer into the program's data goes in a register as its offset.
+void dos_int(uint8_t number, dos_regs *regs);
+
+// Copies count bytes between far memory at segment:offset and the program's
+// data.
+void far_read(uint16_t segment, uint16_t offset, void *to, uint16_t count);
+void far_write(uint16_t segment, uint16_t offset, const void *from, uint16_t count);
+
+#endif

@@ -1,0 +1,57 @@
+// Platform services: current drive, drive size, directory search, keyboard,
+// cursor shape and the width of text on screen. One implementation per target
+// lives under platform/dos/ and platform/os2/.
+#ifndef KELVORIT_SERVICES_H
+#define KELVORIT_SERVICES_H
+
+#include "platform/target.h"
+
+// One result of a directory search step.
+struct find_entry {
+  char name[name_size];  // the entry's name, without any path
+  bytes64 size;          // the file's size in bytes
+  uword is_dir;          // 1 for a directory, else 0
+};
+
+// Key codes: a character key gives its character, any other key its scan
+// code × 256.
+enum : uword {
+  key_enter = 13,
+  key_esc = 27,
+  key_plus = 43,
+  key_minus = 45,
+  key_home = 0x4700,
+  key_up = 0x4800,
+  key_pgup = 0x4900,
+  key_end = 0x4F00,
+  key_down = 0x5000,
+  key_pgdn = 0x5100,
+  key_f1 = 0x3B00,
+};
+
+// Number of the current drive, 0 = A; -1 when it can't be had.
+sword get_current_drive();
+
+// Capacity of drive 0 = A, 1 = B ... in bytes, and its used bytes in *used;
+// 0 when the size can't be had, and then *used is left alone.
+bytes64 get_disk_space(uword drive, bytes64 *used);
+
+// The directory search. pattern is a drive, a directory path and "*.*".
+// 0 when an entry was found and *entry holds it; non-zero when no entry was
+// found or the search failed. Only one search is under way at a time.
+uword find_first_entry(const char *pattern, find_entry *entry);
+uword find_next_entry(find_entry *entry);
+void find_close();
+
+// Waits for a key and returns its code.
+uword read_key();
+
+uword get_cursor_shape();
+void set_cursor_shape(uword shape);
+
+// The character that starts at s, which is not at its terminator: returns how
+// many bytes it takes and puts its width in screen columns into *cols; returns
+// 0 when the bytes there form no character that can be shown.
+uword text_char_size(const char *s, uword *cols);
+
+#endif

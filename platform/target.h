@@ -1,0 +1,45 @@
+// Target constants: the only file that knows whether this is the DOS or the
+// OS/2 build. Everything else takes its integer widths, buffer sizes, limits
+// and title text from here.
+#ifndef KELVORIT_TARGET_H
+#define KELVORIT_TARGET_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Byte counts are 64-bit in both builds, so nothing wraps at 4 GiB.
+typedef uint64_t bytes64;
+
+#if defined(KELVORIT_TARGET_DOS)
+
+// Indexes, counts and flags.
+typedef uint16_t uword;
+// Screen coordinates and the browser's line numbers.
+typedef int16_t sword;
+
+constexpr size_t name_size = 13;         // an 8.3 name and its terminator
+constexpr size_t search_path_size = 80;  // pattern of the directory being read
+constexpr size_t text_size = 32;         // display text of a report line
+constexpr size_t tree_prefix_size = 20;  // guides of the ancestors of a line
+constexpr uword max_dir_slots = 2520;    // slot 0 included
+constexpr size_t max_line_table_bytes = 65535;
+constexpr char title_text[] = " Kelvorith V1.0 DOS ";
+
+#elif defined(KELVORIT_TARGET_OS2)
+
+typedef uint32_t uword;
+typedef int32_t sword;
+
+constexpr size_t name_size = 256;  // the longest name a directory search returns
+constexpr size_t search_path_size = 4096;
+constexpr size_t text_size = 256;
+constexpr size_t tree_prefix_size = 256;
+constexpr uword max_dir_slots = UINT32_MAX;  // no limit but the index width
+constexpr size_t max_line_table_bytes = SIZE_MAX;
+constexpr char title_text[] = " Kelvorith V1.0 OS/2";
+
+#else
+#error "build for KELVORIT_TARGET_DOS or KELVORIT_TARGET_OS2"
+#endif
+
+#endif

@@ -1,0 +1,34 @@
+// An in-memory drive and keyboard behind the platform services, for tests.
+#ifndef KELVORIT_FAKE_PLATFORM_H
+#define KELVORIT_FAKE_PLATFORM_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+// Forgets every drive, key and search; the current drive becomes C (2).
+void fake_reset();
+// Drive number for get_current_drive; -1 makes the query fail.
+void fake_set_current_drive(sword drive);
+// Allocation of a drive: total 0 makes the size query fail (the default).
+void fake_set_disk_space(uword drive, bytes64 total, bytes64 used);
+
+// Paths are given as the program's patterns name them, "C:" for the root of
+// drive C and "C:\DOS\BIN" below it. Adding a path adds its parents too.
+void fake_add_dir(const std::string &path);
+void fake_add_file(const std::string &path, bytes64 size);
+// The directory's search fails, as for a directory that can't be read.
+void fake_set_unreadable(const std::string &path);
+// Every pattern given to find_first_entry, in order.
+const std::vector<std::string> &fake_patterns();
+
+// Keys handed out by read_key in order; Esc once they run out.
+void fake_push_keys(const std::vector<uword> &keys);
+// Called at each read_key before the key is handed out.
+void fake_on_read_key(std::function<void()> hook);
+uword fake_cursor_shape();  // the shape last set
+void fake_set_cursor_shape(uword shape);  // what get_cursor_shape gives
+
+#endif

@@ -1,0 +1,34 @@
+// A console kept in memory, every cell and the cursor, for tests.
+#ifndef KELVORIT_MEMORY_CONSOLE_H
+#define KELVORIT_MEMORY_CONSOLE_H
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+struct mem_cell {
+  uint8_t ch;
+  uint8_t attr;
+  bool operator==(const mem_cell &) const = default;
+};
+
+// A cols × rows screen of fill cells, the cursor at col, row; the console's
+// attribute starts as that of the cell under the cursor, blink cleared.
+void mem_console_reset(int cols, int rows, mem_cell fill = {' ', 0x07}, int col = 1, int row = 1);
+// Makes con_open fail (after a line on standard error) or succeed.
+void mem_console_set_openable(bool openable);
+
+mem_cell mem_console_cell(int col, int row);
+void mem_console_set_cell(int col, int row, mem_cell cell);
+// The characters of a row, columns from to to, as a string.
+std::string mem_console_text(int row, int from = 1, int to = -1);
+std::vector<mem_cell> mem_console_snapshot();
+int mem_console_cursor_col();
+int mem_console_cursor_row();
+int mem_console_cursor_type();  // last value given to con_cursor_type, -1 if none
+int mem_console_bells();
+int mem_console_scrolls();
+uint8_t mem_console_attribute();  // the current attribute
+
+#endif
