@@ -9,14 +9,18 @@
 
 struct dos_regs {
   uint16_t ax, bx, cx, dx, si, di;
-  uint16_t flags;  // after the call; bit 0 is the carry
+  uint16_t ds, es;  // segments for the call; both are given back as the call left them
+  uint16_t flags;   // after the call; bit 0 is the carry
 };
 
 constexpr uint16_t carry_flag = 0x0001;
 
+// The program's data segment: a pointer into the program's data is the
+// offset of this segment, so it goes into a register as it is.
+uint16_t data_segment();
+
 // Issues software interrupt number with the registers in *regs and stores the
-// registers it returns there. DS and ES are the program's data segment, so a
-// pointer into the program's data goes in a register as its offset.
+// registers it returns there. The program's own DS and ES are back afterwards.
 void dos_int(uint8_t number, dos_regs *regs);
 
 // Copies count bytes between far memory at segment:offset and the program's
