@@ -19,6 +19,9 @@ extern report_line *line_table;
 extern uword line_count;
 extern uword name_width;  // widest text of the current list, in columns
 extern float max_percent;  // bar scale, fixed by the first build
+extern uword first_build;  // 1 until the first list has been built
+// Guides of the ancestors of the line being built.
+extern char tree_prefix[tree_prefix_size];
 
 // Allocates the line table, one line per directory; 1, or 0 without memory.
 uword alloc_lines();
