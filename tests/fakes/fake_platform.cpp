@@ -1,0 +1,238 @@
+// An in-memory drive, key script and cursor behind the platform services.
+// Searches behave like DOS: a subdirectory's listing begins with "." and "..",
+// the root's has neither, and a pattern of a missing directory fails.
+// Entries come back in the order they were added, unsorted.
+#include "tests/fakes/fake_platform.h"
+
+#include <cstring>
+#include <deque>
+#include <map>
+
+namespace {
+
+struct fake_entry {
+  std::string name;
+  bytes64 size;
+  bool is_dir;
+};
+
+struct fake_dir {
+  std::vector<fake_entry> entries;
+  bool unreadable = false;
+};
+
+struct fake_state {
+  sword current_drive = 2;
+  std::map<uword, std::pair<bytes64, bytes64>> disks;  // total, used
+  std::map<std::string, fake_dir> dirs;
+  std::vector<std::string> patterns;
+  std::vector<fake_entry> listing;  // of the search under way
+  size_t next = 0;
+  bool search_open = false;
+  int overlaps = 0;
+  std::deque<uword> keys;
+  std::function<void()> key_hook;
+  uword cursor_get = 0x0607;
+  uword cursor_set = 0xFFFF;
+  std::function<uword(const char *, uword *)> char_rule;
+};
+
+fake_state &state()
+{
+  static fake_state s;
+  return s;
+}
+
+std::string parent_of(const std::string &path)
+{
+  size_t cut = path.rfind('\\');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string leaf_of(const std::string &path)
+{
+  return path.substr(path.rfind('\\') + 1);
+}
+
+void add_entry(const std::string &path, bytes64 size, bool is_dir)
+{
+  std::string parent = parent_of(path);
+  fake_add_dir(parent);
+  std::vector<fake_entry> &entries = state().dirs[parent].entries;
+  std::string leaf = leaf_of(path);
+  for (fake_entry &e : entries) {
+    if (e.name == leaf) {
+      e.size = size;
+      e.is_dir = is_dir;
+      return;
+    }
+  }
+  entries.push_back({leaf, size, is_dir});
+}
+
+// Fills entry from the next listed entry; 0, or 18 (no more files) at the end.
+uword hand_out(find_entry *entry)
+{
+  fake_state &s = state();
+  if (s.next >= s.listing.size())
+    return 18;
+  const fake_entry &e = s.listing[s.next++];
+  std::memset(entry, 0, sizeof *entry);
+  std::strncpy(entry->name, e.name.c_str(), name_size - 1);
+  entry->size = e.size;
+  entry->is_dir = e.is_dir ? 1 : 0;
+  return 0;
+}
+
+}  // namespace
+
+void fake_reset()
+{
+  state() = fake_state();
+}
+
+void fake_set_current_drive(sword drive)
+{
+  state().current_drive = drive;
+}
+
+void fake_set_disk_space(uword drive, bytes64 total, bytes64 used)
+{
+  state().disks[drive] = {total, used};
+}
+
+void fake_add_dir(const std::string &path)
+{
+  fake_state &s = state();
+  if (s.dirs.count(path))
+    return;
+  s.dirs[path];
+  if (!parent_of(path).empty())
+    add_entry(path, 0, true);
+}
+
+void fake_add_file(const std::string &path, bytes64 size)
+{
+  add_entry(path, size, false);
+}
+
+void fake_set_unreadable(const std::string &path)
+{
+  fake_add_dir(path);
+  state().dirs[path].unreadable = true;
+}
+
+const std::vector<std::string> &fake_patterns()
+{
+  return state().patterns;
+}
+
+int fake_overlapping_searches()
+{
+  return state().overlaps;
+}
+
+void fake_push_keys(const std::vector<uword> &keys)
+{
+  state().keys.insert(state().keys.end(), keys.begin(), keys.end());
+}
+
+void fake_on_read_key(std::function<void()> hook)
+{
+  state().key_hook = std::move(hook);
+}
+
+uword fake_cursor_shape()
+{
+  return state().cursor_set;
+}
+
+void fake_set_cursor_shape(uword shape)
+{
+  state().cursor_get = shape;
+}
+
+void fake_set_text_char_size(std::function<uword(const char *, uword *)> rule)
+{
+  state().char_rule = std::move(rule);
+}
+
+sword get_current_drive()
+{
+  return state().current_drive;
+}
+
+bytes64 get_disk_space(uword drive, bytes64 *used)
+{
+  auto it = state().disks.find(drive);
+  if (it == state().disks.end() || it->second.first == 0)
+    return 0;
+  *used = it->second.second;
+  return it->second.first;
+}
+
+uword find_first_entry(const char *pattern, find_entry *entry)
+{
+  fake_state &s = state();
+  if (s.search_open)
+    ++s.overlaps;
+  s.search_open = true;
+  s.patterns.push_back(pattern);
+  s.listing.clear();
+  s.next = 0;
+
+  std::string p = pattern;
+  const std::string tail = "\\*.*";
+  if (p.size() < tail.size() || p.compare(p.size() - tail.size(), tail.size(), tail) != 0)
+    return 3;  // path not found
+  std::string dir = p.substr(0, p.size() - tail.size());
+  auto it = s.dirs.find(dir);
+  if (it == s.dirs.end() || it->second.unreadable)
+    return 3;
+  if (!parent_of(dir).empty()) {
+    s.listing.push_back({".", 0, true});
+    s.listing.push_back({"..", 0, true});
+  }
+  s.listing.insert(s.listing.end(), it->second.entries.begin(), it->second.entries.end());
+  return hand_out(entry);
+}
+
+uword find_next_entry(find_entry *entry)
+{
+  return hand_out(entry);
+}
+
+void find_close()
+{
+  state().search_open = false;
+}
+
+uword read_key()
+{
+  fake_state &s = state();
+  if (s.key_hook)
+    s.key_hook();
+  if (s.keys.empty())
+    return key_esc;
+  uword key = s.keys.front();
+  s.keys.pop_front();
+  return key;
+}
+
+uword get_cursor_shape()
+{
+  return state().cursor_get;
+}
+
+void set_cursor_shape(uword shape)
+{
+  state().cursor_set = shape;
+}
+
+uword text_char_size(const char *s, uword *cols)
+{
+  if (state().char_rule)
+    return state().char_rule(s, cols);
+  *cols = 1;
+  return 1;
+}

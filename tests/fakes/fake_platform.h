@@ -23,12 +23,18 @@ void fake_add_file(const std::string &path, bytes64 size);
 void fake_set_unreadable(const std::string &path);
 // Every pattern given to find_first_entry, in order.
 const std::vector<std::string> &fake_patterns();
+// Searches started while the one before was still open (no find_close).
+int fake_overlapping_searches();
 
 // Keys handed out by read_key in order; Esc once they run out.
 void fake_push_keys(const std::vector<uword> &keys);
 // Called at each read_key before the key is handed out.
 void fake_on_read_key(std::function<void()> hook);
-uword fake_cursor_shape();  // the shape last set
+uword fake_cursor_shape();  // the shape last set, 0xFFFF before any
 void fake_set_cursor_shape(uword shape);  // what get_cursor_shape gives
+
+// Replaces text_char_size; by default every byte is one character one column
+// wide. An empty function puts the default back.
+void fake_set_text_char_size(std::function<uword(const char *, uword *)> rule);
 
 #endif
