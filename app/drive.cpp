@@ -1,0 +1,49 @@
+// Choosing the drive from the command line, and the summary sentence that
+// says how full it is.
+#include "app/drive.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "core/size_text.h"
+#include "platform/services.h"
+
+static char invalid_drive()
+{
+  printf("Specified drive letter is invalid.\n");
+  return 0;
+}
+
+// Only the first character of the first argument counts. It is taken as a
+// signed character, so a byte above 127 is below 'A' and invalid.
+char choose_drive(int argc, char **argv)
+{
+  if (argc > 1) {
+    int c = (signed char)argv[1][0];
+    if (c >= 'a' && c <= 'z')
+      c = c - 'a' + 'A';
+    if (c < 'A' || c > 'Z')
+      return invalid_drive();
+    return (char)c;
+  }
+  sword drive = get_current_drive();
+  if (drive < 0 || drive > 'Z' - 'A')
+    return invalid_drive();
+  return (char)('A' + drive);
+}
+
+// The size text of used is written into the sentence before the size text of
+// total is asked for, since both come in the same buffer.
+uword drive_summary(char letter, char *text)
+{
+  bytes64 used = 0;
+  bytes64 total = get_disk_space((uword)(letter - 'A'), &used);
+  if (total == 0)
+    return 0;
+  float percent = (float)((double)used / (double)total * 100.0);
+  snprintf(text, summary_size, " Drive %c is %.0f%% full (%s used from ", letter, (double)percent,
+           format_size(used));
+  size_t len = strlen(text);
+  snprintf(text + len, summary_size - len, "%s)", format_size(total));
+  return 1;
+}
