@@ -1,0 +1,36 @@
+// The keyboard and the cursor shape through the PC BIOS (INT 16h, INT 10h).
+#include "platform/dos/real/dos_gate.h"
+#include "platform/services.h"
+
+namespace {
+
+void bios_call(uint8_t number, dos_regs *regs) {
+  regs->ds = data_segment();
+  regs->es = data_segment();
+  dos_int(number, regs);
+}
+
+}  // namespace
+
+uword read_key() {
+  dos_regs regs = {};
+  regs.ax = 0x0000;
+  bios_call(0x16, &regs);
+  uint16_t ch = regs.ax & 0xFF;
+  return ch ? ch : regs.ax;
+}
+
+uword get_cursor_shape() {
+  dos_regs regs = {};
+  regs.ax = 0x0300;
+  regs.bx = 0x0000;  // video page 0
+  bios_call(0x10, &regs);
+  return regs.cx;
+}
+
+void set_cursor_shape(uword shape) {
+  dos_regs regs = {};
+  regs.ax = 0x0100;
+  regs.cx = (uint16_t)shape;
+  bios_call(0x10, &regs);
+}

@@ -1,0 +1,105 @@
+// The platform services over DOS: current drive, drive size and the directory
+// search through INT 21h.
+#include <string.h>
+
+#include "platform/dos/real/dos_gate.h"
+#include "platform/services.h"
+
+namespace {
+
+// The record DOS fills for find first / find next, in DOS's own layout.
+struct __attribute__((packed)) dos_find_record {
+  uint8_t reserved[21];  // DOS's own state of the search
+  uint8_t attribute;
+  uint16_t time;
+  uint16_t date;
+  uint32_t size;
+  char name[13];
+};
+
+static_assert(sizeof(dos_find_record) == 43, "DOS defines the find record as 43 bytes");
+
+constexpr uint8_t attr_directory = 0x10;
+// Hidden, system and directory entries besides the normal ones.
+constexpr uint16_t search_attributes = 0x16;
+
+dos_find_record search_state;
+
+uint16_t data_offset(const void *object) { return (uint16_t)(uintptr_t)object; }
+
+uint16_t dos_call(uint16_t ax, dos_regs *regs) {
+  regs->ax = ax;
+  regs->ds = data_segment();
+  regs->es = data_segment();
+  dos_int(0x21, regs);
+  return regs->ax;
+}
+
+// Runs find first or find next with the find record as disk transfer area
+// and puts the caller's transfer area back afterwards.
+uword find_call(dos_regs *call, find_entry *entry) {
+  dos_regs dta = {};
+  dos_call(0x2F00, &dta);
+  uint16_t old_segment = dta.es;
+  uint16_t old_offset = dta.bx;
+
+  dos_regs set = {};
+  set.dx = data_offset(&search_state);
+  dos_call(0x1A00, &set);
+
+  call->ds = data_segment();
+  call->es = data_segment();
+  dos_int(0x21, call);
+
+  dos_regs back = {};
+  back.ax = 0x1A00;
+  back.dx = old_offset;
+  back.ds = old_segment;
+  back.es = data_segment();
+  dos_int(0x21, &back);
+
+  if (call->flags & carry_flag) return call->ax ? call->ax : 1;
+  size_t n = 0;
+  while (n < sizeof search_state.name && n < name_size - 1 && search_state.name[n]) n++;
+  memcpy(entry->name, search_state.name, n);
+  entry->name[n] = 0;
+  entry->size = search_state.size;
+  entry->is_dir = (search_state.attribute & attr_directory) ? 1 : 0;
+  return 0;
+}
+
+}  // namespace
+
+sword get_current_drive() {
+  dos_regs regs = {};
+  return (sword)(dos_call(0x1900, &regs) & 0xFF);
+}
+
+bytes64 get_disk_space(uword drive, bytes64 *used) {
+  dos_regs regs = {};
+  regs.dx = (uint16_t)((drive + 1) & 0xFF);
+  uint16_t sectors = dos_call(0x3600, &regs);
+  if (sectors == 0xFFFF) return 0;
+  uint32_t cluster_bytes = (uint32_t)sectors * regs.cx;
+  bytes64 total = (bytes64)regs.dx * cluster_bytes;
+  if (total == 0) return 0;
+  uint16_t used_clusters = (uint16_t)(regs.dx - regs.bx);
+  *used = (bytes64)used_clusters * cluster_bytes;
+  return total;
+}
+
+uword find_first_entry(const char *pattern, find_entry *entry) {
+  dos_regs regs = {};
+  regs.ax = 0x4E00;
+  regs.cx = search_attributes;
+  regs.dx = data_offset(pattern);
+  return find_call(&regs, entry);
+}
+
+uword find_next_entry(find_entry *entry) {
+  dos_regs regs = {};
+  regs.ax = 0x4F00;
+  return find_call(&regs, entry);
+}
+
+void find_close() {}

@@ -1,0 +1,144 @@
+// What the DOS console does with the BIOS and video memory, beyond the
+// contract every console keeps: screen size, start attribute, where cells go
+// and which BIOS calls it makes.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "fake_gate.h"
+#include "platform/console.h"
+
+namespace {
+
+screen_info open_console() {
+  EXPECT_EQ(con_open(), 1);
+  screen_info info;
+  memset(&info, 0xEE, sizeof info);
+  con_get_info(&info);
+  return info;
+}
+
+TEST(DosConsole, ScreenSizeComesFromTheModeAndTheBiosRowCount) {
+  struct {
+    const char *what;
+    uint8_t mode, cols, rows;
+    bool ega;
+    uint8_t bios_byte;
+    int expected_rows;
+  } cases[] = {
+      {"VGA 80 x 25", 3, 80, 25, true, 24, 25},
+      {"VGA 80 x 50", 3, 80, 50, true, 49, 50},
+      {"EGA 80 x 43", 3, 80, 43, true, 42, 43},
+      {"132 columns", 3, 132, 25, true, 24, 25},
+      {"CGA ignores the BIOS byte", 3, 80, 25, false, 42, 25},
+      {"MDA", 7, 80, 25, false, 0, 25},
+  };
+  for (const auto &c : cases) {
+    fake_gate_reset();
+    fake_gate_set_video(c.mode, c.cols, c.rows, c.ega);
+    uint8_t byte = c.bios_byte;
+    far_write(0x40, 0x84, &byte, 1);
+    screen_info info = open_console();
+    EXPECT_EQ(info.width, c.cols) << c.what;
+    EXPECT_EQ(info.height, c.expected_rows) << c.what;
+    EXPECT_EQ(info.display_mode, c.mode) << c.what;
+    EXPECT_EQ(info.win_left, 1) << c.what;
+    EXPECT_EQ(info.win_top, 1) << c.what;
+    EXPECT_EQ(info.win_right, c.cols) << c.what;
+    EXPECT_EQ(info.win_bottom, c.expected_rows) << c.what;
+  }
+}
+
+TEST(DosConsole, StartsWithTheCursorAndTheAttributeUnderItBlinkCleared) {
+  fake_gate_reset();
+  fake_gate_fill(' ', 0x07);
+  fake_gate_set_cursor(12, 7);
+  fake_gate_cell(12, 7)[1] = 0x9E;
+  screen_info info = open_console();
+  EXPECT_EQ(info.cursor_col, 12);
+  EXPECT_EQ(info.cursor_row, 7);
+  EXPECT_EQ(info.attribute, 0x1E);
+  EXPECT_EQ(info.normal_attribute, 0x1E);
+}
+
+TEST(DosConsole, WritesARunOfCharactersWithOneFarWrite) {
+  fake_gate_reset();
+  fake_gate_fill(' ', 0x07);
+  open_console();
+  con_goto(3, 4);
+  con_set_bg(1);
+  con_set_fg(14);
+  int before = fake_gate_far_writes();
+  con_puts("Scanning directories...");
+  EXPECT_EQ(fake_gate_far_writes() - before, 1);
+  for (int i = 0; i < 23; i++) {
+    EXPECT_EQ(fake_gate_cell(3 + i, 4)[0], (uint8_t)"Scanning directories..."[i]);
+    EXPECT_EQ(fake_gate_cell(3 + i, 4)[1], 0x1E);
+  }
+  EXPECT_EQ(fake_gate_cursor_col(), 26);
+  EXPECT_EQ(fake_gate_cursor_row(), 4);
+}
+
+TEST(DosConsole, MonochromeModeWritesToSegmentB000) {
+  fake_gate_reset();
+  fake_gate_set_video(7, 80, 25, false);
+  open_console();
+  con_goto(1, 1);
+  con_puts("M");
+  uint8_t mono[2], colour[2];
+  far_read(0xB000, 0, mono, 2);
+  far_read(0xB800, 0, colour, 2);
+  EXPECT_EQ(mono[0], 'M');
+  EXPECT_EQ(colour[0], 0);
+}
+
+TEST(DosConsole, ClearsThroughTheBiosScrollOfTheWholeScreen) {
+  fake_gate_reset();
+  fake_gate_set_video(3, 80, 50, true);
+  fake_gate_fill('x', 0x07);
+  open_console();
+  con_set_bg(7);
+  con_set_fg(0);
+  fake_gate_clear_calls();
+  con_clear();
+  const gate_call &scroll = fake_gate_calls()[0];
+  EXPECT_EQ(scroll.number, 0x10);
+  EXPECT_EQ(scroll.in.ax, 0x0600);
+  EXPECT_EQ(scroll.in.bx >> 8, 0x70);
+  EXPECT_EQ(scroll.in.cx, 0x0000);
+  EXPECT_EQ(scroll.in.dx, (49 << 8) | 79);
+  EXPECT_EQ(fake_gate_cell(80, 50)[0], ' ');
+  EXPECT_EQ(fake_gate_cell(80, 50)[1], 0x70);
+  EXPECT_EQ(fake_gate_cursor_col(), 1);
+  EXPECT_EQ(fake_gate_cursor_row(), 1);
+}
+
+TEST(DosConsole, BellGoesThroughTeletypeOutputAndLeavesTheScreen) {
+  fake_gate_reset();
+  fake_gate_fill('.', 0x07);
+  open_console();
+  con_goto(5, 5);
+  con_puts("\a");
+  EXPECT_EQ(fake_gate_bells(), 1);
+  EXPECT_EQ(fake_gate_cell(5, 5)[0], '.');
+  EXPECT_EQ(fake_gate_cursor_col(), 5);
+}
+
+TEST(DosConsole, HidingTheCursorSetsShape2000h) {
+  fake_gate_reset();
+  open_console();
+  con_cursor_type(0);
+  EXPECT_EQ(fake_gate_cursor_shape(), 0x2000);
+  EXPECT_EQ(fake_gate_calls().back().in.ax >> 8, 0x01);
+}
+
+TEST(DosConsole, PrintfFormatsIntoTheRunAtTheCursor) {
+  fake_gate_reset();
+  fake_gate_fill(' ', 0x07);
+  open_console();
+  con_goto(50, 13);
+  con_printf("%5d", 7);
+  const char *expected = "    7";
+  for (int i = 0; i < 5; i++) EXPECT_EQ(fake_gate_cell(50 + i, 13)[0], (uint8_t)expected[i]);
+}
+
+}  // namespace

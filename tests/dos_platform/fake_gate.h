@@ -1,0 +1,68 @@
+// A fake of the DOS interrupt gate for host tests: the interrupts the DOS
+// platform uses, simulated over a megabyte of conventional memory that holds
+// video memory and the BIOS data area, with every call recorded.
+#ifndef KELVORIT_FAKE_GATE_H
+#define KELVORIT_FAKE_GATE_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos/real/dos_gate.h"
+
+struct gate_call {
+  uint8_t number;
+  dos_regs in;
+  dos_regs out;
+  std::string pattern;  // the search pattern of a find first
+};
+
+// The segment data_segment() answers: pointers into the program's data are
+// found by their offset in it.
+constexpr uint16_t fake_data_segment = 0x2000;
+// Where the transfer area stands before the program sets one.
+constexpr uint16_t fake_psp_segment = 0x1000;
+constexpr uint16_t fake_psp_dta = 0x0080;
+
+// Forgets everything: memory zeroed, colour text mode 3 of 80 × 25 on a VGA,
+// cursor at the top left, shape 0x0607, no keys, current drive C, no drive
+// sizes, no directories.
+void fake_gate_reset();
+const std::vector<gate_call> &fake_gate_calls();
+void fake_gate_clear_calls();
+// Far writes made so far (each is one copy into far memory).
+int fake_gate_far_writes();
+
+// The video adapter: mode, columns and rows; without EGA the BIOS data area
+// holds no row count.
+void fake_gate_set_video(uint8_t mode, uint8_t cols, uint8_t rows, bool ega);
+// Video memory of the current mode, cell col, row (1-based): character and
+// attribute.
+uint8_t *fake_gate_cell(int col, int row);
+void fake_gate_fill(uint8_t ch, uint8_t attr);
+void fake_gate_set_cursor(int col, int row);  // 1-based
+int fake_gate_cursor_col();
+int fake_gate_cursor_row();
+uint16_t fake_gate_cursor_shape();
+void fake_gate_set_cursor_shape(uint16_t shape);
+int fake_gate_bells();
+
+// Keys as INT 16h function 00h gives them in AX: scan code high, character low.
+void fake_gate_push_key(uint16_t ax);
+
+void fake_gate_set_current_drive(uint8_t drive);  // 0 = A
+// What INT 21h function 36h answers for drive (1 = A); a drive not set
+// answers AX = FFFFh.
+void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t available,
+                              uint16_t sector_bytes, uint16_t clusters);
+// One entry that a search for pattern finds, in order of adding.
+void fake_gate_add_entry(const std::string &pattern, const std::string &name, uint8_t attribute,
+                         uint32_t size);
+
+// The host address of data_segment():offset, found among the program's static
+// data next to the gate's own. Static buffers of a test resolve; objects on
+// the stack or in read-only data don't.
+void *fake_gate_data_address(uint16_t offset);
+
+#endif

@@ -1,0 +1,179 @@
+// The DOS services over the fake gate: current drive, drive size and the
+// directory search.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "fake_gate.h"
+#include "platform/services.h"
+
+namespace {
+
+// Patterns live in static data, as the program's own search path does, so
+// that the fake gate finds them by their offset in the data segment.
+char pattern[80];
+find_entry entry;
+
+const char *pattern_of(const char *text) {
+  strcpy(pattern, text);
+  return pattern;
+}
+
+class DosServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_gate_reset();
+    memset(&entry, 0, sizeof entry);
+  }
+};
+
+TEST_F(DosServices, FakeGateFindsStaticDataByItsOffset) {
+  static char buffer[16];
+  EXPECT_EQ(fake_gate_data_address((uint16_t)(uintptr_t)buffer), (void *)buffer);
+}
+
+TEST_F(DosServices, CurrentDriveIsAlOfFunction19h) {
+  fake_gate_set_current_drive(3);
+  EXPECT_EQ(get_current_drive(), 3);
+  ASSERT_EQ(fake_gate_calls().size(), 1u);
+  EXPECT_EQ(fake_gate_calls()[0].number, 0x21);
+  EXPECT_EQ(fake_gate_calls()[0].in.ax >> 8, 0x19);
+}
+
+struct space_case {
+  const char *what;
+  uint16_t sectors, available, sector_bytes, clusters;
+  bytes64 total, used;
+};
+
+TEST_F(DosServices, DriveSizeIsClustersTimesClusterBytes) {
+  const space_case cases[] = {
+      {"2 GB drive", 64, 20000, 512, 65518, 2146893824ull, 1491533824ull},
+      {"full drive", 4, 0, 512, 1000, 2048000ull, 2048000ull},
+      {"empty drive", 1, 2000, 512, 2000, 1024000ull, 0},
+      {"largest counts", 0xFFFE, 0, 0xFFFF, 0xFFFF, 0xFFFEull * 0xFFFF * 0xFFFF,
+       0xFFFEull * 0xFFFF * 0xFFFF},
+  };
+  for (const space_case &c : cases) {
+    fake_gate_reset();
+    fake_gate_set_allocation(4, c.sectors, c.available, c.sector_bytes, c.clusters);
+    bytes64 used = 7;
+    EXPECT_EQ(get_disk_space(3, &used), c.total) << c.what;
+    EXPECT_EQ(used, c.used) << c.what;
+    EXPECT_EQ(fake_gate_calls().back().in.dx & 0xFF, 4) << c.what;
+  }
+}
+
+TEST_F(DosServices, DriveSizeFailsWithoutStoringUsed) {
+  struct {
+    const char *what;
+    bool known;
+    uint16_t sectors, clusters;
+  } cases[] = {
+      {"no such drive (AX = FFFFh)", false, 0, 0},
+      {"no clusters", true, 64, 0},
+      {"no sectors", true, 0, 100},
+  };
+  for (const auto &c : cases) {
+    fake_gate_reset();
+    if (c.known) fake_gate_set_allocation(1, c.sectors, 0, 512, c.clusters);
+    bytes64 used = 12345;
+    EXPECT_EQ(get_disk_space(0, &used), 0u) << c.what;
+    EXPECT_EQ(used, 12345u) << c.what;
+  }
+}
+
+// The calls around one search step: get the transfer area, set the find
+// record as transfer area, the search call, put the old area back.
+void expect_search_call(size_t first, uint8_t function) {
+  const std::vector<gate_call> &calls = fake_gate_calls();
+  ASSERT_GE(calls.size(), first + 4);
+  for (size_t i = first; i < first + 4; i++) EXPECT_EQ(calls[i].number, 0x21);
+  EXPECT_EQ(calls[first].in.ax >> 8, 0x2F);
+  EXPECT_EQ(calls[first + 1].in.ax >> 8, 0x1A);
+  EXPECT_EQ(calls[first + 1].in.ds, fake_data_segment);
+  EXPECT_EQ(calls[first + 2].in.ax >> 8, function);
+  EXPECT_EQ(calls[first + 3].in.ax >> 8, 0x1A);
+  EXPECT_EQ(calls[first + 3].in.ds, calls[first].out.es);
+  EXPECT_EQ(calls[first + 3].in.dx, calls[first].out.bx);
+}
+
+TEST_F(DosServices, SearchSetsFindRecordAsTransferAreaAndPutsTheOldOneBack) {
+  fake_gate_add_entry("C:\\*.*", "ONE.TXT", 0x20, 10);
+  fake_gate_add_entry("C:\\*.*", "TWO.TXT", 0x20, 20);
+  ASSERT_EQ(find_first_entry(pattern_of("C:\\*.*"), &entry), 0u);
+  expect_search_call(0, 0x4E);
+  const gate_call &first = fake_gate_calls()[2];
+  EXPECT_EQ(first.in.cx, 0x16);
+  EXPECT_EQ(first.in.ds, fake_data_segment);
+  EXPECT_EQ(first.pattern, "C:\\*.*");
+
+  ASSERT_EQ(find_next_entry(&entry), 0u);
+  expect_search_call(4, 0x4F);
+  EXPECT_STREQ(entry.name, "TWO.TXT");
+  find_close();
+
+  dos_regs regs = {};
+  regs.ax = 0x2F00;
+  dos_int(0x21, &regs);
+  EXPECT_EQ(regs.es, fake_psp_segment);
+  EXPECT_EQ(regs.bx, fake_psp_dta);
+}
+
+TEST_F(DosServices, SearchGivesNameSizeAndDirectoryFlagOfEachEntry) {
+  const char *dir = "C:\\GAMES\\*.*";
+  fake_gate_add_entry(dir, ".", 0x10, 0);
+  fake_gate_add_entry(dir, "..", 0x10, 0);
+  fake_gate_add_entry(dir, "EMPTY.DAT", 0x00, 0);
+  fake_gate_add_entry(dir, "README.TXT", 0x21, 1234567);
+  fake_gate_add_entry(dir, "HIDDEN.SYS", 0x06, 4000000000u);
+  fake_gate_add_entry(dir, "SAVES", 0x12, 0);
+  struct {
+    const char *name;
+    bytes64 size;
+    uword is_dir;
+  } expected[] = {{".", 0, 1},           {"..", 0, 1},
+                  {"EMPTY.DAT", 0, 0},   {"README.TXT", 1234567, 0},
+                  {"HIDDEN.SYS", 4000000000u, 0}, {"SAVES", 0, 1}};
+  uword result = find_first_entry(pattern_of(dir), &entry);
+  for (const auto &e : expected) {
+    ASSERT_EQ(result, 0u) << e.name;
+    EXPECT_STREQ(entry.name, e.name);
+    EXPECT_EQ(entry.size, e.size) << e.name;
+    EXPECT_EQ(entry.is_dir, e.is_dir) << e.name;
+    result = find_next_entry(&entry);
+  }
+  EXPECT_NE(result, 0u);
+  EXPECT_NE(find_next_entry(&entry), 0u);
+}
+
+TEST_F(DosServices, SearchFailureIsNonZeroAndStillPutsTheTransferAreaBack) {
+  fake_gate_add_entry("C:\\EMPTY\\*.*", "VOLUME", 0x08, 0);
+  const char *patterns[] = {"C:\\NOWHERE\\*.*", "C:\\EMPTY\\*.*"};
+  for (const char *p : patterns) {
+    fake_gate_clear_calls();
+    EXPECT_NE(find_first_entry(pattern_of(p), &entry), 0u) << p;
+    expect_search_call(0, 0x4E);
+    EXPECT_TRUE(fake_gate_calls()[2].out.flags & carry_flag) << p;
+  }
+}
+
+TEST_F(DosServices, SearchContinuesFromTheFindRecordNotFromTheTransferAreaInForce) {
+  fake_gate_add_entry("C:\\*.*", "A", 0x10, 0);
+  fake_gate_add_entry("C:\\*.*", "B", 0x10, 0);
+  ASSERT_EQ(find_first_entry(pattern_of("C:\\*.*"), &entry), 0u);
+  // Something else points the transfer area elsewhere between two steps.
+  dos_regs regs = {};
+  regs.ax = 0x1A00;
+  regs.ds = 0x3000;
+  regs.dx = 0x0100;
+  dos_int(0x21, &regs);
+  ASSERT_EQ(find_next_entry(&entry), 0u);
+  EXPECT_STREQ(entry.name, "B");
+  regs = {};
+  regs.ax = 0x2F00;
+  dos_int(0x21, &regs);
+  EXPECT_EQ(regs.es, 0x3000);
+  EXPECT_EQ(regs.bx, 0x0100);
+}
+
+}  // namespace
