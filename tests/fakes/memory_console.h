@@ -15,6 +15,9 @@ struct mem_cell {
 
 // A cols × rows screen of fill cells, the cursor at col, row; the console's
 // attribute starts as that of the cell under the cursor, blink cleared.
+// Before the first reset the screen is 80 × 25 blanks in attribute 7. A reset
+// also clears the bell and scroll counts, forgets the cursor type and lets
+// con_open succeed again.
 void mem_console_reset(int cols, int rows, mem_cell fill = {' ', 0x07}, int col = 1, int row = 1);
 // Makes con_open fail (after a line on standard error) or succeed.
 void mem_console_set_openable(bool openable);
