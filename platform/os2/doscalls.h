@@ -1,0 +1,90 @@
+// The OS/2 control-program calls (DOSCALLS) this program uses, declared from
+// what each call takes and gives: the current drive, the allocation of a
+// drive, the directory search, the bell and the end of the process.
+#ifndef KELVORIT_DOSCALLS_H
+#define KELVORIT_DOSCALLS_H
+
+#include <stdint.h>
+
+typedef uint32_t os2_ulong;
+typedef uint16_t os2_ushort;
+typedef uint8_t os2_uchar;
+typedef os2_ulong os2_rc;    // return code: 0 is success
+typedef os2_ulong os2_hdir;  // directory search handle
+
+// Return codes the calls give.
+enum : os2_rc {
+  os2_ok = 0,
+  os2_error_file_not_found = 2,
+  os2_error_path_not_found = 3,
+  os2_error_access_denied = 5,
+  os2_error_invalid_handle = 6,
+  os2_error_not_enough_memory = 8,
+  os2_error_invalid_drive = 15,
+  os2_error_no_more_files = 18,
+  os2_error_invalid_parameter = 87,
+  os2_error_buffer_overflow = 111,
+  os2_error_no_more_search_handles = 113,
+  os2_error_invalid_level = 124,
+};
+
+// Asked for in *handle of DosFindFirst: the system creates a new handle.
+constexpr os2_hdir hdir_create = 0xFFFFFFFFu;
+
+// File attributes, in the search attribute and in a found entry.
+constexpr os2_ulong file_readonly = 0x01;
+constexpr os2_ulong file_hidden = 0x02;
+constexpr os2_ulong file_system = 0x04;
+constexpr os2_ulong file_directory = 0x10;
+constexpr os2_ulong file_archived = 0x20;
+
+// Information levels.
+constexpr os2_ulong fil_standard = 1;  // find record of DosFindFirst/Next
+constexpr os2_ulong fsil_alloc = 1;    // allocation record of DosQueryFSInfo
+
+// DosExit: end the thread or the whole process.
+constexpr os2_ulong exit_thread = 0;
+constexpr os2_ulong exit_process = 1;
+
+// Allocation of a drive (DosQueryFSInfo level 1): 18 bytes, no padding.
+struct __attribute__((packed)) fs_allocation {
+  os2_ulong fs_id;
+  os2_ulong sectors_per_unit;
+  os2_ulong total_units;
+  os2_ulong free_units;
+  os2_ushort bytes_per_sector;
+};
+static_assert(sizeof(fs_allocation) == 18, "allocation record is 18 bytes");
+
+struct os2_fdate_ftime {
+  os2_ushort date;  // day, month, year since 1980 in bit fields
+  os2_ushort time;  // two-second units, minutes, hours in bit fields
+};
+
+// One entry of the standard (level 1) find format. The file's size and its
+// allocated size are 64 bits wide here, where the standard record has 32,
+// so that files of 4 GiB and more keep their true size; the record is
+// therefore larger than the 286 bytes of the standard one, and its buffer is
+// sizeof(find_record).
+struct find_record {
+  os2_ulong next_entry_offset;  // 0: the last entry in the buffer
+  os2_fdate_ftime created;
+  os2_fdate_ftime last_access;
+  os2_fdate_ftime last_write;
+  uint64_t file_size;
+  uint64_t alloc_size;
+  os2_ulong attributes;
+  os2_uchar name_length;  // without the terminator
+  char name[256];         // zero-terminated
+};
+
+os2_rc DosQueryCurrentDisk(os2_ulong *disk, os2_ulong *logical_map);
+os2_rc DosQueryFSInfo(os2_ulong disk, os2_ulong level, void *buffer, os2_ulong buffer_size);
+os2_rc DosFindFirst(const char *pattern, os2_hdir *handle, os2_ulong attribute, void *buffer,
+                    os2_ulong buffer_size, os2_ulong *count, os2_ulong level);
+os2_rc DosFindNext(os2_hdir handle, void *buffer, os2_ulong buffer_size, os2_ulong *count);
+os2_rc DosFindClose(os2_hdir handle);
+os2_rc DosBeep(os2_ulong frequency, os2_ulong duration_ms);
+[[noreturn]] void DosExit(os2_ulong action, os2_ulong result);
+
+#endif

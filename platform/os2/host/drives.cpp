@@ -1,0 +1,125 @@
+// The stand-in's drives, their host directories and their allocation.
+#include "platform/os2/host/drives.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct drive_slot {
+  bool probed = false;
+  bool exists = false;
+  host_drive drive;
+};
+
+drive_slot slots[26];
+
+// The host directory of drive letter index (0 = A) and its file system.
+bool probe_drive(int index, host_drive *drive)
+{
+  char path[PATH_MAX];
+  if (index == (int)current_disk - 1) {
+    if (!getcwd(path, sizeof path))
+      return false;
+  } else {
+    char mount[] = "/mnt/?";
+    mount[5] = (char)('a' + index);
+    if (!realpath(mount, path))
+      return false;
+  }
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
+    return false;
+  drive->root = path;
+  drive->dev = (uint64_t)st.st_dev;
+  return true;
+}
+
+bool is_dot_name(const char *name, size_t length)
+{
+  return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
+}
+
+}  // namespace
+
+const host_drive *find_drive(os2_ulong disk)
+{
+  if (disk < 1 || disk > 26)
+    return nullptr;
+  drive_slot &slot = slots[disk - 1];
+  if (!slot.probed) {
+    slot.exists = probe_drive((int)disk - 1, &slot.drive);
+    slot.probed = true;
+  }
+  return slot.exists ? &slot.drive : nullptr;
+}
+
+void forget_drives()
+{
+  for (drive_slot &slot : slots)
+    slot = drive_slot();
+}
+
+os2_rc host_dir_of_pattern(const char *pattern, std::string *path, const host_drive **drive,
+                           bool *is_root)
+{
+  char letter = pattern[0];
+  if (letter >= 'a' && letter <= 'z')
+    letter = (char)(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z' || pattern[1] != ':' || pattern[2] != '\\')
+    return os2_error_path_not_found;
+  *drive = find_drive((os2_ulong)(letter - 'A' + 1));
+  if (!*drive)
+    return os2_error_invalid_drive;
+  *path = (*drive)->root;
+  *is_root = true;
+  const char *p = pattern + 3;
+  for (const char *sep; (sep = strchr(p, '\\')) != nullptr; p = sep + 1) {
+    size_t length = (size_t)(sep - p);
+    if (length == 0 || is_dot_name(p, length))
+      return os2_error_path_not_found;
+    if (*path != "/")
+      path->push_back('/');
+    size_t at = path->size();
+    path->append(p, length);
+    for (size_t i = at; i < path->size(); i++) {
+      if ((*path)[i] == '/')
+        (*path)[i] = '\\';
+    }
+    *is_root = false;
+  }
+  if (strcmp(p, "*.*") != 0)
+    return os2_error_file_not_found;
+  return os2_ok;
+}
+
+void describe_allocation(uint64_t block_size, uint64_t blocks, uint64_t free_blocks,
+                         fs_allocation *out)
+{
+  uint64_t sectors = 1;
+  uint64_t sector_bytes = block_size;
+  if (block_size % 512 == 0 && block_size > 0) {
+    sectors = block_size / 512;
+    sector_bytes = 512;
+  } else if (block_size > 0xFFFF) {
+    sectors = block_size;
+    sector_bytes = 1;
+  }
+  // Units of 2^shift blocks; the used count is rounded to the nearest unit.
+  int shift = 0;
+  while ((blocks >> shift) > UINT32_MAX)
+    shift++;
+  uint64_t used = free_blocks < blocks ? blocks - free_blocks : 0;
+  uint64_t total_units = blocks >> shift;
+  uint64_t used_units = shift ? (used + (1ull << (shift - 1))) >> shift : used;
+  if (used_units > total_units)
+    used_units = total_units;
+  out->fs_id = 0;
+  out->sectors_per_unit = (os2_ulong)(sectors << shift);
+  out->total_units = (os2_ulong)total_units;
+  out->free_units = (os2_ulong)(total_units - used_units);
+  out->bytes_per_sector = (os2_ushort)sector_bytes;
+}
