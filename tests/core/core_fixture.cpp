@@ -1,0 +1,59 @@
+#include "core_fixture.h"
+
+#include <stdlib.h>
+
+#include "tests/fakes/fake_platform.h"
+#include "tests/fakes/scan_recorder.h"
+
+void reset_core()
+{
+  free(dir_table);
+  dir_table = nullptr;
+  dir_count = 1;
+  dir_capacity = 1;
+  grand_total = 0;
+  scan_incomplete = 0;
+  search_path[0] = 0;
+  free(line_table);
+  line_table = nullptr;
+  line_count = 0;
+  name_width = 0;
+  max_percent = 0.0f;
+  first_build = 1;
+  tree_prefix[0] = 0;
+  fake_reset();
+  scan_recorder_reset();
+}
+
+void scan_drive(const char *root)
+{
+  grand_total = 0;
+  uword r = add_dir(root);
+  ASSERT_EQ(r, 1u);
+  scan_dir(r);
+}
+
+void add_children(uword parent, const std::vector<std::string> &names)
+{
+  for (const std::string &name : names) {
+    uword i = add_dir(name.c_str());
+    ASSERT_NE(i, 0u);
+    dir_record &p = dir_table[parent];
+    if (p.child_count == 0)
+      p.first_child = i;
+    ++p.child_count;
+    dir_table[i].parent = parent;
+  }
+}
+
+void fold_below_root()
+{
+  for (uword i = 2; i < dir_count; ++i)
+    if (dir_table[i].child_count)
+      dir_table[i].collapsed = 1;
+}
+
+std::string line_text(uword line_no)
+{
+  return line_table[line_no - 1].text;
+}

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "tests/fakes/fake_platform.h"
+#include "tests/fakes/scan_recorder.h"
+
+namespace {
+
+struct expected_record {
+  const char *name;
+  uword parent;
+  uword first_child;
+  uword child_count;
+  uword file_count;
+  bytes64 byte_count;
+};
+
+void expect_table(const std::vector<expected_record> &want)
+{
+  ASSERT_EQ(dir_count, want.size() + 1);
+  for (size_t k = 0; k < want.size(); ++k) {
+    const dir_record &r = dir_table[k + 1];
+    const expected_record &w = want[k];
+    SCOPED_TRACE("record " + std::to_string(k + 1));
+    EXPECT_STREQ(r.name, w.name);
+    EXPECT_EQ(r.parent, w.parent);
+    EXPECT_EQ(r.first_child, w.first_child);
+    EXPECT_EQ(r.child_count, w.child_count);
+    EXPECT_EQ(r.file_count, w.file_count);
+    EXPECT_EQ(r.byte_count, w.byte_count);
+    EXPECT_EQ(r.collapsed, 0u);
+  }
+}
+
+// C:
+//   WIN             (2 files)
+//   DOS, DOS\BIN    (1 file in DOS, 1 in BIN)
+//   APPS\B, APPS\A
+//   CONFIG.SYS      (a file of the root)
+void make_small_drive()
+{
+  fake_add_file("C:\\WIN\\WIN.COM", 100);
+  fake_add_file("C:\\WIN\\WIN.INI", 20);
+  fake_add_file("C:\\CONFIG.SYS", 7);
+  fake_add_dir("C:\\DOS\\BIN");
+  fake_add_file("C:\\DOS\\COMMAND.COM", 5000);
+  fake_add_file("C:\\DOS\\BIN\\X.EXE", 1);
+  fake_add_dir("C:\\APPS\\B");
+  fake_add_dir("C:\\APPS\\A");
+}
+
+TEST_F(CoreTest, ScanRecordsChildrenAsConsecutiveSortedBlocksInDepthFirstOrder)
+{
+  make_small_drive();
+  scan_drive();
+  expect_table({
+      {"C:", 0, 2, 3, 1, 7},
+      {"APPS", 1, 5, 2, 0, 0},
+      {"DOS", 1, 7, 1, 1, 5000},
+      {"WIN", 1, 0, 0, 2, 120},
+      {"A", 2, 0, 0, 0, 0},
+      {"B", 2, 0, 0, 0, 0},
+      {"BIN", 3, 0, 0, 1, 1},
+  });
+  EXPECT_EQ(grand_total, 5128u);
+  EXPECT_EQ(scan_incomplete, 0u);
+}
+
+TEST_F(CoreTest, ScanReadsEachDirectoryOnceWithItsOwnPatternAndOneSearchAtATime)
+{
+  make_small_drive();
+  scan_drive();
+  std::vector<std::string> want = {"C:\\*.*", "C:\\APPS\\*.*", "C:\\APPS\\A\\*.*",
+                                   "C:\\APPS\\B\\*.*", "C:\\DOS\\*.*", "C:\\DOS\\BIN\\*.*",
+                                   "C:\\WIN\\*.*"};
+  EXPECT_EQ(fake_patterns(), want);
+  EXPECT_EQ(fake_overlapping_searches(), 0);
+}
+
+TEST_F(CoreTest, ProgressCountsEveryNewDirectoryStartingAtTwo)
+{
+  make_small_drive();
+  scan_drive();
+  std::vector<uword> want = {2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(scan_recorder_counts(), want);
+}
+
+TEST_F(CoreTest, NamesSortAsUnsignedBytes)
+{
+  for (const char *name : {"b1", "B2", "\xE9t\xE9", "a3", "A4", "9z"})
+    fake_add_dir(std::string("C:\\") + name);
+  scan_drive();
+  const char *want[] = {"9z", "A4", "B2", "a3", "b1", "\xE9t\xE9"};
+  ASSERT_EQ(dir_count, 8u);
+  for (uword k = 0; k < 6; ++k)
+    EXPECT_STREQ(dir_table[2 + k].name, want[k]);
+}
+
+TEST_F(CoreTest, DirectoryThatCannotBeReadKeepsItsRecordWithZeroCounts)
+{
+  fake_add_file("C:\\LOCKED\\SECRET.TXT", 50);
+  fake_add_dir("C:\\LOCKED\\INNER");
+  fake_set_unreadable("C:\\LOCKED");
+  fake_add_file("C:\\OPEN\\A.TXT", 3);
+  scan_drive();
+  expect_table({
+      {"C:", 0, 2, 2, 0, 0},
+      {"LOCKED", 1, 0, 0, 0, 0},
+      {"OPEN", 1, 0, 0, 1, 3},
+  });
+  EXPECT_EQ(grand_total, 3u);
+}
+
+TEST_F(CoreTest, EmptyOrMissingDriveGivesTheRootAlone)
+{
+  fake_add_dir("C:");
+  scan_drive("C:");
+  expect_table({{"C:", 0, 0, 0, 0, 0}});
+  EXPECT_EQ(grand_total, 0u);
+  reset_core();
+  scan_drive("Q:");  // no such drive in the fake
+  expect_table({{"Q:", 0, 0, 0, 0, 0}});
+  EXPECT_EQ(fake_patterns(), std::vector<std::string>{"Q:\\*.*"});
+}
+
+TEST_F(CoreTest, OnlyDotAndDotDotAreSkipped)
+{
+  fake_add_file("C:\\.cache\\blob", 40);
+  fake_add_file("C:\\.profile", 2);
+  fake_add_dir("C:\\...");
+  fake_add_file("C:\\DATA\\.x", 1);
+  scan_drive();
+  expect_table({
+      {"C:", 0, 2, 3, 1, 2},
+      {"...", 1, 0, 0, 0, 0},
+      {".cache", 1, 0, 0, 1, 40},
+      {"DATA", 1, 0, 0, 1, 1},
+  });
+  EXPECT_EQ(grand_total, 43u);
+}
+
+TEST_F(CoreTest, ControlCharactersStayInTheRecordSoTheDirectoryIsFound)
+{
+  fake_add_file("C:\\A\x01" "B\\F", 9);
+  scan_drive();
+  ASSERT_EQ(dir_count, 3u);
+  EXPECT_STREQ(dir_table[2].name, "A\x01" "B");
+  EXPECT_EQ(dir_table[2].byte_count, 9u);
+  EXPECT_EQ(fake_patterns().back(), "C:\\A\x01" "B\\*.*");
+}
+
+TEST_F(CoreTest, GrandTotalIsTheSumOfAllByteCounts)
+{
+  fake_add_file("C:\\BIG\\HUGE.DAT", 3000000000ull);
+  fake_add_file("C:\\BIG\\HUGE2.DAT", 3000000000ull);
+  fake_add_file("C:\\SMALL\\S\\T", 5);
+  fake_add_file("C:\\ROOT.TXT", 11);
+  scan_drive();
+  bytes64 sum = 0;
+  for (uword i = 1; i < dir_count; ++i)
+    sum += dir_table[i].byte_count;
+  EXPECT_EQ(grand_total, sum);
+  EXPECT_EQ(grand_total, 6000000016ull);
+}
+
+TEST_F(CoreTest, NewRecordIsZeroButItsNameCutToTheField)
+{
+  std::string longest(name_size - 1, 'N');
+  std::string longer = longest + "XYZ";
+  EXPECT_EQ(add_dir("C:"), 1u);
+  EXPECT_EQ(add_dir(longest.c_str()), 2u);
+  EXPECT_EQ(add_dir(longer.c_str()), 3u);
+  EXPECT_EQ(dir_table[2].name, longest);
+  EXPECT_EQ(dir_table[3].name, longest);
+  EXPECT_EQ(dir_table[3].parent, 0u);
+  EXPECT_EQ(dir_table[3].byte_count, 0u);
+  EXPECT_EQ(dir_count, 4u);
+  EXPECT_EQ(dir_capacity, 11u);
+}
+
+TEST_F(CoreTest, TableGrowsTenRecordsAtATimeAndKeepsItsRecords)
+{
+  add_dir("C:");
+  for (int k = 0; k < 25; ++k)
+    add_dir(("D" + std::to_string(k)).c_str());
+  EXPECT_EQ(dir_count, 27u);
+  EXPECT_EQ(dir_capacity, 31u);
+  for (int k = 0; k < 25; ++k)
+    EXPECT_EQ(dir_table[2 + k].name, "D" + std::to_string(k));
+}
+
+TEST_F(CoreTest, SearchPatternIsEveryNameFromTheRootDown)
+{
+  add_dir("C:");
+  add_children(1, {"DOS", "ABCDEFGH.TXT"});
+  add_children(2, {"BIN"});
+  struct {
+    uword index;
+    const char *pattern;
+  } cases[] = {
+      {1, "C:\\*.*"}, {2, "C:\\DOS\\*.*"}, {3, "C:\\ABCDEFGH.TXT\\*.*"}, {4, "C:\\DOS\\BIN\\*.*"}};
+  for (auto &c : cases) {
+    EXPECT_EQ(make_search_path(c.index), 1u);
+    EXPECT_STREQ(search_path, c.pattern);
+  }
+}
+
+// Builds a chain below the root whose pattern is exactly the longest that
+// search_path holds, with room for a last name of extra characters.
+uword chain_to_full_pattern(size_t extra)
+{
+  add_dir("C:");
+  size_t len = strlen("C:\\*.*");
+  uword parent = 1;
+  for (;;) {
+    size_t room = search_path_size - 1 - len;
+    if (room < 2)
+      break;
+    size_t name = room - 1 < name_size - 1 ? room - 1 : name_size - 1;
+    if (room - (name + 1) == 1)
+      --name;  // never leave one character, which no name plus backslash fills
+    add_children(parent, {std::string(name, 'a' + parent % 26)});
+    parent = dir_count - 1;
+    len += name + 1;
+  }
+  EXPECT_EQ(len, search_path_size - 1);
+  if (extra) {
+    add_children(parent, {std::string(extra, 'z')});
+    parent = dir_count - 1;
+  }
+  return parent;
+}
+
+TEST_F(CoreTest, SearchPatternFillingTheBufferExactlyFits)
+{
+  uword deepest = chain_to_full_pattern(0);
+  EXPECT_EQ(make_search_path(deepest), 1u);
+  EXPECT_EQ(strlen(search_path), search_path_size - 1);
+  EXPECT_EQ(std::string(search_path).substr(search_path_size - 5), "\\*.*");
+}
+
+TEST_F(CoreTest, SearchPatternTooLongForTheBufferIsRefused)
+{
+  uword deepest = chain_to_full_pattern(1);
+  EXPECT_EQ(make_search_path(deepest), 0u);
+  EXPECT_EQ(search_path[0], 0);
+}
+
+TEST_F(CoreTest, DirectoryWhosePatternDoesNotFitCountsAsUnreadable)
+{
+  std::string name(name_size - 1, 'N');
+  std::string path = "C:";
+  size_t pattern = strlen("C:\\*.*");
+  int fitting = 0;
+  while (pattern + name.size() + 1 <= search_path_size - 1) {
+    pattern += name.size() + 1;
+    ++fitting;
+  }
+  // Directories 1..fitting below the root can be read, each with one file;
+  // the one below them can't, though it holds a file and a subdirectory.
+  for (int level = 0; level <= fitting; ++level) {
+    path += "\\" + name;
+    fake_add_file(path + "\\F", 1);
+  }
+  fake_add_dir(path + "\\" + name);
+  scan_drive();
+  ASSERT_EQ(dir_count, (uword)(fitting + 3));
+  uword deepest = dir_count - 1;
+  EXPECT_EQ(dir_table[deepest].file_count, 0u);
+  EXPECT_EQ(dir_table[deepest].child_count, 0u);
+  EXPECT_EQ(dir_table[deepest - 1].file_count, 1u);
+  EXPECT_EQ(grand_total, (bytes64)fitting);
+  EXPECT_EQ(fake_patterns().size(), (size_t)fitting + 1);
+}
+
+#if defined(KELVORIT_TARGET_DOS)
+
+TEST_F(CoreTest, DosTableHoldsAtMost2519Directories)
+{
+  add_dir("C:");
+  for (int k = 1; k < 2519; ++k)
+    ASSERT_NE(add_dir("D"), 0u) << k;
+  EXPECT_EQ(dir_count, 2520u);
+  EXPECT_EQ(dir_capacity, 2520u);
+  EXPECT_EQ(add_dir("ONEMORE"), 0u);
+  EXPECT_EQ(dir_count, 2520u);
+  EXPECT_EQ(dir_capacity, 2520u);
+}
+
+// 2517 subdirectories of the root, each holding a file of 1 byte; the first
+// of them also holds three subdirectories, of which only one still fits.
+TEST_F(CoreTest, DosScanStopsAddingDirectoriesWhenTheTableIsFullAndSaysSo)
+{
+  char name[16];
+  for (int k = 0; k < 2517; ++k) {
+    snprintf(name, sizeof name, "C:\\D%04d", k);
+    fake_add_file(std::string(name) + "\\F", 1);
+  }
+  for (const char *sub : {"SUB1", "SUB2", "SUB3"})
+    fake_add_file(std::string("C:\\D0000\\") + sub + "\\F", 1);
+  scan_drive();
+  EXPECT_EQ(scan_incomplete, 1u);
+  EXPECT_EQ(dir_count, 2520u);
+  EXPECT_EQ(dir_table[1].first_child, 2u);
+  EXPECT_EQ(dir_table[1].child_count, 2517u);
+  const dir_record &first = dir_table[2];
+  EXPECT_EQ(first.first_child, 2519u);
+  EXPECT_EQ(first.child_count, 1u);
+  EXPECT_STREQ(dir_table[2519].name, "SUB1");
+  EXPECT_EQ(dir_table[2519].parent, 2u);
+  // Every recorded directory was still read and its file counted.
+  bytes64 sum = 0;
+  for (uword i = 2; i < dir_count; ++i) {
+    ASSERT_EQ(dir_table[i].file_count, 1u) << i;
+    sum += dir_table[i].byte_count;
+  }
+  for (uword i = 3; i < 2519; ++i) {
+    snprintf(name, sizeof name, "D%04d", i - 2);
+    ASSERT_STREQ(dir_table[i].name, name);
+    ASSERT_EQ(dir_table[i].parent, 1u);
+    ASSERT_EQ(dir_table[i].child_count, 0u);
+  }
+  EXPECT_EQ(grand_total, sum);
+  EXPECT_EQ(grand_total, 2518u);
+}
+
+TEST_F(CoreTest, DosLineTableAbove65535BytesIsRefused)
+{
+  uword most = (uword)(65535 / sizeof(report_line));
+  dir_count = most + 2;
+  EXPECT_EQ(alloc_lines(), 0u);
+  EXPECT_EQ(line_table, nullptr);
+  dir_count = most + 1;
+  EXPECT_EQ(alloc_lines(), 1u);
+  ASSERT_NE(line_table, nullptr);
+  EXPECT_EQ(line_table[most - 1].bytes, 0u);
+}
+
+#endif
+
+}  // namespace
