@@ -1,0 +1,29 @@
+// Formatted output of the DOS program. Conversions: d i u x X c s f F %, with
+// the flags - 0 + blank #, a width and a precision (either may be *), and the
+// length modifiers hh h l ll z j t. %f prints the exact binary value rounded
+// half to even, with at most 60 decimals.
+#ifndef KELVORIT_STDIO_H
+#define KELVORIT_STDIO_H
+
+#include <stdarg.h>
+#include <stddef.h>
+
+#include "libc_names.h"
+
+#define EOF (-1)
+
+KEL_LIBC_BEGIN
+
+int vsnprintf(char *buffer, size_t size, const char *format, va_list args)
+    __attribute__((format(printf, 3, 0)));
+int snprintf(char *buffer, size_t size, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Standard output is DOS handle 1; each "\n" goes out as CR LF.
+int printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+int puts(const char *text);
+int putchar(int ch);
+
+KEL_LIBC_END
+
+#endif

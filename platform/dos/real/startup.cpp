@@ -1,0 +1,94 @@
+// What the program needs before main: the heap over the free part of the
+// data segment, and the command line as argc and argv.
+#include <stddef.h>
+#include <stdint.h>
+
+#include "libc_internal.h"
+#include "platform/dos/real/dos_gate.h"
+
+// Set by the linker script: the bytes between the program's data and the
+// stack.
+extern char kel_heap_start[];
+extern char kel_heap_end[];
+
+namespace {
+
+constexpr int max_args = 16;
+constexpr uint16_t command_tail_offset = 0x80;
+
+char tail[129];  // the length byte, up to 127 characters, a terminator
+char program_name[] = "KELVORIT";
+char *arg_list[max_args + 2];
+
+bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
+
+// The command tail of the program segment prefix: a length byte, then the
+// text, ended by a carriage return. Its words become argv[1] on.
+int split_command_tail(uint16_t psp) {
+  far_read(psp, command_tail_offset, tail, sizeof tail - 1);
+  size_t len = (unsigned char)tail[0];
+  char *p = tail + 1;
+  p[len] = 0;
+  int argc = 0;
+  arg_list[argc++] = program_name;
+  while (argc <= max_args) {
+    while (is_blank(*p)) p++;
+    if (!*p || *p == '\r') break;
+    arg_list[argc++] = p;
+    while (*p && *p != '\r' && !is_blank(*p)) p++;
+    char end = *p;
+    *p = 0;
+    if (!end || end == '\r') break;
+    p++;
+  }
+  arg_list[argc] = nullptr;
+  return argc;
+}
+
+}  // namespace
+
+extern "C" {
+
+int kel_argc;
+char **kel_argv;
+
+void kel_start(uint32_t psp) {
+  heap_init(kel_heap_start, (size_t)(kel_heap_end - kel_heap_start));
+  kel_argc = split_command_tail((uint16_t)psp);
+  kel_argv = arg_list;
+}
+
+// The entry point. DOS starts the program with CS on the code, DS and ES on
+// the program segment prefix, and SS:SP at the top of the data segment, as
+// the EXE header asks; the data segment follows the code in memory.
+__attribute__((naked, section(".text.start"))) void _start() {
+  asm(R"(
+	.code16
+	movw	%ds, %dx		# the program segment prefix
+	movw	%cs, %ax
+	addw	$kel_code_paragraphs, %ax
+	movw	%ax, %ds
+	movw	%ax, %es
+	movw	%ax, %ss		# no interrupt before the next instruction
+	movl	$kel_stack_top, %esp	# the compiled code addresses through ESP
+	xorl	%ebp, %ebp
+	cld
+	movw	$kel_bss_start, %di	# the BSS starts as zeros
+	movw	$kel_bss_end, %cx
+	subw	%di, %cx
+	xorb	%al, %al
+	rep stosb
+	fninit				# round to nearest, exceptions masked
+	movzwl	%dx, %edx
+	pushl	%edx
+	calll	kel_start
+	addl	$4, %esp
+	pushl	kel_argv
+	pushl	kel_argc
+	calll	main
+	movb	$0x4C, %ah		# exit with the low byte of main's status
+	int	$0x21
+	.code16gcc
+)");
+}
+}
