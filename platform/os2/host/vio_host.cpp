@@ -1,0 +1,393 @@
+// The OS/2 video calls on Linux. The screen is a logical video buffer of
+// cells; curses shows it on the terminal in the alternate screen, so that
+// the user's screen is back afterwards. Showing is lazy: when a key is
+// awaited, at the end, and at most every 50 ms while output goes on.
+#include <curses.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <vector>
+
+#include "platform/os2/host/colours.h"
+#include "platform/os2/host/cp437.h"
+#include "platform/os2/host/key_map.h"
+#include "platform/os2/host/screen_host.h"
+#include "platform/os2/host/term_probe.h"
+#include "platform/os2/viocalls.h"
+#include "platform/services.h"
+
+namespace {
+
+enum session_state { unopened, failed, probed, in_memory, on_terminal, ended };
+
+session_state state = unopened;
+uint16_t failure = 0;  // what VioGetMode answers once the probe failed
+int screen_cols = 0, screen_rows = 0;
+std::vector<vio_cell> cells;
+std::vector<uint8_t> row_changed;
+int cursor_row = 0, cursor_col = 0;
+bool cursor_hidden = false;
+
+int terminal_colours = 0;  // 16, 8 or 0: how attributes are shown
+int shown_cols = 0, shown_rows = 0;  // the terminal's size when last shown
+long long last_shown_ms = 0;
+constexpr long long show_interval_ms = 50;
+constexpr int largest_screen = 255;  // screen_info keeps sizes in 8 bits
+
+long long now_ms() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+vio_cell blank_cell(uint8_t attr) { return vio_cell{' ', attr, vio_form_cp437, 0, 0}; }
+
+void set_screen(int cols, int rows, vio_cell fill) {
+  screen_cols = cols < largest_screen ? cols : largest_screen;
+  screen_rows = rows < largest_screen ? rows : largest_screen;
+  cells.assign((size_t)screen_cols * screen_rows, fill);
+  row_changed.assign((size_t)screen_rows, 1);
+  cursor_row = 0;
+  cursor_col = 0;
+  cursor_hidden = false;
+}
+
+void mark_changed(int index) { row_changed[(size_t)(index / screen_cols)] = 1; }
+
+// Puts a cell into the buffer. A wide character is two cells; writing over
+// either half blanks the other.
+void put_cell(int index, vio_cell cell) {
+  const vio_cell &old = cells[(size_t)index];
+  const int col = index % screen_cols;
+  if (old.form == vio_form_unicode && col + 1 < screen_cols &&
+      cells[(size_t)index + 1].form == vio_form_wide_tail) {
+    cells[(size_t)index + 1] = blank_cell(cells[(size_t)index + 1].attr);
+  }
+  if (old.form == vio_form_wide_tail && col > 0 && cells[(size_t)index - 1].form == vio_form_unicode) {
+    cells[(size_t)index - 1] = blank_cell(cells[(size_t)index - 1].attr);
+  }
+  cells[(size_t)index] = cell;
+  mark_changed(index);
+}
+
+// The right half of the wide character just put at index - 1.
+void put_wide_tail(int index, uint8_t attr) {
+  const int col = index % screen_cols;
+  if (cells[(size_t)index].form == vio_form_unicode && col + 1 < screen_cols &&
+      cells[(size_t)index + 1].form == vio_form_wide_tail) {
+    cells[(size_t)index + 1] = blank_cell(cells[(size_t)index + 1].attr);
+  }
+  cells[(size_t)index] = vio_cell{' ', attr, vio_form_wide_tail, 0, 0};
+  mark_changed(index);
+}
+
+void show_if_due() {
+  if (state == on_terminal && now_ms() - last_shown_ms >= show_interval_ms) screen_present();
+}
+
+// The session's first call: a terminal on standard input and output that
+// terminfo knows, of the size it reports.
+void probe() {
+  use_utf8_locale();
+  int cols = 0, rows = 0;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    failure = vio_error_not_terminal;
+  } else if (!probe_terminal(&cols, &rows)) {
+    failure = vio_error_terminal;
+  }
+  if (failure != 0) {
+    state = failed;
+    return;
+  }
+  set_screen(cols, rows, blank_cell(0x07));
+  if (screen_cols < vio_min_cols || screen_rows < vio_min_rows) failure = vio_error_too_small;
+  state = failure != 0 ? failed : probed;
+}
+
+int ready() {
+  if (state == unopened) probe();
+  return state != failed;
+}
+
+void on_signal(int signal_number) {
+  if (state == on_terminal) {
+    curs_set(1);
+    endwin();
+    state = ended;
+  }
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void end_at_exit() { screen_end(); }
+
+// Colour pairs for every attribute the terminal can show: pair 1 + fg +
+// 16 × bg.
+void set_up_colours() {
+  terminal_colours = 0;
+  if (!has_colors() || start_color() != OK) return;
+  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    terminal_colours = 16;
+  } else if (COLORS >= 8 && COLOR_PAIRS > 128) {
+    terminal_colours = 8;
+  } else {
+    return;
+  }
+  for (int attr = 0; attr < 128; ++attr) {
+    const term_look look = look_of_attribute((uint8_t)attr, terminal_colours);
+    init_pair((short)(attr + 1), look.fg, look.bg);
+  }
+}
+
+void set_up_terminal() {
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  set_up_colours();
+  learn_keypad_keys();
+  curs_set(cursor_hidden ? 0 : 1);
+  getmaxyx(stdscr, shown_rows, shown_cols);
+  last_shown_ms = now_ms();
+  state = on_terminal;
+}
+
+cchar_t look_of_cell(const vio_cell &cell, uint32_t code) {
+  const term_look look = look_of_attribute(cell.attr, terminal_colours);
+  attr_t attrs = A_NORMAL;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.reverse) attrs |= A_REVERSE;
+  if (look.blink) attrs |= A_BLINK;
+  const short pair = terminal_colours != 0 ? (short)((cell.attr & 0x7F) + 1) : 0;
+  const wchar_t text[2] = {(wchar_t)(code == 0 ? ' ' : code), 0};
+  cchar_t out = {};
+  setcchar(&out, text, attrs, pair, NULL);
+  return out;
+}
+
+// Draws one row of the buffer, its first cols cells, into curses' screen. A
+// wide character whose right half is missing shows as a blank.
+void draw_row(int row, int cols) {
+  const vio_cell *line = &cells[(size_t)row * screen_cols];
+  for (int col = 0; col < cols; ++col) {
+    const vio_cell &cell = line[col];
+    uint32_t code = cp437_to_unicode(cell.ch);
+    int span = 1;
+    if (cell.form == vio_form_unicode) {
+      code = cell.code;
+      if (wcwidth((wchar_t)code) == 2) {
+        if (col + 1 < cols && line[col + 1].form == vio_form_wide_tail) {
+          span = 2;
+        } else {
+          code = ' ';
+        }
+      }
+    } else if (cell.form == vio_form_wide_tail) {
+      code = ' ';
+    }
+    const cchar_t shown = look_of_cell(cell, code);
+    mvwadd_wch(stdscr, row, col, &shown);
+    col += span - 1;
+  }
+}
+
+}  // namespace
+
+void use_utf8_locale() {
+  const char *name = setlocale(LC_CTYPE, "");
+  if (name == NULL || strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+int screen_take_terminal() {
+  if (state == on_terminal) return 1;
+  if (state != probed) return 0;
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // A signal the user's shell ignores (nohup) stays ignored.
+    if (signal(signal_number, on_signal) == SIG_IGN) signal(signal_number, SIG_IGN);
+  }
+  if (newterm(NULL, stdout, stdin) == NULL) {
+    fprintf(stderr, "kelvorit: the terminal can't be driven\n");
+    exit(2);
+  }
+  set_up_terminal();
+  atexit(end_at_exit);
+  return 1;
+}
+
+void screen_present() {
+  if (state != on_terminal) return;
+  int rows = 0, cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  if (rows != shown_rows || cols != shown_cols) {
+    shown_rows = rows;
+    shown_cols = cols;
+    werase(stdscr);
+    row_changed.assign((size_t)screen_rows, 1);
+  }
+  const int draw_rows = rows < screen_rows ? rows : screen_rows;
+  const int draw_cols = cols < screen_cols ? cols : screen_cols;
+  for (int row = 0; row < draw_rows; ++row) {
+    if (!row_changed[(size_t)row]) continue;
+    draw_row(row, draw_cols);
+    row_changed[(size_t)row] = 0;
+  }
+  if (!cursor_hidden && cursor_row < rows && cursor_col < cols) wmove(stdscr, cursor_row, cursor_col);
+  leaveok(stdscr, cursor_hidden ? TRUE : FALSE);
+  wnoutrefresh(stdscr);
+  doupdate();
+  last_shown_ms = now_ms();
+}
+
+void screen_resized() {
+  if (state != on_terminal) return;
+  clearok(curscr, TRUE);
+  shown_rows = -1;
+  screen_present();
+}
+
+void screen_use_memory(int cols, int rows, uint8_t ch, uint8_t attr, int col, int row) {
+  use_utf8_locale();
+  set_screen(cols, rows, vio_cell{ch, attr, vio_form_cp437, 0, 0});
+  cursor_col = col;
+  cursor_row = row;
+  failure = 0;
+  state = in_memory;
+}
+
+int screen_use_streams(const char *term, FILE *out, FILE *in) {
+  use_utf8_locale();
+  if (newterm(term, out, in) == NULL) return 0;
+  set_screen(COLS, LINES, blank_cell(0x07));
+  failure = 0;
+  set_up_terminal();
+  return 1;
+}
+
+void screen_end() {
+  if (state != on_terminal) return;
+  screen_present();
+  curs_set(1);
+  endwin();
+  state = ended;
+}
+
+uint16_t VioGetMode(vio_mode *mode, vio_handle) {
+  if (state == unopened) probe();
+  mode->type = 1;
+  mode->colours = 4;
+  mode->cols = (uint16_t)screen_cols;
+  mode->rows = (uint16_t)screen_rows;
+  return state == failed ? failure : 0;
+}
+
+uint16_t VioGetCurPos(uint16_t *row, uint16_t *col, vio_handle) {
+  if (!ready()) return failure;
+  *row = (uint16_t)cursor_row;
+  *col = (uint16_t)cursor_col;
+  return 0;
+}
+
+uint16_t VioSetCurPos(uint16_t row, uint16_t col, vio_handle) {
+  if (!ready()) return failure;
+  if (row >= screen_rows || col >= screen_cols) return vio_error_parameter;
+  cursor_row = row;
+  cursor_col = col;
+  return 0;
+}
+
+uint16_t VioSetCurType(const vio_cursor *cursor, vio_handle) {
+  if (!ready()) return failure;
+  cursor_hidden = cursor->attr == vio_cursor_hidden;
+  if (screen_take_terminal()) curs_set(cursor_hidden ? 0 : 1);
+  return 0;
+}
+
+uint16_t VioReadCellStr(uint8_t *out, uint16_t *length, uint16_t row, uint16_t col, vio_handle) {
+  if (!ready()) return failure;
+  if (row >= screen_rows || col >= screen_cols) return vio_error_parameter;
+  const size_t total = cells.size();
+  size_t index = (size_t)row * screen_cols + col;
+  uint16_t read = 0;
+  while (read + 2 <= *length && index < total) {
+    out[read++] = cells[index].ch;
+    out[read++] = cells[index].attr;
+    ++index;
+  }
+  *length = read;
+  return 0;
+}
+
+uint16_t VioGetBuf(vio_cell **buffer, uint32_t *length, vio_handle) {
+  if (!ready()) return failure;
+  *buffer = cells.data();
+  *length = (uint32_t)(cells.size() * sizeof(vio_cell));
+  return 0;
+}
+
+uint16_t VioShowBuf(uint32_t offset, uint32_t length, vio_handle) {
+  if (!ready()) return failure;
+  const size_t total = cells.size() * sizeof(vio_cell);
+  if (offset >= total || length > total - offset) return vio_error_parameter;
+  if (length == 0) return 0;
+  const int first = (int)(offset / sizeof(vio_cell));
+  const int last = (int)((offset + length - 1) / sizeof(vio_cell));
+  for (int row = first / screen_cols; row <= last / screen_cols; ++row) row_changed[(size_t)row] = 1;
+  screen_take_terminal();
+  show_if_due();
+  return 0;
+}
+
+uint16_t VioWrtCharStrAtt(const char *text, uint16_t length, uint16_t row, uint16_t col,
+                          const uint8_t *attr, vio_handle) {
+  if (!ready()) return failure;
+  if (row >= screen_rows || col >= screen_cols) return vio_error_parameter;
+  const int end = (int)cells.size();
+  int index = row * screen_cols + col;
+  size_t at = 0;
+  while (at < length && index < end) {
+    // The character is measured on a copy that ends where the text does.
+    char piece[5] = {};
+    const size_t left = length - at;
+    memcpy(piece, text + at, left < 4 ? left : 4);
+    uword cols = 1;
+    uword bytes = (unsigned char)piece[0] < 0x80 ? 0 : text_char_size(piece, &cols);
+    if (bytes == 0) {
+      put_cell(index++, vio_cell{(uint8_t)piece[0], *attr, vio_form_cp437, 0, 0});
+      ++at;
+      continue;
+    }
+    mbstate_t decoding = {};
+    wchar_t code = 0;
+    mbrtowc(&code, piece, bytes, &decoding);
+    at += bytes;
+    if (cols == 2 && index % screen_cols == screen_cols - 1) {
+      // A wide character doesn't fit in the last column.
+      put_cell(index++, blank_cell(*attr));
+      continue;
+    }
+    put_cell(index++, vio_cell{'?', *attr, vio_form_unicode, 0, (uint32_t)code});
+    if (cols == 2) put_wide_tail(index++, *attr);
+  }
+  screen_take_terminal();
+  show_if_due();
+  return 0;
+}
+
+uint16_t VioWrtNCell(const uint8_t *cell, uint16_t times, uint16_t row, uint16_t col, vio_handle) {
+  if (!ready()) return failure;
+  if (row >= screen_rows || col >= screen_cols) return vio_error_parameter;
+  const int end = (int)cells.size();
+  int index = row * screen_cols + col;
+  for (uint16_t i = 0; i < times && index < end; ++i) put_cell(index++, vio_cell{cell[0], cell[1], vio_form_cp437, 0, 0});
+  screen_take_terminal();
+  show_if_due();
+  return 0;
+}

@@ -1,0 +1,21 @@
+// The PC text attribute on a terminal's colours.
+#ifndef KELVORIT_HOST_COLOURS_H
+#define KELVORIT_HOST_COLOURS_H
+
+#include <stdint.h>
+
+// How a terminal shows one attribute: curses colour numbers and the
+// renditions that stand in for what its colours lack.
+struct term_look {
+  short fg;     // 0-15 on a 16-colour terminal, else 0-7
+  short bg;     // 0-7
+  int bold;     // bright foreground where the terminal has 8 colours or none
+  int reverse;  // a background other than black on a terminal without colours
+  int blink;    // the attribute's blink bit
+};
+
+// terminal_colours is how many colours the terminal has: 16 or more, 8, or
+// fewer, when fg and bg are 0 and the renditions alone show the attribute.
+term_look look_of_attribute(uint8_t attr, int terminal_colours);
+
+#endif

@@ -1,0 +1,29 @@
+// The stand-in's screen session, which the video and keyboard calls share: a
+// logical video buffer shown on the terminal through curses.
+#ifndef KELVORIT_HOST_SCREEN_HOST_H
+#define KELVORIT_HOST_SCREEN_HOST_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+// Takes the terminal over if that hasn't happened yet; 1 when the session
+// has a terminal (0 for a screen kept in memory only).
+int screen_take_terminal();
+// Shows what changed in the buffer since it was last shown.
+void screen_present();
+// The terminal has a new size: everything is shown again, clipped to it.
+void screen_resized();
+
+// Sets LC_CTYPE to a UTF-8 locale, the user's when it is one.
+void use_utf8_locale();
+
+// A screen of cols × rows cells of (ch, attr) that no terminal shows, the
+// cursor at col, row (0-based): for tests of the calls.
+void screen_use_memory(int cols, int rows, uint8_t ch, uint8_t attr, int col, int row);
+// A session on a terminal of type term that writes to out and reads from in;
+// 1 when curses could set it up. For tests of the terminal side.
+int screen_use_streams(const char *term, FILE *out, FILE *in);
+// Ends a session on a terminal: curses gives the terminal back.
+void screen_end();
+
+#endif

@@ -1,0 +1,22 @@
+// Looking the terminal up in terminfo without curses taking it over, so that
+// a terminal that won't do leaves the screen untouched.
+#include "platform/os2/host/term_probe.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+int probe_terminal(int *cols, int *rows) {
+  int error = 0;
+  if (setupterm(NULL, STDOUT_FILENO, &error) != OK) return 0;
+  *cols = tigetnum("cols");
+  *rows = tigetnum("lines");
+  winsize size = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    *cols = size.ws_col;
+    *rows = size.ws_row;
+  }
+  del_curterm(cur_term);
+  return 1;
+}

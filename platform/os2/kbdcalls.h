@@ -1,0 +1,50 @@
+// The OS/2 keyboard calls the character input uses, as this program declares
+// them. Every call returns 0 on success or an error code. Handle 0 is the
+// keyboard of the program's own session.
+#ifndef KELVORIT_KBDCALLS_H
+#define KELVORIT_KBDCALLS_H
+
+#include <stdint.h>
+
+typedef uint16_t kbd_handle;
+
+// One key event. A key without a character comes with ch 0 (keypad and
+// function keys) or 0xE0 (the separate cursor block), and its scan code.
+struct kbd_key {
+  uint8_t ch;
+  uint8_t scan;
+  uint8_t status;
+  uint8_t reserved;
+  uint16_t shift_state;
+  uint32_t time;  // milliseconds
+};
+
+// The input mode, as KbdGetStatus fills it in; KbdSetStatus changes the
+// parts whose bits are set in mask.
+struct kbd_status {
+  uint16_t size;  // bytes of this record, set by the caller
+  uint16_t mask;  // kbd_echo_on ... kbd_cooked
+  uint16_t turnaround;
+  uint16_t interim;
+  uint16_t shift_state;
+};
+
+enum : uint16_t {
+  kbd_echo_on = 0x0001,
+  kbd_echo_off = 0x0002,
+  kbd_raw = 0x0004,     // keys as they come, without line editing
+  kbd_cooked = 0x0008,  // line editing
+};
+
+enum : uint16_t {
+  kbd_wait = 0,
+  kbd_no_wait = 1,
+};
+
+extern "C" {
+uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle kbd);
+uint16_t KbdGetStatus(kbd_status *status, kbd_handle kbd);
+uint16_t KbdSetStatus(const kbd_status *status, kbd_handle kbd);
+}
+
+#endif

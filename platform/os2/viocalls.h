@@ -1,0 +1,85 @@
+// The OS/2 video calls the console uses, as this program declares them. Rows
+// and columns are 0-based; every call returns 0 on success or an error code.
+// Handle 0 is the screen of the program's own session.
+#ifndef KELVORIT_VIOCALLS_H
+#define KELVORIT_VIOCALLS_H
+
+#include <stdint.h>
+
+typedef uint16_t vio_handle;
+
+// The screen mode, as VioGetMode fills it in.
+struct vio_mode {
+  uint16_t size;    // bytes of this record, set by the caller
+  uint8_t type;     // 1: colour text mode
+  uint8_t colours;  // colour bits: 4 for 16 colours
+  uint16_t cols;
+  uint16_t rows;
+};
+
+// One cell of the logical video buffer. A cell shows either its code page
+// 437 character or, when `form` says so, a Unicode character; `ch` and
+// `attr` are what reading the cell as a (character, attribute) pair gives.
+struct vio_cell {
+  uint8_t ch;
+  uint8_t attr;   // foreground + 16 × background + 128 × blink
+  uint8_t form;   // one of vio_form_...
+  uint8_t unused;
+  uint32_t code;  // the Unicode character of a vio_form_unicode cell
+};
+
+enum : uint8_t {
+  vio_form_cp437 = 0,    // shows ch as its code page 437 character
+  vio_form_unicode = 1,  // shows code; a wide character's left half
+  vio_form_wide_tail = 2,  // right half of the wide character to its left
+};
+
+// The cursor's shape; attribute vio_cursor_hidden hides it.
+struct vio_cursor {
+  uint16_t start;  // first scan line
+  uint16_t end;    // last scan line
+  uint16_t width;  // columns; 0 means 1
+  uint16_t attr;
+};
+constexpr uint16_t vio_cursor_hidden = 0xFFFF;
+
+// The smallest terminal the stand-in takes as a screen.
+constexpr uint16_t vio_min_cols = 64;
+constexpr uint16_t vio_min_rows = 8;
+
+// Errors of the stand-in beyond those of the calls themselves.
+enum : uint16_t {
+  vio_error_not_terminal = 0x4001,  // standard input or output is no terminal
+  vio_error_terminal = 0x4002,      // the terminal can't be driven
+  vio_error_parameter = 0x4003,     // a position or length outside the screen
+  // The terminal is smaller than vio_min_cols × vio_min_rows; VioGetMode
+  // still gives its size.
+  vio_error_too_small = 0x4004,
+};
+
+extern "C" {
+uint16_t VioGetMode(vio_mode *mode, vio_handle vio);
+uint16_t VioGetCurPos(uint16_t *row, uint16_t *col, vio_handle vio);
+uint16_t VioSetCurPos(uint16_t row, uint16_t col, vio_handle vio);
+uint16_t VioSetCurType(const vio_cursor *cursor, vio_handle vio);
+// Reads *length bytes of (character, attribute) pairs from row, col on,
+// going on at the start of the next row; *length becomes the bytes read.
+uint16_t VioReadCellStr(uint8_t *cells, uint16_t *length, uint16_t row, uint16_t col,
+                        vio_handle vio);
+// The logical video buffer: rows × cols cells, row by row from the top,
+// and its length in bytes.
+// Writing to it changes nothing on screen until VioShowBuf.
+uint16_t VioGetBuf(vio_cell **buffer, uint32_t *length, vio_handle vio);
+// Shows the part of the logical video buffer from byte offset on.
+uint16_t VioShowBuf(uint32_t offset, uint32_t length, vio_handle vio);
+// Writes length bytes of text from row, col on in attribute *attr, going on
+// at the start of the next row and stopping at the end of the screen. A
+// valid UTF-8 sequence is one character, any other byte a code page 437 one.
+uint16_t VioWrtCharStrAtt(const char *text, uint16_t length, uint16_t row, uint16_t col,
+                          const uint8_t *attr, vio_handle vio);
+// Writes the cell (character, attribute) times times from row, col on.
+uint16_t VioWrtNCell(const uint8_t *cell, uint16_t times, uint16_t row, uint16_t col,
+                     vio_handle vio);
+}
+
+#endif
