@@ -1,6 +1,5 @@
 // Drives of the stand-in: which letters are drives, the current drive, and
 // a drive's size and use from its file system.
-#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -57,21 +56,13 @@ TEST_F(DriveTest, LogicalDriveMapHasC)
   EXPECT_FALSE(map & (1u << (c - 'a')));
 }
 
-// On tmpfs, where nothing else writes while the test runs.
-class DiskSpaceTest : public TreeTest {
- protected:
-  std::string base_dir() const override
-  {
-    struct stat st;
-    return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
-  }
-};
-
-TEST_F(DiskSpaceTest, SizeAndUseAreThoseOfTheFileSystem)
+// Used is blocks less free blocks, as df counts it: on a file system that
+// keeps blocks in reserve, less than blocks less the blocks available.
+TEST_F(DriveTest, SizeAndUseAreThoseOfTheFileSystem)
 {
   make_file("some", 0);
   // Retries until no other writer changed the file system during the query.
-  for (int attempt = 0; attempt < 50; attempt++) {
+  for (int attempt = 0; attempt < 200; attempt++) {
     struct statvfs before, after;
     ASSERT_EQ(statvfs(root_.c_str(), &before), 0);
     bytes64 used = 0;

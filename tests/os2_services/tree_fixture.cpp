@@ -27,7 +27,7 @@ std::vector<listed_entry> list_pattern(const char *pattern)
 
 void TreeTest::SetUp()
 {
-  std::string tmpl = base_dir() + "/kel-os2-XXXXXX";
+  std::string tmpl = "/tmp/kel-os2-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   root_ = tmpl;
   // Readable by the unprivileged user some tests run as.

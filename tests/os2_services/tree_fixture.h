@@ -23,14 +23,12 @@ void PrintTo(const listed_entry &e, std::ostream *os);
 // find_first_entry fails.
 std::vector<listed_entry> list_pattern(const char *pattern);
 
-// Makes a fresh tree under base and makes it drive C: (the working
+// Makes a fresh tree under /tmp and makes it drive C: (the working
 // directory, with the stand-in's state reset); removes it afterwards.
 class TreeTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Where the tree is made; /tmp unless a test says otherwise.
-  virtual std::string base_dir() const { return "/tmp"; }
 
   // Paths relative to the tree's root, with '/' between names.
   std::string host_path(const std::string &rel) const;
