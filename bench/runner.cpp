@@ -1,0 +1,224 @@
+// Times kelvorit against ncdu, gdu, du and the reference walk on the
+// benchmark trees and prints the medians as tables.
+//
+//   bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH]
+//                --ref PATH [--runs N] [--cold-runs N] [--tree NAME]...
+//
+// Each round runs every command once, starting one command later than the
+// round before, so no command always runs first or right after another. The
+// full-screen programs run in a pseudo-terminal: their time is that until
+// the list is on the screen, then the quit key is sent and the time to the
+// exit is taken. Peak memory is each program's own maximum resident set.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/pty_session.h"
+#include "bench/tree_shape.h"
+
+namespace {
+
+enum class run_mode { kelvorit_pty, ncdu_pty, batch };
+
+struct command {
+  std::string label;
+  run_mode mode;
+  std::vector<std::string> argv;  // the tree's path is appended for batch and ncdu
+};
+
+struct sample {
+  bool ok = false;
+  double main_s = 0;  // to the list, or to the end for a batch command
+  double exit_s = 0;  // quit key to exit, full-screen programs only
+  long peak_kb = 0;
+};
+
+struct options {
+  std::string trees, kelvorit, kelvorit_plain, ref;
+  int runs = 5, cold_runs = 3;
+  std::vector<std::string> tree_names;
+};
+
+constexpr int term_cols = 120, term_rows = 40;
+constexpr double timeout_s = 1800;
+
+bool kelvorit_list_shown(const screen_rows_text &s) {
+  return s.rows[3].find(" Files  Dir Size  %Total ") != std::string::npos &&
+         s.rows[4].find("C:") != std::string::npos;
+}
+
+bool ncdu_list_shown(const screen_rows_text &s) {
+  return s.rows[1].rfind("--- ", 0) == 0 &&
+         s.rows[term_rows - 1].find("Total disk usage:") != std::string::npos;
+}
+
+sample run_batch(const std::vector<std::string> &argv) {
+  sample s;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    std::vector<char *> args;
+    for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage ru{};
+  if (pid < 0 || wait4(pid, &status, 0, &ru) < 0) return s;
+  s.main_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  s.peak_kb = ru.ru_maxrss;
+  s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return s;
+}
+
+sample run_command(const command &c, const std::string &tree) {
+  if (c.mode == run_mode::batch) {
+    std::vector<std::string> argv = c.argv;
+    argv.push_back(tree);
+    return run_batch(argv);
+  }
+  pty_timing t;
+  if (c.mode == run_mode::kelvorit_pty) {
+    t = run_in_pty(c.argv, tree, term_cols, term_rows, kelvorit_list_shown, "\x1b", timeout_s);
+  } else {
+    std::vector<std::string> argv = c.argv;
+    argv.push_back(tree);
+    t = run_in_pty(argv, tree, term_cols, term_rows, ncdu_list_shown, "q", timeout_s);
+  }
+  if (!t.ok) std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), t.error.c_str());
+  return {t.ok, t.to_screen_s, t.to_exit_s, t.peak_kb};
+}
+
+bool drop_caches() {
+  sync();
+  std::ofstream f("/proc/sys/vm/drop_caches");
+  f << "3\n";
+  f.flush();
+  return static_cast<bool>(f);
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::vector<command> make_commands(const options &o) {
+  std::vector<command> c;
+  c.push_back({"kelvorit", run_mode::kelvorit_pty, {o.kelvorit}});
+  if (!o.kelvorit_plain.empty())
+    c.push_back({"kelvorit, no read-ahead", run_mode::kelvorit_pty, {o.kelvorit_plain}});
+  c.push_back({"ncdu (browser)", run_mode::ncdu_pty, {"ncdu"}});
+  c.push_back({"ncdu -0 -o /dev/null", run_mode::batch, {"ncdu", "-0", "-o", "/dev/null"}});
+  c.push_back({"gdu -n -p -c", run_mode::batch, {"gdu", "-n", "-p", "-c"}});
+  c.push_back({"gdu -n -p -c -m 1", run_mode::batch, {"gdu", "-n", "-p", "-c", "-m", "1"}});
+  c.push_back({"du -sb", run_mode::batch, {"du", "-sb"}});
+  c.push_back({"reference walk", run_mode::batch, {o.ref}});
+  return c;
+}
+
+void print_table(const std::string &title, uint32_t dirs, const std::vector<command> &cmds,
+                 const std::vector<std::vector<sample>> &samples) {
+  std::printf("\n%s\n", title.c_str());
+  std::printf("%-26s %9s %7s %9s %9s %9s %7s %9s %5s\n", "command", "list/done", "x kel",
+              "us/dir", "exit", "peak MB", "x kel", "B/dir", "fails");
+  double kel_time = 0, kel_mem = 0;
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    std::vector<double> main_s, exit_s, peak;
+    int fails = 0;
+    for (const sample &s : samples[i]) {
+      if (!s.ok) {
+        ++fails;
+        continue;
+      }
+      main_s.push_back(s.main_s);
+      exit_s.push_back(s.exit_s);
+      peak.push_back(static_cast<double>(s.peak_kb));
+    }
+    double t = median(main_s), m = median(peak);
+    if (i == 0) kel_time = t, kel_mem = m;
+    char exit_text[16] = "-";
+    if (cmds[i].mode != run_mode::batch) std::snprintf(exit_text, sizeof exit_text, "%.3f", median(exit_s));
+    std::printf("%-26s %9.3f %7.2f %9.2f %9s %9.1f %7.2f %9.0f %5d\n", cmds[i].label.c_str(), t,
+                kel_time > 0 ? t / kel_time : 0.0, t * 1e6 / dirs, exit_text, m / 1024,
+                kel_mem > 0 ? m / kel_mem : 0.0, m * 1024 / dirs, fails);
+  }
+  std::fflush(stdout);
+}
+
+void bench_tree(const options &o, const std::string &name, bool cold) {
+  const tree_kind *kind = find_tree_kind(name);
+  std::string tree = o.trees + "/" + name;
+  std::vector<command> cmds = make_commands(o);
+  int runs = cold ? o.cold_runs : o.runs;
+  if (cold && !drop_caches()) {
+    std::printf("\n%s, cold cache: not measured (the page cache can't be dropped here)\n",
+                name.c_str());
+    return;
+  }
+  if (!cold) run_batch({o.ref, tree});  // fills the cache
+  std::vector<std::vector<sample>> samples(cmds.size());
+  for (int r = 0; r < runs; ++r) {
+    for (size_t k = 0; k < cmds.size(); ++k) {
+      size_t i = (k + static_cast<size_t>(r)) % cmds.size();
+      if (cold) drop_caches();
+      samples[i].push_back(run_command(cmds[i], tree));
+    }
+  }
+  char title[200];
+  std::snprintf(title, sizeof title, "%s (%u directories, %llu files), %s cache, median of %d runs",
+                name.c_str(), kind->dirs, static_cast<unsigned long long>(kind->files),
+                cold ? "cold" : "warm", runs);
+  print_table(title, kind->dirs, cmds, samples);
+}
+
+bool parse(int argc, char **argv, options &o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    std::string v = argv[++i];
+    if (a == "--trees") o.trees = v;
+    else if (a == "--kelvorit") o.kelvorit = v;
+    else if (a == "--kelvorit-plain") o.kelvorit_plain = v;
+    else if (a == "--ref") o.ref = v;
+    else if (a == "--runs") o.runs = std::stoi(v);
+    else if (a == "--cold-runs") o.cold_runs = std::stoi(v);
+    else if (a == "--tree" && find_tree_kind(v)) o.tree_names.push_back(v);
+    else return false;
+  }
+  if (o.tree_names.empty())
+    for (const auto &k : tree_kinds()) o.tree_names.push_back(k.name);
+  return !o.trees.empty() && !o.kelvorit.empty() && !o.ref.empty();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  options o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH] "
+                 "--ref PATH [--runs N] [--cold-runs N] [--tree NAME]...\n");
+    return 2;
+  }
+  for (const auto &name : o.tree_names) bench_tree(o, name, false);
+  if (o.cold_runs > 0)
+    for (const auto &name : o.tree_names) bench_tree(o, name, true);
+  return 0;
+}
