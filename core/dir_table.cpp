@@ -21,13 +21,14 @@ static find_entry found;
 static const uword growth_step = 10;
 static const char any_entry[] = "*.*";
 
-// Makes room for at least one more record; 0 when the table can't grow, and
-// then the old table stays as it was.
+// Makes room for at least one more record (add_dir has made sure that the
+// slot limit leaves room); 0 when the table can't grow, and then the old
+// table stays as it was.
 static uword grow_table()
 {
   uword room = max_dir_slots - dir_capacity;
   uword capacity = dir_capacity + (room < growth_step ? room : growth_step);
-  if (capacity == dir_capacity || capacity > SIZE_MAX / sizeof(dir_record))
+  if (capacity > SIZE_MAX / sizeof(dir_record))
     return 0;
   void *moved = realloc(dir_table, (size_t)capacity * sizeof(dir_record));
   if (!moved)

@@ -83,8 +83,6 @@ static void append_guides(report_line *line, uword depth)
 {
   size_t want = 2 * (size_t)(depth - 1);
   size_t have = strlen(tree_prefix);
-  if (have > want)
-    have = want;
   append_bytes(line, tree_prefix, have);
   for (size_t k = have; k < want; ++k)
     append_char(line, ' ');

@@ -2,11 +2,14 @@
 
 #include <stdlib.h>
 
+#include "heap_fault.h"
+
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/scan_recorder.h"
 
 void reset_core()
 {
+  heap_fault_clear();
   free(dir_table);
   dir_table = nullptr;
   dir_count = 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "heap_fault.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/scan_recorder.h"
 
@@ -275,6 +276,46 @@ TEST_F(CoreTest, DirectoryWhosePatternDoesNotFitCountsAsUnreadable)
   EXPECT_EQ(dir_table[deepest - 1].file_count, 1u);
   EXPECT_EQ(grand_total, (bytes64)fitting);
   EXPECT_EQ(fake_patterns().size(), (size_t)fitting + 1);
+}
+
+// 25 subdirectories of the root, each holding a file of 1 byte; the first of
+// them also holds two subdirectories. The table grows to 11 and 21 slots,
+// then its third growth is refused, once.
+TEST_F(CoreTest, TableThatCannotGrowEndsTheScanWithTheRecordsMade)
+{
+  char name[16];
+  for (int k = 0; k < 25; ++k) {
+    snprintf(name, sizeof name, "C:\\D%02d", k);
+    fake_add_file(std::string(name) + "\\F", 1);
+  }
+  fake_add_dir("C:\\D00\\SUB1");
+  fake_add_dir("C:\\D00\\SUB2");
+  heap_refuse_reallocs(2, 1);
+  scan_drive();
+  EXPECT_EQ(scan_incomplete, 1u);
+  EXPECT_EQ(dir_capacity, 21u);
+  ASSERT_EQ(dir_count, 21u);
+  EXPECT_EQ(dir_table[1].first_child, 2u);
+  EXPECT_EQ(dir_table[1].child_count, 19u);
+  for (uword i = 2; i < dir_count; ++i) {
+    snprintf(name, sizeof name, "D%02d", i - 2);
+    EXPECT_STREQ(dir_table[i].name, name);
+    EXPECT_EQ(dir_table[i].parent, 1u);
+    EXPECT_EQ(dir_table[i].child_count, 0u);
+    EXPECT_EQ(dir_table[i].file_count, 1u);
+  }
+  EXPECT_EQ(grand_total, 19u);
+}
+
+TEST_F(CoreTest, LineTableWithoutMemoryIsRefused)
+{
+  fake_add_dir("C:\\A");
+  scan_drive();
+  heap_refuse_callocs(1);
+  EXPECT_EQ(alloc_lines(), 0u);
+  EXPECT_EQ(line_table, nullptr);
+  EXPECT_EQ(alloc_lines(), 1u);
+  EXPECT_NE(line_table, nullptr);
 }
 
 #if defined(KELVORIT_TARGET_DOS)
