@@ -160,13 +160,35 @@ small_tree() {
 long_tree() {
   local i j
   for i in $(seq -w 1 30); do
-    file_of "DIR$i/FILE.DAT" $((i * 1000 + 7))
-    for j in 1 2; do file_of "DIR$i/SUB$j/F$j.DAT" $((i * j * 333))
-    done
+    file_of "DIR$i/FILE.DAT" $((10#$i * 1000 + 7))
+    for j in 1 2; do file_of "DIR$i/SUB$j/F$j.DAT" $((10#$i * j * 333)); done
   done
   file_of ROOT.DAT 65536
 }
 
+# More directories than the data segment has room for: 60 with 50 below each.
+many_tree() {
+  local i j
+  for i in $(seq -w 1 60); do
+    for j in $(seq -w 1 50); do mkdir -p "$folder/D$i/S$j"; done
+  done
+  file_of D01/S01/ONE.DAT 100
+}
+
+# A chain of directories whose search patterns grow past the longest path
+# the program keeps (C:\LEVEL01A\...\*.* of up to 79 characters), with a
+# file at each level.
+deep_tree() {
+  local path= i
+  for i in 1 2 3 4 5 6 7 8 9 10 11; do
+    path=$path/LEVEL$(printf '%02d' $i)A
+    file_of "${path#/}/F$i.DAT" $((i * 100))
+  done
+}
+
+# Each case sets finished as its last step: an expansion error abandons the
+# whole case statement without failing it, and must not pass for success.
+finished=0
 case $case_name in
   runner)
     write_keys a b esc
@@ -179,6 +201,7 @@ case $case_name in
     [ "$(screen_row "$work/S003.BIN" 2 | cut -c1-2)" = ab ] || fail "the keys are not on screen 3"
     [ "$(screen_row "$work/S000.BIN" 1)" != "$(screen_row "$work/S001.BIN" 1)" ] ||
       fail "screen 0 is not the one before the start"
+    finished=1
     ;;
   browse)
     small_tree
@@ -187,6 +210,11 @@ case $case_name in
     expect_status 0
     expect_restored
     compare_with_host
+    # The comparison notices a single cell's colour.
+    printf '\x4f' | dd of="$work/S005.BIN" bs=1 seek=1001 conv=notrunc status=none
+    ! "$host_screens" "$folder" "$work" > "$dir/changed.txt" || fail "a changed cell went unnoticed"
+    grep -q "screen 5, row 7 differs" "$dir/changed.txt" || fail "the changed cell was not reported"
+    finished=1
     ;;
   browse_pages)
     long_tree
@@ -195,6 +223,7 @@ case $case_name in
     expect_status 0
     expect_restored
     compare_with_host c:
+    finished=1
     ;;
   bad_drive)
     small_tree
@@ -203,9 +232,32 @@ case $case_name in
     expect_output "Specified drive letter is invalid."
     [ "$(key_reads)" = 0 ] || fail "the program read keys"
     expect_restored
+    finished=1
+    ;;
+  many_dirs)
+    many_tree
+    write_keys end pgup esc
+    run_dos "$exe"
+    # The line table is what the data segment runs short of first.
+    expect_status 2
+    expect_output "Not enough memory to list the directories."
+    [ "$(key_reads)" = 0 ] || fail "the program read keys"
+    expect_restored
+    finished=1
+    ;;
+  deep_tree)
+    deep_tree
+    write_keys down enter down enter down enter down enter down enter down enter \
+      down enter down enter down enter down enter end home esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    compare_with_host
+    finished=1
     ;;
   *)
     fail "no such case"
     ;;
 esac
+[ "$finished" = 1 ] || fail "the case stopped before its end"
 echo "ok ($case_name)"
