@@ -32,11 +32,9 @@ enum : os2_rc {
 constexpr os2_hdir hdir_create = 0xFFFFFFFFu;
 
 // File attributes, in the search attribute and in a found entry.
-constexpr os2_ulong file_readonly = 0x01;
 constexpr os2_ulong file_hidden = 0x02;
 constexpr os2_ulong file_system = 0x04;
 constexpr os2_ulong file_directory = 0x10;
-constexpr os2_ulong file_archived = 0x20;
 
 // Information levels.
 constexpr os2_ulong fil_standard = 1;  // find record of DosFindFirst/Next

@@ -34,8 +34,11 @@ bytes64 get_disk_space(uword drive, bytes64 *used)
   if (DosQueryFSInfo(drive + 1, fsil_alloc, &alloc, sizeof alloc) != os2_ok)
     return 0;
   bytes64 unit = (bytes64)alloc.sectors_per_unit * alloc.bytes_per_sector;
+  bytes64 total = (bytes64)alloc.total_units * unit;
+  if (total == 0)
+    return 0;
   *used = (bytes64)(alloc.total_units - alloc.free_units) * unit;
-  return (bytes64)alloc.total_units * unit;
+  return total;
 }
 
 // Fills entry from the record the last search call put into the buffer.

@@ -2,6 +2,9 @@
 // a drive's size and use from its file system.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/os2/host/dos_host.h"
 #include "platform/os2/host/drives.h"
@@ -77,6 +80,23 @@ TEST_F(DriveTest, SizeAndUseAreThoseOfTheFileSystem)
     return;
   }
   FAIL() << "the file system never held still";
+}
+
+// /proc reports no blocks at all: such a drive has no size to show.
+TEST(DriveSizeTest, DriveOfNoBlocksHasNoSize)
+{
+  struct statvfs fs;
+  ASSERT_EQ(statvfs("/proc", &fs), 0);
+  if (fs.f_blocks != 0)
+    GTEST_SKIP() << "/proc reports blocks here";
+  std::string old_cwd = std::filesystem::current_path();
+  ASSERT_EQ(chdir("/proc"), 0);
+  dos_host_reset();
+  bytes64 used = 12345;
+  EXPECT_EQ(get_disk_space(2, &used), 0u);
+  EXPECT_EQ(used, 12345u);
+  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
+  dos_host_reset();
 }
 
 struct allocation_case {
