@@ -87,6 +87,25 @@ void put_wide_tail(int index, uint8_t attr) {
   mark_changed(index);
 }
 
+// After cells were written straight into the buffer from first to last: a
+// half of a wide character whose other half was written over becomes a blank.
+void mend_wide_halves(int first, int last) {
+  const int end = (int)cells.size();
+  if (first > 0) --first;
+  if (last + 1 < end) ++last;
+  for (int index = first; index <= last; ++index) {
+    vio_cell &cell = cells[(size_t)index];
+    const int col = index % screen_cols;
+    const bool tail_follows = col + 1 < screen_cols && cells[(size_t)index + 1].form == vio_form_wide_tail;
+    const bool head_before = col > 0 && cells[(size_t)index - 1].form == vio_form_unicode;
+    if ((cell.form == vio_form_wide_tail && !head_before) ||
+        (cell.form == vio_form_unicode && wcwidth((wchar_t)cell.code) == 2 && !tail_follows)) {
+      cell = blank_cell(cell.attr);
+      mark_changed(index);
+    }
+  }
+}
+
 void show_if_due() {
   if (state == on_terminal && now_ms() - last_shown_ms >= show_interval_ms) screen_present();
 }
@@ -340,6 +359,7 @@ uint16_t VioShowBuf(uint32_t offset, uint32_t length, vio_handle) {
   const int first = (int)(offset / sizeof(vio_cell));
   const int last = (int)((offset + length - 1) / sizeof(vio_cell));
   for (int row = first / screen_cols; row <= last / screen_cols; ++row) row_changed[(size_t)row] = 1;
+  mend_wide_halves(first, last);
   screen_take_terminal();
   show_if_due();
   return 0;

@@ -1,0 +1,141 @@
+// How the OS/2 console puts text into the cells of the logical video buffer:
+// a valid UTF-8 sequence is one character, one cell or two for a wide one,
+// and any other byte is its code page 437 character.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/host/screen_host.h"
+#include "platform/os2/viocalls.h"
+
+os2_rc DosBeep(os2_ulong, os2_ulong) { return os2_ok; }
+
+namespace {
+
+// A cell as the test writes it down: a code page 437 character ('c'), a
+// Unicode character ('u') or the right half of a wide one ('t').
+struct shown {
+  char form;
+  uint32_t value;
+  bool operator==(const shown &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const shown &s) {
+  return out << s.form << "+" << std::hex << s.value << std::dec;
+}
+
+shown cp(uint32_t ch) { return {'c', ch}; }
+shown uni(uint32_t code) { return {'u', code}; }
+const shown tail = {'t', 0};
+
+class ConsoleCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen_use_memory(20, 4, '.', 0x07, 0, 0);
+    ASSERT_EQ(con_open(), 1);
+  }
+
+  static shown cell(int col, int row) {
+    vio_cell *buffer = nullptr;
+    uint32_t length = 0;
+    EXPECT_EQ(VioGetBuf(&buffer, &length, 0), 0);
+    const vio_cell &c = buffer[(row - 1) * 20 + (col - 1)];
+    if (c.form == vio_form_unicode) return uni(c.code);
+    if (c.form == vio_form_wide_tail) return tail;
+    return cp(c.ch);
+  }
+
+  static std::vector<shown> cells(int row, int from, int to) {
+    std::vector<shown> out;
+    for (int col = from; col <= to; ++col) out.push_back(cell(col, row));
+    return out;
+  }
+
+  static int cursor_col() {
+    screen_info info{};
+    con_get_info(&info);
+    return info.cursor_col;
+  }
+};
+
+TEST_F(ConsoleCells, ValidUtf8IsOneCharacterAndOtherBytesAreCodePage437) {
+  struct {
+    const char *name;
+    const char *text;
+    std::vector<shown> cells;  // from column 1 of row 1
+  } cases[] = {
+      {"ASCII", "ab", {cp('a'), cp('b'), cp('.')}},
+      {"two-byte sequence", "a\xC3\xA9" "b", {cp('a'), uni(0xE9), cp('b'), cp('.')}},
+      {"wide character takes two cells", "\xE6\x97\xA5x", {uni(0x65E5), tail, cp('x'), cp('.')}},
+      {"wide emoji", "\xF0\x9F\x98\x80", {uni(0x1F600), tail, cp('.')}},
+      {"tree and bar graphics", "\xB3\xC4\xC3\xC0\xDB\xDC\xDD\xDF",
+       {cp(0xB3), cp(0xC4), cp(0xC3), cp(0xC0), cp(0xDB), cp(0xDC), cp(0xDD), cp(0xDF), cp('.')}},
+      {"lead byte before a graphic", "\xC3\xC4x", {cp(0xC3), cp(0xC4), cp('x'), cp('.')}},
+      {"cut sequence at the end", "a\xE6\x97", {cp('a'), cp(0xE6), cp(0x97), cp('.')}},
+      {"overlong form", "\xC0\xAF", {cp(0xC0), cp(0xAF), cp('.')}},
+      {"surrogate", "\xED\xA0\x80", {cp(0xED), cp(0xA0), cp(0x80), cp('.')}},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    con_goto(1, 1);
+    con_puts(c.text);
+    EXPECT_EQ(cells(1, 1, (int)c.cells.size()), c.cells);
+    EXPECT_EQ(cursor_col(), (int)c.cells.size());
+  }
+}
+
+TEST_F(ConsoleCells, NamesOfEqualWidthEndInTheSameColumn) {
+  const char *names[] = {"| cafe", "| caf\xC3\xA9", "| \xE6\x97\xA5\xE6\x9C\xAC", "| ab\xE6\x97\xA5"};
+  for (const char *name : names) {
+    SCOPED_TRACE(name);
+    con_goto(3, 2);
+    con_puts(name);
+    con_putc('#');
+    EXPECT_EQ(cell(9, 2), cp('#'));
+  }
+}
+
+TEST_F(ConsoleCells, AWideCharacterThatMissesTheLastColumnGoesOnAtColumnOne) {
+  con_goto(20, 2);
+  con_puts("\xE6\x97\xA5");
+  EXPECT_EQ(cells(2, 1, 3), (std::vector<shown>{uni(0x65E5), tail, cp('.')}));
+  EXPECT_EQ(cell(20, 2), cp('.'));
+  EXPECT_EQ(cursor_col(), 3);
+}
+
+TEST_F(ConsoleCells, WritingOverHalfOfAWideCharacterBlanksTheOtherHalf) {
+  con_puts("\xE6\x97\xA5\xE6\x9C\xAC");
+  con_goto(2, 1);
+  con_putc('x');
+  con_goto(3, 1);
+  con_putc('y');
+  EXPECT_EQ(cells(1, 1, 5), (std::vector<shown>{cp(' '), cp('x'), cp('y'), cp(' '), cp('.')}));
+}
+
+TEST_F(ConsoleCells, AUnicodeCellSavesAsAQuestionMarkInItsAttribute) {
+  con_set_bg(1);
+  con_puts("\xC3\xA9");
+  uint8_t saved[2] = {0, 0};
+  ASSERT_EQ(con_save_rect(1, 1, 1, 1, saved), 1);
+  EXPECT_EQ(saved[0], '?');
+  EXPECT_EQ(saved[1], 0x17);
+  ASSERT_EQ(con_restore_rect(1, 1, 1, 1, saved), 1);
+  EXPECT_EQ(cell(1, 1), cp('?'));
+}
+
+TEST_F(ConsoleCells, RestoringOverAWideCharacterLeavesNoHalfBehind) {
+  con_puts("\xE6\x97\xA5");
+  const uint8_t cells_in[] = {'z', 0x07};
+  ASSERT_EQ(con_restore_rect(1, 1, 1, 1, cells_in), 1);
+  EXPECT_EQ(cells(1, 1, 3), (std::vector<shown>{cp('z'), cp(' '), cp('.')}));
+  con_goto(1, 2);
+  con_puts("a\xE6\x97\xA5");
+  ASSERT_EQ(con_restore_rect(3, 2, 3, 2, cells_in), 1);
+  EXPECT_EQ(cells(2, 1, 4), (std::vector<shown>{cp('a'), cp(' '), cp('z'), cp('.')}));
+}
+
+}  // namespace
