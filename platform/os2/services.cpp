@@ -74,8 +74,8 @@ uword find_next_entry(find_entry *entry)
   if (!search_state.handle_open)
     return os2_error_invalid_handle;
   os2_ulong count = 1;
-  os2_rc rc = DosFindNext(search_state.handle, &search_state.result, sizeof search_state.result,
-                          &count);
+  os2_rc rc =
+      DosFindNext(search_state.handle, &search_state.result, sizeof search_state.result, &count);
   if (rc != os2_ok)
     return rc;
   copy_result(entry);
@@ -83,6 +83,4 @@ uword find_next_entry(find_entry *entry)
 }
 
 // The handle stays open until the next search closes it.
-void find_close()
-{
-}
+void find_close() {}

@@ -21,7 +21,8 @@ const listed_entry dot_dot{"..", 0, true};
 
 std::vector<listed_entry> sorted(std::vector<listed_entry> v)
 {
-  std::sort(v.begin(), v.end(), [](const listed_entry &a, const listed_entry &b) { return a.name < b.name; });
+  std::sort(v.begin(), v.end(),
+            [](const listed_entry &a, const listed_entry &b) { return a.name < b.name; });
   return v;
 }
 
@@ -96,7 +97,8 @@ TEST_F(SearchTest, NamesComeBackWhole)
   make_file("d/" + longest, 2);
   make_dir("d/" + utf8);
   ASSERT_EQ(longest.size(), 255u);
-  EXPECT_EQ(sub_listing("C:\\d\\*.*"), sorted({{long_name, 1, false}, {longest, 2, false}, {utf8, 0, true}}));
+  EXPECT_EQ(sub_listing("C:\\d\\*.*"),
+            sorted({{long_name, 1, false}, {longest, 2, false}, {utf8, 0, true}}));
   const std::string pattern = "C:\\d\\" + utf8 + "\\*.*";
   EXPECT_EQ(list_pattern(pattern.c_str()).size(), 2u) << "the UTF-8 directory can be searched";
 }
@@ -118,7 +120,8 @@ TEST_F(SearchTest, FileSizesFromZeroToBeyondFourGiB)
   make_file("just_under", 0xFFFFFFFFull);
   make_file("big", big);
   EXPECT_EQ(sorted(list_pattern("C:\\*.*")),
-            (std::vector<listed_entry>{{"big", big, false}, {"just_under", 0xFFFFFFFFull, false}, {"zero", 0, false}}));
+            (std::vector<listed_entry>{
+                {"big", big, false}, {"just_under", 0xFFFFFFFFull, false}, {"zero", 0, false}}));
 }
 
 TEST_F(SearchTest, SymbolicLinkIsAFileOfItsOwnSize)
@@ -128,7 +131,8 @@ TEST_F(SearchTest, SymbolicLinkIsAFileOfItsOwnSize)
   make_symlink("real", "to_dir");
   make_symlink("/nowhere/at/all", "dangling");
   EXPECT_EQ(sorted(list_pattern("C:\\*.*")),
-            (std::vector<listed_entry>{{"dangling", 15, false}, {"real", 0, true}, {"to_dir", 4, false}}));
+            (std::vector<listed_entry>{
+                {"dangling", 15, false}, {"real", 0, true}, {"to_dir", 4, false}}));
 }
 
 TEST_F(SearchTest, SearchThroughASymbolicLinkFails)
@@ -188,8 +192,8 @@ TEST_F(SearchTest, PatternCannotLeaveItsDirectory)
 {
   make_dir("sub");
   make_file("sub/f", 1);
-  for (const char *pattern : {"C:\\..\\*.*", "C:\\sub\\..\\..\\*.*", "C:\\.\\*.*", "C:\\\\*.*", "C:\\sub\\\\*.*",
-                              "C:\\sub", "C:*.*", "C:\\sub\\f\\*.*"})
+  for (const char *pattern : {"C:\\..\\*.*", "C:\\sub\\..\\..\\*.*", "C:\\.\\*.*", "C:\\\\*.*",
+                              "C:\\sub\\\\*.*", "C:\\sub", "C:*.*", "C:\\sub\\f\\*.*"})
     EXPECT_TRUE(list_pattern(pattern).empty()) << pattern;
 }
 
@@ -224,12 +228,14 @@ TEST_F(SearchTest, DirectoryOnAnotherFileSystemReadsEmpty)
   make_dir("mnt");
   make_file("kept", 4);
   int status = in_child([this] {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("kel", host_path("mnt").c_str(), "tmpfs", 0, nullptr) != 0)
       return 77;
     if (mkdir(host_path("mnt/inner").c_str(), 0755) != 0)
       return 77;
-    if (sorted(list_pattern("C:\\*.*")) != std::vector<listed_entry>{{"kept", 4, false}, {"mnt", 0, true}})
+    if (sorted(list_pattern("C:\\*.*")) !=
+        std::vector<listed_entry>{{"kept", 4, false}, {"mnt", 0, true}})
       return 1;
     return list_pattern("C:\\mnt\\*.*") == std::vector<listed_entry>{dot, dot_dot} ? 0 : 2;
   });
@@ -279,7 +285,8 @@ uword walk(const std::string &dir, int *max_open)
   std::vector<std::string> subdirs;
   std::string pattern = dir + "\\*.*";
   find_entry entry;
-  for (uword rc = find_first_entry(pattern.c_str(), &entry); rc == 0; rc = find_next_entry(&entry)) {
+  for (uword rc = find_first_entry(pattern.c_str(), &entry); rc == 0;
+       rc = find_next_entry(&entry)) {
     *max_open = std::max(*max_open, (int)dos_host_open_searches());
     if (entry.is_dir && entry.name[0] != '.')
       subdirs.push_back(dir + "\\" + entry.name);

@@ -13,12 +13,12 @@
 #include "platform/os2/doscalls.h"
 
 struct host_entry {
-  uint64_t size;          // bytes of a file or link; 0 for a directory
-  uint64_t dev, ino;      // identity of a file with several hard links
-  uint32_t name_offset;   // into dir_listing::names
-  uint8_t name_length;    // names are at most 255 bytes
+  uint64_t size;         // bytes of a file or link; 0 for a directory
+  uint64_t dev, ino;     // identity of a file with several hard links
+  uint32_t name_offset;  // into dir_listing::names
+  uint8_t name_length;   // names are at most 255 bytes
   uint8_t is_dir;
-  uint8_t multi_link;     // a non-directory with more than one hard link
+  uint8_t multi_link;  // a non-directory with more than one hard link
 };
 
 struct dir_listing {

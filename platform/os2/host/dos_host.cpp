@@ -42,7 +42,10 @@ struct file_id {
 };
 
 struct file_id_hash {
-  size_t operator()(const file_id &id) const { return (size_t)(id.ino * 0x9E3779B97F4A7C15ull ^ id.dev); }
+  size_t operator()(const file_id &id) const
+  {
+    return (size_t)(id.ino * 0x9E3779B97F4A7C15ull ^ id.dev);
+  }
 };
 
 // Files with several hard links seen so far in the run.
