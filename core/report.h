@@ -9,7 +9,7 @@ struct report_line {
   bytes64 bytes;     // bytes of the files the line stands for
   uint32_t files;    // number of those files
   float percent;     // bytes as a percentage of grand_total
-  uword name_col;    // characters before the name in text
+  uword name_col;    // bytes before the name in text (each one column)
   uword name_len;    // width of the name in screen columns
   uword dir;         // index of the directory in dir_table
   char text[text_size];  // fold indicator, tree guides, connector, name
