@@ -15,12 +15,12 @@
 KEL_LIBC_BEGIN
 
 int vsnprintf(char *buffer, size_t size, const char *format, va_list args)
-    __attribute__((format(printf, 3, 0)));
+    __attribute__((format(__printf__, 3, 0)));
 int snprintf(char *buffer, size_t size, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
+    __attribute__((format(__printf__, 3, 4)));
 
 // Standard output is DOS handle 1; each "\n" goes out as CR LF.
-int printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+int printf(const char *format, ...) __attribute__((format(__printf__, 1, 2)));
 int puts(const char *text);
 int putchar(int ch);
 
