@@ -82,9 +82,10 @@ static void append_name(report_line *line, const char *name)
 static void append_guides(report_line *line, uword depth)
 {
   size_t want = 2 * (size_t)(depth - 1);
-  size_t have = strlen(tree_prefix);
-  append_bytes(line, tree_prefix, have);
-  for (size_t k = have; k < want; ++k)
+  size_t k = 0;
+  for (; tree_prefix[k]; ++k)
+    append_char(line, tree_prefix[k]);
+  for (; k < want; ++k)
     append_char(line, ' ');
 }
 
