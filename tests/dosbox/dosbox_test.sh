@@ -166,6 +166,15 @@ long_tree() {
   file_of ROOT.DAT 65536
 }
 
+# 510 directories: most of what fits in the data segment beside the line
+# table (a little over 600).
+near_full_tree() {
+  local i j
+  for i in $(seq -w 1 10); do
+    for j in $(seq -w 1 50); do file_of "D$i/S$j/F.DAT" $((10#$i * 1000 + 10#$j)); done
+  done
+}
+
 # More directories than the data segment has room for: 60 with 50 below each.
 many_tree() {
   local i j
@@ -232,6 +241,15 @@ case $case_name in
     expect_output "Specified drive letter is invalid."
     [ "$(key_reads)" = 0 ] || fail "the program read keys"
     expect_restored
+    finished=1
+    ;;
+  near_full)
+    near_full_tree
+    write_keys end pgup pgup up enter home down down enter pgdn esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    compare_with_host
     finished=1
     ;;
   many_dirs)
