@@ -1,0 +1,161 @@
+// The rows of the list: a report line's text, its bar graph and its
+// statistics, drawn at the cursor in the colours the browser has set.
+#include "ui/rows.h"
+
+#include <string.h>
+
+#include "core/size_text.h"
+#include "platform/console.h"
+#include "platform/services.h"
+#include "ui/frame.h"
+
+// Stands where a text too wide for the names' column is cut. The right
+// guillemet of code page 437 reads as "more follows" and is no tree graphic;
+// it is written by a call of its own, so that no console can read it as the
+// end of a character begun by the bytes before it.
+static const int cut_mark = 0xAF;
+
+// How much of a line's text fits the names' column.
+struct text_fit {
+  uword bytes;  // bytes of text shown
+  uword cols;   // their width in screen columns
+  uword cut;    // 1 when the rest is left off and the mark follows
+};
+
+uword list_name_width()
+{
+  sword room = screen_cols() - 31;
+  if (room < 0)
+    return 0;
+  return name_width < (uword)room ? name_width : (uword)room;
+}
+
+// The prefix before name_col takes one column a byte; the name is measured a
+// character at a time, so that a cut never splits a character.
+static text_fit fit_text(const report_line *line)
+{
+  uword room = list_name_width();
+  text_fit fit = {(uword)strlen(line->text), (uword)(line->name_col + line->name_len), 0};
+  if (fit.cols <= room)
+    return fit;
+  uword keep = room > 0 ? room - 1 : 0;  // a column for the mark
+  fit.bytes = 0;
+  fit.cols = 0;
+  fit.cut = 1;
+  while (line->text[fit.bytes]) {
+    uword size = 1;
+    uword cols = 1;
+    if (fit.bytes >= line->name_col) {
+      size = text_char_size(line->text + fit.bytes, &cols);
+      if (size == 0) {
+        size = 1;
+        cols = 1;
+      }
+    }
+    if (fit.cols + cols > keep)
+      break;
+    fit.bytes += size;
+    fit.cols += cols;
+  }
+  return fit;
+}
+
+// Writes the shown bytes of text from byte from on, then the mark when the
+// text was cut.
+static void put_text_part(const char *text, uword from, const text_fit *fit)
+{
+  char part[text_size];
+  uword length = fit->bytes - from;
+  memcpy(part, text + from, length);
+  part[length] = 0;
+  con_puts(part);
+  if (fit->cut)
+    con_putc(cut_mark);
+}
+
+void print_line_stats(const report_line *line)
+{
+  const char *size = format_size(line->bytes);
+  con_printf(" %5ld  %8s  %6.2f ", (long)line->files, size, (double)line->percent);
+}
+
+void draw_line_name(const report_line *line, sword line_no, sword top_line)
+{
+  sword row = line_no - top_line + 5;
+  text_fit fit = fit_text(line);
+  // When the cut falls before the name, only the mark stands for it.
+  uword from = line->name_col < fit.bytes ? line->name_col : fit.bytes;
+  con_goto((sword)(from + 3), row);
+  put_text_part(line->text, from, &fit);
+  con_goto(screen_cols() - 26, row);
+  print_line_stats(line);
+}
+
+// Bar length in half columns: bar_width scaled by the line's share of the
+// largest percentage; no blocks when there is no largest percentage.
+static uword bar_length(const report_line *line, uword bar_width)
+{
+  if (!(max_percent > 0.0f))
+    return 0;
+  float share = line->percent / max_percent;
+  double length = (double)bar_width * (double)share;
+  if (!(length > 0.0))
+    return 0;
+  if (length >= (double)bar_width)
+    return bar_width;
+  return (uword)length;
+}
+
+static void draw_bar(const report_line *line, uword bar_width)
+{
+  char bar[256];
+  uword length = bar_length(line, bar_width);
+  uword colour = 10;
+  if (length > 3 * bar_width / 4)
+    colour = 12;
+  else if (length > bar_width / 3)
+    colour = 14;
+  con_set_fg(colour);
+  memset(bar, 0x20, bar_width / 2);
+  bar[bar_width / 2] = 0;
+  memset(bar, 0xDB, length / 2);
+  if (length % 2)
+    bar[length / 2] = (char)0xDD;
+  con_puts(bar);
+  con_set_fg(15);
+}
+
+// The bar area never reaches past the room the names' column leaves, so a
+// width that came from a negative difference can't overrun the row. The room
+// is below 255 columns (screen_cols is at most 255), so the bar text always
+// fits its buffer.
+static uword usable_bar_width(uword bar_width)
+{
+  sword room = screen_cols() - 31 - (sword)list_name_width();
+  if (room < 0)
+    room = 0;
+  if (bar_width / 2 > (uword)room)
+    return 2 * (uword)room;
+  return bar_width;
+}
+
+void draw_line(const row_view *view)
+{
+  con_goto(3, view->row);
+  if (view->line_no > line_count) {
+    put_run(0x20, screen_cols() - 5);
+    return;
+  }
+  const report_line *line = view->line;
+  text_fit fit = fit_text(line);
+  con_set_fg(15);
+  put_text_part(line->text, 0, &fit);
+  put_run(0x20, (sword)(list_name_width() + 1 - fit.cols - fit.cut));
+  uword bar_width = usable_bar_width(view->bar_width);
+  if (bar_width >= 20)
+    draw_bar(line, bar_width);
+  else
+    put_run(0x20, bar_width / 2);
+  con_putc(0x20);
+  print_line_stats(line);
+}
