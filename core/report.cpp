@@ -21,10 +21,11 @@ char tree_prefix[tree_prefix_size];
 static size_t text_len;
 static uword text_full;
 
+// Without a root record there is no list to hold, and none is allocated.
 uword alloc_lines()
 {
-  size_t entries = dir_count > 1 ? (size_t)(dir_count - 1) : 1;
-  if (entries > max_line_table_bytes / sizeof(report_line))
+  size_t entries = (size_t)(dir_count - 1);
+  if (entries == 0 || entries > max_line_table_bytes / sizeof(report_line))
     return 0;
   void *table = calloc(entries, sizeof(report_line));
   if (!table)

@@ -318,6 +318,16 @@ TEST_F(CoreTest, LineTableWithoutMemoryIsRefused)
   EXPECT_NE(line_table, nullptr);
 }
 
+TEST_F(CoreTest, NoLineTableWithoutARootRecord)
+{
+  heap_refuse_reallocs(0, 1);
+  EXPECT_EQ(add_dir("C:"), 0u);
+  EXPECT_EQ(dir_count, 1u);
+  EXPECT_EQ(dir_table, nullptr);
+  EXPECT_EQ(alloc_lines(), 0u);
+  EXPECT_EQ(line_table, nullptr);
+}
+
 #if defined(KELVORIT_TARGET_DOS)
 
 TEST_F(CoreTest, DosTableHoldsAtMost2519Directories)
