@@ -146,21 +146,30 @@ void on_signal(int signal_number) {
 
 void end_at_exit() { screen_end(); }
 
-// Colour pairs for every attribute the terminal can show: pair 1 + fg +
-// 16 × bg.
+// The colour pair of an attribute. 16 colours: pair 1 + fg + 16 × bg. 8
+// colours: pair 1 + fg + 8 × bg, bright foregrounds made bold; as these
+// terminals may have just 64 pairs, pair 0 being fixed, grey on grey takes
+// the pair of black on grey.
+short pair_of(uint8_t attr) {
+  if (terminal_colours == 16) return (short)((attr & 0x7F) + 1);
+  const int index = (attr & 7) + 8 * ((attr >> 4) & 7);
+  return (short)((index == 63 ? 56 : index) + 1);
+}
+
 void set_up_colours() {
   terminal_colours = 0;
   if (!has_colors() || start_color() != OK) return;
   if (COLORS >= 16 && COLOR_PAIRS > 128) {
     terminal_colours = 16;
-  } else if (COLORS >= 8 && COLOR_PAIRS > 128) {
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     terminal_colours = 8;
   } else {
     return;
   }
   for (int attr = 0; attr < 128; ++attr) {
+    if (terminal_colours == 8 && (attr & 8) != 0) continue;
     const term_look look = look_of_attribute((uint8_t)attr, terminal_colours);
-    init_pair((short)(attr + 1), look.fg, look.bg);
+    init_pair(pair_of((uint8_t)attr), look.fg, look.bg);
   }
 }
 
@@ -185,7 +194,7 @@ cchar_t look_of_cell(const vio_cell &cell, uint32_t code) {
   if (look.bold) attrs |= A_BOLD;
   if (look.reverse) attrs |= A_REVERSE;
   if (look.blink) attrs |= A_BLINK;
-  const short pair = terminal_colours != 0 ? (short)((cell.attr & 0x7F) + 1) : 0;
+  const short pair = terminal_colours != 0 ? pair_of(cell.attr) : 0;
   const wchar_t text[2] = {(wchar_t)(code == 0 ? ' ' : code), 0};
   cchar_t out = {};
   setcchar(&out, text, attrs, pair, NULL);

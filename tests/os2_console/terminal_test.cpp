@@ -1,0 +1,174 @@
+// The stand-in on a terminal: curses reads keys from a pipe and writes the
+// screen to a file, as a terminal of type xterm-256color (or xterm) would
+// receive it.
+#include <curses.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/os2/doscalls.h"
+#include "platform/os2/host/screen_host.h"
+#include "platform/services.h"
+
+os2_rc DosBeep(os2_ulong, os2_ulong) { return os2_ok; }
+
+namespace {
+
+class Terminal : public ::testing::Test {
+ protected:
+  FILE *out = nullptr;
+  FILE *in = nullptr;
+  int keys_fd = -1;
+
+  void open_terminal(const char *term) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    in = fdopen(fds[0], "r");
+    keys_fd = fds[1];
+    out = tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(screen_use_streams(term, out, in), 1);
+    ASSERT_EQ(con_open(), 1);
+  }
+
+  void TearDown() override {
+    screen_end();
+    if (keys_fd >= 0) close(keys_fd);
+    if (in) fclose(in);
+    if (out) fclose(out);
+  }
+
+  void type(const std::string &bytes) {
+    ASSERT_EQ(write(keys_fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
+  }
+
+  // What has been written to the terminal so far.
+  std::string sent() {
+    fflush(out);
+    std::string text;
+    rewind(out);
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, out)) > 0) text.append(chunk, n);
+    fseek(out, 0, SEEK_END);
+    return text;
+  }
+
+  static std::string capability(const char *name) {
+    const char *value = tigetstr(name);
+    if (value == nullptr || value == (const char *)-1) return "";
+    return value;
+  }
+};
+
+TEST_F(Terminal, TheTerminalsKeySequencesArriveAsPcKeyCodes) {
+  open_terminal("xterm-256color");
+  struct {
+    const char *capability;
+    uword code;
+  } cases[] = {
+      {"khome", key_home}, {"kcuu1", key_up},   {"kpp", key_pgup},   {"kend", key_end},
+      {"kcud1", key_down}, {"knp", key_pgdn},   {"ka1", key_home},   {"ka3", key_pgup},
+      {"kc1", key_end},    {"kc3", key_pgdn},   {"kf1", key_f1},     {"kent", key_enter},
+      {"kpADD", key_plus}, {"kpSUB", key_minus},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.capability);
+    const std::string sequence = capability(c.capability);
+    ASSERT_FALSE(sequence.empty());
+    type(sequence);
+    EXPECT_EQ(read_key(), c.code);
+  }
+  type("\r+-7");
+  EXPECT_EQ(read_key(), key_enter);
+  EXPECT_EQ(read_key(), key_plus);
+  EXPECT_EQ(read_key(), key_minus);
+  EXPECT_EQ(read_key(), '7');
+}
+
+TEST_F(Terminal, EscAloneIsEscAfterAShortDelay) {
+  open_terminal("xterm-256color");
+  EXPECT_LE(get_escdelay(), 25);
+  type("\x1b");
+  EXPECT_EQ(read_key(), key_esc);
+  type("\x1b" "q");
+  EXPECT_EQ(read_key(), key_esc);
+  EXPECT_EQ(read_key(), 'q');
+}
+
+TEST_F(Terminal, SixteenColourTerminalsGetEveryColour) {
+  open_terminal("xterm-256color");
+  con_set_bg(1);
+  con_set_fg(14);
+  con_puts("Hi");
+  con_set_bg(3);
+  con_set_fg(0);
+  con_puts("Lo");
+  screen_present();
+  const std::string text = sent();
+  EXPECT_NE(text.find("\x1b[93m"), std::string::npos);  // bright yellow
+  EXPECT_NE(text.find("\x1b[44m"), std::string::npos);  // blue
+  EXPECT_NE(text.find("\x1b[30m"), std::string::npos);  // black
+  EXPECT_NE(text.find("\x1b[46m"), std::string::npos);  // cyan
+}
+
+TEST_F(Terminal, EightColourTerminalsShowBrightForegroundsBold) {
+  open_terminal("xterm");
+  con_set_bg(1);
+  con_set_fg(15);
+  con_puts("Hi");
+  screen_present();
+  const std::string text = sent();
+  const bool bold = text.find("\x1b[1m") != std::string::npos || text.find("\x1b[0;1m") != std::string::npos;
+  EXPECT_TRUE(bold);
+  EXPECT_NE(text.find("\x1b[37m"), std::string::npos);  // white, made bright by bold
+  EXPECT_EQ(text.find("\x1b[97m"), std::string::npos);
+}
+
+TEST_F(Terminal, GraphicsAndUtf8NamesReachTheTerminalAsUnicode) {
+  open_terminal("xterm-256color");
+  con_puts("\xC3\xC4" "caf\xC3\xA9 \xE6\x97\xA5\xDB");
+  screen_present();
+  const std::string text = sent();
+  EXPECT_NE(text.find("\xE2\x94\x9C\xE2\x94\x80" "caf\xC3\xA9 \xE6\x97\xA5\xE2\x96\x88"), std::string::npos);
+}
+
+TEST_F(Terminal, WhatWasWrittenIsShownWhenAKeyIsAwaited) {
+  open_terminal("xterm-256color");
+  con_puts("marker");
+  type("x");
+  EXPECT_EQ(read_key(), 'x');
+  EXPECT_NE(sent().find("marker"), std::string::npos);
+}
+
+TEST_F(Terminal, AResizedTerminalShowsTheScreenClippedAndStaysWhole) {
+  open_terminal("xterm-256color");
+  screen_info info{};
+  con_get_info(&info);
+  con_goto(1, 1);
+  con_puts("top left");
+  con_goto(info.width, info.height);
+  con_putc('Z');
+  resize_term(10, 40);
+  screen_resized();
+  cchar_t cell;
+  ASSERT_EQ(mvwin_wch(stdscr, 0, 0, &cell), OK);
+  wchar_t text[CCHARW_MAX + 1];
+  attr_t attrs;
+  short pair;
+  getcchar(&cell, text, &attrs, &pair, nullptr);
+  EXPECT_EQ(text[0], L't');
+  resize_term(info.height + 5, info.width + 10);
+  screen_resized();
+  ASSERT_EQ(mvwin_wch(stdscr, info.height - 1, info.width - 1, &cell), OK);
+  getcchar(&cell, text, &attrs, &pair, nullptr);
+  EXPECT_EQ(text[0], L'Z');
+  screen_info after{};
+  con_get_info(&after);
+  EXPECT_EQ(after.width, info.width);
+  EXPECT_EQ(after.height, info.height);
+}
+
+}  // namespace
