@@ -62,15 +62,4 @@ int printf(const char *format, ...) {
   return ok ? n : -1;
 }
 
-int puts(const char *text) {
-  size_t n = 0;
-  while (text[n]) n++;
-  return write_text(text, n) && write_bytes("\r\n", 2) ? 1 : EOF;
-}
-
-int putchar(int ch) {
-  char c = (char)ch;
-  return write_text(&c, 1) ? (unsigned char)c : EOF;
-}
-
 KEL_LIBC_END

@@ -17,8 +17,6 @@
 #define printf kel_printf
 #define snprintf kel_snprintf
 #define vsnprintf kel_vsnprintf
-#define puts kel_puts
-#define putchar kel_putchar
 #define strlen kel_strlen
 #define strcmp kel_strcmp
 #define strncmp kel_strncmp

@@ -10,8 +10,6 @@
 
 #include "libc_names.h"
 
-#define EOF (-1)
-
 KEL_LIBC_BEGIN
 
 int vsnprintf(char *buffer, size_t size, const char *format, va_list args)
@@ -21,8 +19,6 @@ int snprintf(char *buffer, size_t size, const char *format, ...)
 
 // Standard output is DOS handle 1; each "\n" goes out as CR LF.
 int printf(const char *format, ...) __attribute__((format(__printf__, 1, 2)));
-int puts(const char *text);
-int putchar(int ch);
 
 KEL_LIBC_END
 
