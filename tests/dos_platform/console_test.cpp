@@ -141,4 +141,24 @@ TEST(DosConsole, PrintfFormatsIntoTheRunAtTheCursor) {
   for (int i = 0; i < 5; i++) EXPECT_EQ(fake_gate_cell(50 + i, 13)[0], (uint8_t)expected[i]);
 }
 
+TEST(DosConsole, WithWrapScrollOutputPastTheLastColumnGoesOnTheNextRow) {
+  fake_gate_reset();
+  fake_gate_set_video(3, 10, 3, true);
+  fake_gate_fill('.', 0x07);
+  open_console();
+  con_wrap_scroll = 1;
+  con_goto(9, 2);
+  con_puts("abc");
+  con_goto(10, 3);
+  con_puts("xy");
+  con_wrap_scroll = 0;
+  const char *rows[] = {"........ab", "c........x", "y         "};
+  for (int row = 1; row <= 3; row++)
+    for (int col = 1; col <= 10; col++)
+      EXPECT_EQ(fake_gate_cell(col, row)[0], (uint8_t)rows[row - 1][col - 1])
+          << col << ", " << row;
+  EXPECT_EQ(fake_gate_cursor_col(), 2);
+  EXPECT_EQ(fake_gate_cursor_row(), 3);
+}
+
 }  // namespace
