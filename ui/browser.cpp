@@ -1,0 +1,224 @@
+// The browser: the list box, one page of report lines with the selected line
+// highlighted, and the key loop that moves the selection, scrolls the page and
+// folds and unfolds directories.
+#include "ui/browser.h"
+
+#include "core/dir_table.h"
+#include "core/report.h"
+#include "platform/console.h"
+#include "platform/services.h"
+#include "ui/frame.h"
+#include "ui/rows.h"
+
+namespace {
+
+const char list_header[] = " Files  Dir Size  %Total ";
+
+// Screen rows above and below the list rows: the title bar and its shadow,
+// the box's top edge, its bottom edge and shadow, and the status line.
+constexpr sword frame_rows = 7;
+constexpr sword first_list_row = 5;
+
+struct browser_state {
+  sword cur_line;       // the selected line, 1-based
+  sword top_line;       // the line on the first list row
+  sword page_rows;      // list rows, fixed for the call
+  sword prev_top_line;  // top_line when the last key was read
+  sword prev_cur_line;  // cur_line then; 0 when no highlight is on screen
+  uword redraw_all;
+  uword redraw_selection;
+  uword running;
+};
+
+// The number of lines, kept far enough below the largest line number that a
+// page can be added to any line number without overflow.
+sword list_length()
+{
+  const uword limit = (uword)-1 >> 2;
+  return (sword)(line_count > limit ? limit : line_count);
+}
+
+// The entry of line line_no, or null when there is no such line.
+report_line *line_at(sword line_no)
+{
+  if (line_no < 1 || line_no > list_length())
+    return nullptr;
+  return &line_table[line_no - 1];
+}
+
+// Bar area of the rows in half columns; never negative, however narrow the
+// screen.
+uword list_bar_width()
+{
+  const sword room = (sword)(screen_cols() - 31 - (sword)list_name_width());
+  return room > 0 ? (uword)(2 * room) : 0;
+}
+
+void draw_list_frame()
+{
+  draw_box(2, 4, (sword)(screen_cols() - 2), (sword)(screen_rows() - 2), 1, 1);
+  con_set_fg(15);
+  con_goto((sword)(screen_cols() - 26), 4);
+  con_puts(list_header);
+}
+
+// Every list row from top_line on; the old highlight goes with the old page.
+void draw_page(browser_state *s)
+{
+  s->redraw_all = 0;
+  s->redraw_selection = 1;
+  s->prev_cur_line = 0;
+
+  row_view view;
+  view.row = first_list_row;
+  view.line_no = (uword)s->top_line;
+  view.bar_width = list_bar_width();
+  view.line = line_at(s->top_line);
+  con_set_bg(1);
+  for (sword k = 0; k < s->page_rows; k++) {
+    draw_line(&view);
+    view.row++;
+    view.line_no++;
+    view.line = line_at((sword)view.line_no);
+  }
+}
+
+// Takes the highlight off the line that had it and paints it on the selected
+// one: yellow on red over the name and the statistics.
+void draw_selection(browser_state *s)
+{
+  s->redraw_selection = 0;
+  const report_line *old = line_at(s->prev_cur_line);
+  if (old) {
+    con_set_bg(1);
+    con_set_fg(15);
+    draw_line_name(old, s->prev_cur_line, s->prev_top_line);
+  }
+  const report_line *selected = line_at(s->cur_line);
+  if (selected) {
+    con_set_bg(4);
+    con_set_fg(14);
+    draw_line_name(selected, s->cur_line, s->top_line);
+  }
+}
+
+// The selected line's directory when it has subdirectories to fold; never
+// the root's line.
+dir_record *foldable_dir(const browser_state *s)
+{
+  if (s->cur_line <= 1)
+    return nullptr;
+  const report_line *line = line_at(s->cur_line);
+  if (!line || line->dir == 0 || line->dir >= dir_count)
+    return nullptr;
+  dir_record *dir = &dir_table[line->dir];
+  return dir->child_count != 0 ? dir : nullptr;
+}
+
+// Folding keeps every line before the selected one, so cur_line stays on the
+// same directory.
+void set_fold(browser_state *s, dir_record *dir, uword collapsed)
+{
+  dir->collapsed = collapsed;
+  rebuild_lines(1);
+  s->redraw_all = 1;
+}
+
+void act_on_key(browser_state *s, uword key)
+{
+  dir_record *dir = foldable_dir(s);
+  switch (key) {
+  case key_enter:
+    if (dir)
+      set_fold(s, dir, dir->collapsed ? 0 : 1);
+    break;
+  case key_esc:
+    s->running = 0;
+    break;
+  case key_plus:
+    if (dir && dir->collapsed)
+      set_fold(s, dir, 0);
+    break;
+  case key_minus:
+    if (dir && !dir->collapsed)
+      set_fold(s, dir, 1);
+    break;
+  case key_home:
+    s->cur_line = 1;
+    s->top_line = 1;
+    break;
+  case key_up:
+    s->cur_line--;
+    break;
+  case key_pgup:
+    s->top_line = (sword)(s->top_line - s->page_rows);
+    s->cur_line = (sword)(s->cur_line - s->page_rows);
+    break;
+  case key_end:
+    s->cur_line = list_length();
+    s->top_line = list_length();
+    break;
+  case key_down:
+    s->cur_line++;
+    break;
+  case key_pgdn:
+    s->top_line = (sword)(s->top_line + s->page_rows);
+    s->cur_line = (sword)(s->cur_line + s->page_rows);
+    break;
+  default:
+    break;
+  }
+}
+
+// Keeps the selection on the page and the page as full as the list allows;
+// the order matters: the last step wins when the list is shorter than a page.
+void clamp_lines(browser_state *s)
+{
+  const sword count = list_length();
+  if (s->cur_line > count)
+    s->cur_line = count;
+  if (s->cur_line < 1)
+    s->cur_line = 1;
+  if (s->top_line > s->cur_line)
+    s->top_line = s->cur_line;
+  if (s->top_line + s->page_rows <= s->cur_line)
+    s->top_line = (sword)(s->cur_line - s->page_rows + 1);
+  if (s->top_line > count - s->page_rows + 1)
+    s->top_line = (sword)(count - s->page_rows + 1);
+  if (s->top_line < 1)
+    s->top_line = 1;
+}
+
+// A screen too low for a single list row shows no list: nothing is drawn and
+// only Esc is answered.
+void wait_for_esc()
+{
+  while (read_key() != key_esc) {
+  }
+}
+
+}  // namespace
+
+void browse()
+{
+  browser_state s = {1, 1, (sword)(screen_rows() - frame_rows), 0, 0, 1, 0, 1};
+  if (s.page_rows <= 0) {
+    wait_for_esc();
+    return;
+  }
+  draw_list_frame();
+  while (s.running) {
+    if (s.redraw_all)
+      draw_page(&s);
+    if (s.redraw_selection)
+      draw_selection(&s);
+    s.prev_cur_line = s.cur_line;
+    s.prev_top_line = s.top_line;
+    act_on_key(&s, read_key());
+    clamp_lines(&s);
+    if (s.top_line != s.prev_top_line)
+      s.redraw_all = 1;
+    else if (s.cur_line != s.prev_cur_line)
+      s.redraw_selection = 1;
+  }
+}
