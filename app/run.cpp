@@ -1,0 +1,97 @@
+// The run sequence: the drive, the scan under the scan box, the first list,
+// the drive summary, the browser, and the user's screen back at the end.
+#include "app/run.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "app/drive.h"
+#include "core/dir_table.h"
+#include "core/report.h"
+#include "platform/console.h"
+#include "ui/browser.h"
+#include "ui/frame.h"
+
+namespace {
+
+const char no_memory_message[] = "Not enough memory to list the directories.";
+const char incomplete_after_summary[] = " - list incomplete, out of memory";
+const char incomplete_alone[] = " List incomplete, out of memory";
+
+// One screen row of text at the widest screen a console reports, and its
+// terminator.
+constexpr size_t status_size = 256;
+
+// The first list shows the root and its direct subdirectories, each with
+// subdirectories of its own folded into one line.
+void fold_below_root()
+{
+  for (uword i = 2; i < dir_count; i++)
+    if (dir_table[i].child_count != 0)
+      dir_table[i].collapsed = 1;
+}
+
+// Appends text to status as far as status_size allows.
+void append_text(char *status, const char *text)
+{
+  const size_t used = strlen(status);
+  snprintf(status + used, status_size - used, "%s", text);
+}
+
+// The status line after the scan: the drive summary, then the note that the
+// list is incomplete when the scan had to leave directories out, cut to the
+// screen's width. 0 when there is nothing to say.
+uword form_status(char letter, char *status)
+{
+  char summary[summary_size];
+  status[0] = 0;
+  const uword has_summary = drive_summary(letter, summary);
+  if (has_summary)
+    append_text(status, summary);
+  if (scan_incomplete)
+    append_text(status, has_summary ? incomplete_after_summary : incomplete_alone);
+  const sword cols = screen_cols();
+  if (cols >= 0 && (size_t)cols < strlen(status))
+    status[cols] = 0;
+  return status[0] != 0;
+}
+
+}  // namespace
+
+int run_kelvorit(int argc, char **argv)
+{
+  const char letter = choose_drive(argc, argv);
+  if (letter == 0)
+    return 1;
+  if (!con_open())
+    return 2;
+
+  const char root_name[3] = {letter, ':', 0};
+  const uword root = add_dir(root_name);
+  if (root == 0) {
+    printf("%s\n", no_memory_message);
+    return 2;
+  }
+
+  grand_total = 0;
+  screen_open();
+  draw_status_line("");
+  show_scan_box();
+  scan_dir(root);
+
+  if (!alloc_lines()) {
+    screen_close();
+    printf("%s\n", no_memory_message);
+    return 2;
+  }
+  fold_below_root();
+  rebuild_lines(root);
+
+  char status[status_size];
+  if (form_status(letter, status))
+    draw_status_line(status);
+
+  browse();
+  screen_close();
+  return 0;
+}
