@@ -1,0 +1,126 @@
+#include "program_state.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "core/dir_table.h"
+#include "core/report.h"
+#include "tests/fakes/fake_platform.h"
+#include "ui/browser.h"
+
+void reset_program_state()
+{
+  free(dir_table);
+  dir_table = nullptr;
+  dir_count = 1;
+  dir_capacity = 1;
+  grand_total = 0;
+  scan_incomplete = 0;
+  search_path[0] = 0;
+  free(line_table);
+  line_table = nullptr;
+  line_count = 0;
+  name_width = 0;
+  max_percent = 0.0f;
+  first_build = 1;
+  tree_prefix[0] = 0;
+}
+
+uword add_test_dir(uword parent, const char *name, uword files, bytes64 bytes)
+{
+  const uword index = add_dir(name);
+  if (index == 0)
+    return 0;
+  dir_record *dir = &dir_table[index];
+  dir->parent = parent;
+  dir->file_count = files;
+  dir->byte_count = bytes;
+  grand_total += bytes;
+  if (parent != 0) {
+    dir_record *up = &dir_table[parent];
+    if (up->child_count == 0)
+      up->first_child = index;
+    up->child_count++;
+  }
+  return index;
+}
+
+void poison_screen(int cols, int rows)
+{
+  for (int row = 1; row <= rows; row++)
+    for (int col = 1; col <= cols; col++)
+      mem_console_set_cell(col, row, poison_cell);
+}
+
+key_run browse_with_keys(const std::vector<uword> &keys, int cols, int rows, int poison_at)
+{
+  key_run run;
+  std::vector<uword> script = keys;
+  script.push_back(key_esc);
+  fake_push_keys(script);
+  fake_on_read_key([&run, poison_at, cols, rows] {
+    run.screens.push_back(mem_console_snapshot());
+    if ((int)run.screens.size() - 1 == poison_at)
+      poison_screen(cols, rows);
+  });
+  browse();
+  fake_on_read_key(nullptr);
+  return run;
+}
+
+mem_cell cell_of(const screen &s, int cols, int col, int row)
+{
+  return s[(size_t)(row - 1) * (size_t)cols + (size_t)(col - 1)];
+}
+
+std::string text_of(const screen &s, int cols, int row, int from, int to)
+{
+  std::string text;
+  for (int col = from; col <= to; col++)
+    text += (char)cell_of(s, cols, col, row).ch;
+  return text;
+}
+
+std::vector<std::pair<int, int>> drawn_cells(const screen &s, int cols)
+{
+  std::vector<std::pair<int, int>> drawn;
+  for (size_t i = 0; i < s.size(); i++)
+    if (!(s[i] == poison_cell))
+      drawn.push_back({(int)(i % (size_t)cols) + 1, (int)(i / (size_t)cols) + 1});
+  return drawn;
+}
+
+namespace {
+
+// Whether the row shows the text of line n from column 3, followed by a blank.
+bool row_shows_line(const screen &s, int cols, int row, uword n)
+{
+  const char *text = line_table[n - 1].text;
+  const int len = (int)strlen(text);
+  for (int k = 0; k < len; k++)
+    if (cell_of(s, cols, 3 + k, row).ch != (uint8_t)text[k])
+      return false;
+  return cell_of(s, cols, 3 + len, row).ch == ' ';
+}
+
+}  // namespace
+
+list_view view_of(const screen &s, int cols, int rows)
+{
+  list_view view = {0, 0};
+  for (uword n = 1; n <= line_count && view.top_line == 0; n++)
+    if (row_shows_line(s, cols, 5, n))
+      view.top_line = (int)n;
+  for (int row = 5; row <= rows - 3; row++)
+    if (cell_of(s, cols, cols - 26, row).attr == 0x4E)
+      view.cur_line = view.top_line + row - 5;
+  return view;
+}
+
+// The frame keeps the user's saved screen for the life of the process, and
+// these tests open the screen many times in one process: those buffers are
+// kept on purpose, not lost.
+extern "C" const char *__lsan_default_suppressions()
+{
+  return "leak:screen_open\n";
+}

@@ -1,0 +1,54 @@
+// Helpers of the browser and run tests: the program's process-wide state put
+// back to its start, directory tables built by hand, and screens read back
+// from the memory console while keys are handed out.
+#ifndef KELVORIT_PROGRAM_STATE_H
+#define KELVORIT_PROGRAM_STATE_H
+
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+#include "tests/fakes/memory_console.h"
+
+// Frees the directory and line tables and sets every value of the core to its
+// start value.
+void reset_program_state();
+
+// Appends a directory below parent (0 for the root) holding files of bytes
+// bytes in all; its index. The subdirectories of one parent must be added one
+// after another, as the scan appends them.
+uword add_test_dir(uword parent, const char *name, uword files, bytes64 bytes);
+
+using screen = std::vector<mem_cell>;
+
+// A cell the program never writes: any cell that differs from it afterwards
+// has been drawn.
+constexpr mem_cell poison_cell = {0x01, 0xA5};
+void poison_screen(int cols, int rows);
+
+// The screen each time a key is read: screens[k] is the screen when key k is
+// read, the last one when Esc is read. With poison_at set, the screen is
+// poisoned right after screens[poison_at] was taken, so screens[poison_at + 1]
+// shows exactly what the key's pass drew.
+struct key_run {
+  std::vector<screen> screens;
+};
+key_run browse_with_keys(const std::vector<uword> &keys, int cols, int rows, int poison_at = -1);
+
+// The cell of col, row in a screen of cols columns.
+mem_cell cell_of(const screen &s, int cols, int col, int row);
+// The characters of row, columns from to to.
+std::string text_of(const screen &s, int cols, int row, int from, int to);
+// Cells of s that differ from the poison, as (col, row) pairs.
+std::vector<std::pair<int, int>> drawn_cells(const screen &s, int cols);
+
+// What the list shows in a screen: the number of the line on the first list
+// row (0 when it matches none of the current lines) and the number of the
+// highlighted line (0 when none is highlighted).
+struct list_view {
+  int top_line;
+  int cur_line;
+};
+list_view view_of(const screen &s, int cols, int rows);
+
+#endif
