@@ -25,6 +25,8 @@ constexpr uint16_t search_attributes = 0x16;
 
 dos_find_record search_state;
 
+// In the small model a pointer into the program's data is its offset in the
+// data segment.
 uint16_t data_offset(const void *object) { return (uint16_t)(uintptr_t)object; }
 
 uint16_t dos_call(uint16_t ax, dos_regs *regs) {
@@ -35,36 +37,35 @@ uint16_t dos_call(uint16_t ax, dos_regs *regs) {
   return regs->ax;
 }
 
-// Runs find first or find next with the find record as disk transfer area
-// and puts the caller's transfer area back afterwards.
-uword find_call(dos_regs *call, find_entry *entry) {
-  dos_regs dta = {};
-  dos_call(0x2F00, &dta);
-  uint16_t old_segment = dta.es;
-  uint16_t old_offset = dta.bx;
+void set_transfer_area(uint16_t segment, uint16_t offset) {
+  dos_regs regs = {};
+  regs.ax = 0x1A00;
+  regs.dx = offset;
+  regs.ds = segment;
+  regs.es = data_segment();
+  dos_int(0x21, &regs);
+}
 
-  dos_regs set = {};
-  set.dx = data_offset(&search_state);
-  dos_call(0x1A00, &set);
-
-  call->ds = data_segment();
-  call->es = data_segment();
-  dos_int(0x21, call);
-
-  dos_regs back = {};
-  back.ax = 0x1A00;
-  back.dx = old_offset;
-  back.ds = old_segment;
-  back.es = data_segment();
-  dos_int(0x21, &back);
-
-  if (call->flags & carry_flag) return call->ax ? call->ax : 1;
+void copy_entry(find_entry *entry) {
   size_t n = 0;
   while (n < sizeof search_state.name && n < name_size - 1 && search_state.name[n]) n++;
   memcpy(entry->name, search_state.name, n);
   entry->name[n] = 0;
   entry->size = search_state.size;
   entry->is_dir = (search_state.attribute & attr_directory) ? 1 : 0;
+}
+
+// Runs find first or find next (function ax) with the find record as disk
+// transfer area, and puts the transfer area in force before back afterwards.
+uword find_call(uint16_t ax, dos_regs *call, find_entry *entry) {
+  dos_regs old = {};
+  dos_call(0x2F00, &old);
+  set_transfer_area(data_segment(), data_offset(&search_state));
+  dos_call(ax, call);
+  set_transfer_area(old.es, old.bx);
+  // A failure must never read as a found entry, whatever AX holds.
+  if (call->flags & carry_flag) return call->ax ? call->ax : 1;
+  copy_entry(entry);
   return 0;
 }
 
@@ -90,16 +91,15 @@ bytes64 get_disk_space(uword drive, bytes64 *used) {
 
 uword find_first_entry(const char *pattern, find_entry *entry) {
   dos_regs regs = {};
-  regs.ax = 0x4E00;
   regs.cx = search_attributes;
   regs.dx = data_offset(pattern);
-  return find_call(&regs, entry);
+  return find_call(0x4E00, &regs, entry);
 }
 
 uword find_next_entry(find_entry *entry) {
   dos_regs regs = {};
-  regs.ax = 0x4F00;
-  return find_call(&regs, entry);
+  return find_call(0x4F00, &regs, entry);
 }
 
+// DOS keeps nothing open between searches.
 void find_close() {}
