@@ -50,8 +50,8 @@ uword form_status(char letter, char *status)
     append_text(status, summary);
   if (scan_incomplete)
     append_text(status, has_summary ? incomplete_after_summary : incomplete_alone);
-  const sword cols = screen_cols();
-  if (cols >= 0 && (size_t)cols < strlen(status))
+  const size_t cols = (size_t)screen_cols();
+  if (cols < strlen(status))
     status[cols] = 0;
   return status[0] != 0;
 }
