@@ -1,4 +1,4 @@
-// Helpers of the browser and run tests: the program's process-wide state put
+// Shared by the browser and run tests: the program's process-wide state put
 // back to its start, directory tables built by hand, and screens read back
 // from the memory console while keys are handed out.
 #ifndef KELVORIT_PROGRAM_STATE_H
