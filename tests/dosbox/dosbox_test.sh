@@ -195,6 +195,16 @@ deep_tree() {
   done
 }
 
+# A chain of 36 one-letter directories: the search patterns stay short while
+# the tree guides of a line grow past what a line's text holds.
+narrow_deep_tree() {
+  local path= i
+  for i in $(seq 1 36); do
+    path=$path/$(printf "\\x$(printf '%x' $((65 + (i - 1) % 26)))")
+    file_of "${path#/}/F.DAT" "$i"
+  done
+}
+
 # Each case sets finished as its last step: an expansion error abandons the
 # whole case statement without failing it, and must not pass for success.
 finished=0
@@ -267,6 +277,17 @@ case $case_name in
     deep_tree
     write_keys down enter down enter down enter down enter down enter down enter \
       down enter down enter down enter down enter end home esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    compare_with_host
+    finished=1
+    ;;
+  narrow_deep_tree)
+    narrow_deep_tree
+    keys=()
+    for i in $(seq 1 36); do keys+=(down plus); done
+    write_keys "${keys[@]}" pgup end pgup home esc
     run_dos "$exe"
     expect_status 0
     expect_restored
