@@ -86,6 +86,8 @@ void check_heap() {
   for (int i = 1; i < 20; i += 2) intact = intact && blocks[i][50] == 'a' + i;
   printf("heap: realloc %s, calloc %s, others %s\n", kept ? "kept" : "lost", zeroed ? "zeroed" : "dirty",
          intact ? "intact" : "damaged");
+  for (int i = 1; i < 20; i += 2) free(blocks[i]);
+  free(zeros);
 }
 
 }  // namespace
