@@ -47,7 +47,7 @@ static text_fit fit_text(const report_line *line)
     uword cols = 1;
     if (fit.bytes >= line->name_col) {
       size = text_char_size(line->text + fit.bytes, &cols);
-      if (size == 0) {
+      if (size == 0) {  // a byte of no character still takes one cell
         size = 1;
         cols = 1;
       }
