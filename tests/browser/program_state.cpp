@@ -116,11 +116,3 @@ list_view view_of(const screen &s, int cols, int rows)
       view.cur_line = view.top_line + row - 5;
   return view;
 }
-
-// The frame keeps the user's saved screen for the life of the process, and
-// these tests open the screen many times in one process: those buffers are
-// kept on purpose, not lost.
-extern "C" const char *__lsan_default_suppressions()
-{
-  return "leak:screen_open\n";
-}
