@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -201,6 +202,14 @@ bool parse(int argc, char **argv, options &o) {
     else if (a == "--cold-runs") o.cold_runs = std::stoi(v);
     else if (a == "--tree" && find_tree_kind(v)) o.tree_names.push_back(v);
     else return false;
+  }
+  // The full-screen programs start in the tree's directory.
+  for (std::string *path : {&o.kelvorit, &o.kelvorit_plain, &o.ref}) {
+    if (path->empty()) continue;
+    char *full = realpath(path->c_str(), nullptr);
+    if (!full) return false;
+    *path = full;
+    std::free(full);
   }
   if (o.tree_names.empty())
     for (const auto &k : tree_kinds()) o.tree_names.push_back(k.name);
