@@ -253,6 +253,16 @@ case $case_name in
     expect_restored
     finished=1
     ;;
+  missing_drive)
+    small_tree
+    write_keys down enter end esc
+    run_dos "$exe" q
+    expect_status 0
+    expect_restored
+    compare_with_host q
+    [ -z "$(screen_row "$work/S001.BIN" 25 | tr -d ' ')" ] || fail "the status line is not blank"
+    finished=1
+    ;;
   near_full)
     near_full_tree
     write_keys end pgup pgup up enter home down down enter pgdn esc
