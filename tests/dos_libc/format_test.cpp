@@ -41,7 +41,7 @@ void expect_same(const std::vector<const char *> &formats, const std::vector<T> 
 
 TEST(FormattedOutput, IntegersWithWidthsFlagsAndPrecisions) {
   expect_same<int>({"%d", "%i", "%5d", "%-5d|", "%05d", "%+d", "% d", "%.3d", "%8.3d", "%-+6d|", "%.0d",
-                    "[%3d]", "%u", "%5u", "%x", "%X", "%#x", "%08X"},
+                    "%05.1d", "[%3d]", "%u", "%5u", "%x", "%X", "%#x", "%08X"},
                    {0, 1, -1, 7, 42, -42, 9999, 99999, 100000, -100000, 123456, INT_MIN, INT_MAX});
 }
 
@@ -56,10 +56,10 @@ TEST(FormattedOutput, LongAndLongLongIntegers) {
 }
 
 TEST(FormattedOutput, CharactersStringsAndPercent) {
-  expect_same<int>({"%c", "%3c|", "%-3c|", "[%c]"}, {'A', 'z', ' ', 0xDB, 0xB3});
+  expect_same<int>({"%c", "%3c|", "%-3c|", "%03c", "[%c]"}, {'A', 'z', ' ', 0xDB, 0xB3});
   const char *texts[] = {"", "b", "10kb", "exactly8", "longer than eight", "1023MB"};
   for (const char *t : texts) {
-    for (const char *format : {"%s", "%8s", "%-8s|", "%.3s", "%8.3s", "%.0s", "[%s]", "%-12.5s|"})
+    for (const char *format : {"%s", "%8s", "%-8s|", "%.3s", "%8.3s", "%.0s", "[%s]", "%-12.5s|", "%08s"})
       ASSERT_EQ(ours(format, t), theirs(format, t)) << format << " " << t;
   }
   EXPECT_EQ(ours("100%%"), "100%");
@@ -88,7 +88,7 @@ TEST(FormattedOutput, TheProgramsOwnFormats) {
 }
 
 const std::vector<const char *> fixed_formats = {"%.0f", "%6.2f", "%f", "%.2f", "%.1f", "%10.3f", "%-8.2f|",
-                                                 "%08.2f", "%+.2f", "% .1f", "%#.0f", "%.9f", "%.17f", "%.25f",
+                                                 "%08.2f", "%+.2f", "% .1f", "% 07.1f", "%#.0f", "%.9f", "%.17f", "%.25f",
                                                  "%.60f", "%F"};
 
 TEST(FormattedOutput, FixedPointOfChosenValues) {

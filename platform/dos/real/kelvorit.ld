@@ -33,6 +33,9 @@ SECTIONS
     LONG(0)
   }
 
+  /* Offset 0 of either segment is the null pointer, so nothing that is
+   * pointed to may sit there: the entry code comes first in the code, and
+   * the data starts with a word of zeros. */
   .text 0 : AT(kel_header_size)
   {
     KEEP(*(.text.start))
@@ -42,10 +45,9 @@ SECTIONS
 
   .data 0 : AT(kel_header_size + kel_code_paragraphs * 16)
   {
+    LONG(0)
     *(.rodata .rodata.*)
     *(.data .data.*)
-    /* The file must end with the data, so the data is never empty. */
-    BYTE(0)
   }
   kel_data_file_size = SIZEOF(.data);
 
