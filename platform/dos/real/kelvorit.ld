@@ -72,7 +72,7 @@ SECTIONS
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) }
 }
 
-ASSERT(SIZEOF(.unused) == 0, "the program needs a dynamic linker")
+ASSERT(SIZEOF(.unused) == 0, "position-independent or dynamic code can not run here")
 
 ASSERT(SIZEOF(.text) <= 0x10000, "the code does not fit one segment")
 ASSERT(kel_heap_start <= kel_heap_end, "the data does not fit the data segment")
