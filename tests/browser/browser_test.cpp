@@ -85,7 +85,7 @@ class Browser : public testing::Test {
   {
     add_test_dir(0, "C:", 1, 100);
     for (int k = 1; k <= leaves; k++) {
-      char name[8];
+      char name[16];
       snprintf(name, sizeof name, "L%02d", k);
       add_test_dir(1, name, 1, (bytes64)(10 * k));
     }

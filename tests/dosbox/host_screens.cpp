@@ -60,9 +60,9 @@ std::vector<uint8_t> host_screen() {
 }
 
 std::string screen_name(const char *prefix, int n) {
-  char name[16];
-  snprintf(name, sizeof name, "%s%03d.BIN", prefix, n);
-  return name;
+  char number[16];
+  snprintf(number, sizeof number, "%03d", n);
+  return std::string(prefix) + number + ".BIN";
 }
 
 // The folder as the DOS program sees it mounted as C:.
