@@ -93,9 +93,38 @@ TEST_F(Terminal, EscAloneIsEscAfterAShortDelay) {
   EXPECT_LE(get_escdelay(), 25);
   type("\x1b");
   EXPECT_EQ(read_key(), key_esc);
-  type("\x1b" "q");
+  type("\x1b\x1b");
   EXPECT_EQ(read_key(), key_esc);
-  EXPECT_EQ(read_key(), 'q');
+  EXPECT_EQ(read_key(), key_esc);
+}
+
+TEST_F(Terminal, SequencesOfKeysTheProgramDoesNotKnowAreNoEsc) {
+  open_terminal("xterm-256color");
+  // Ctrl+Up, an unknown function key, Alt+q, an unknown SS3 key, each
+  // followed by a key.
+  const char *unknown[] = {"\x1b[1;5A", "\x1b[99~", "\x1bq", "\x1bOz"};
+  for (const char *sequence : unknown) {
+    SCOPED_TRACE(sequence + 1);
+    type(std::string(sequence) + "x");
+    EXPECT_EQ(read_key(), 'x');
+  }
+}
+
+TEST_F(Terminal, CursorKeysOfOtherTerminalsArriveToo) {
+  open_terminal("xterm-256color");
+  struct {
+    const char *sequence;
+    uword code;
+  } cases[] = {
+      {"\x1b[1~", key_home}, {"\x1b[4~", key_end}, {"\x1b[7~", key_home}, {"\x1b[8~", key_end},
+      {"\x1b[H", key_home},  {"\x1b[F", key_end},  {"\x1b[A", key_up},    {"\x1b[B", key_down},
+      {"\x1b[5~", key_pgup}, {"\x1b[6~", key_pgdn}, {"\x1b[11~", key_f1},  {"\x1bOP", key_f1},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.sequence + 1);
+    type(c.sequence);
+    EXPECT_EQ(read_key(), c.code);
+  }
 }
 
 TEST_F(Terminal, SixteenColourTerminalsGetEveryColour) {

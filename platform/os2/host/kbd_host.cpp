@@ -20,6 +20,26 @@ constexpr uint16_t kbd_error_read = 0x4102;
 constexpr uint16_t kbd_error_no_key = 0x4103;
 constexpr uint16_t kbd_error_parameter = 0x4104;
 
+// After an Esc that curses could not match to a key, takes what follows at
+// once: the rest of a sequence the terminal sent for some key (ESC [ ... final
+// byte, ESC O x) or the key pressed with Alt (ESC x). 1 when something
+// followed, so that the Esc was no key of its own; another Esc is left for
+// the next read.
+int skip_unknown_sequence() {
+  nodelay(stdscr, TRUE);
+  wint_t value = 0;
+  int kind = wget_wch(stdscr, &value);
+  if (kind == OK && value == 27) unget_wch(27);
+  const int followed = kind != ERR && !(kind == OK && value == 27);
+  if (kind == OK && (value == '[' || value == 'O')) {
+    const bool control_sequence = value == '[';
+    do {
+      kind = wget_wch(stdscr, &value);
+    } while (control_sequence && kind == OK && !(value >= 0x40 && value <= 0x7E));
+  }
+  return followed;
+}
+
 uint32_t now_ms() {
   timespec now = {};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -31,8 +51,8 @@ uint32_t now_ms() {
 uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
   if (!screen_take_terminal()) return kbd_error_no_terminal;
   screen_present();
-  nodelay(stdscr, wait == kbd_no_wait ? TRUE : FALSE);
   for (;;) {
+    nodelay(stdscr, wait == kbd_no_wait ? TRUE : FALSE);
     wint_t value = 0;
     const int kind = wget_wch(stdscr, &value);
     if (kind == ERR) {
@@ -44,6 +64,7 @@ uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
       screen_resized();
       continue;
     }
+    if (kind == OK && value == 27 && skip_unknown_sequence()) continue;
     if (map_key(kind == KEY_CODE_YES, (uint32_t)value, key)) {
       key->time = now_ms();
       return 0;

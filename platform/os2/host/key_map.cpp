@@ -31,26 +31,54 @@ static const key_event function_keys[] = {
     {KEY_F(22), 0, 0x5D},    {KEY_F(23), 0, 0x87},    {KEY_F(24), 0, 0x88},
 };
 
-// The keypad's character keys, by extended terminfo name.
+// The keypad's character keys, by extended terminfo name, and what xterm
+// and tmux send for them in application keypad mode.
 struct keypad_key {
   const char *capability;
+  const char *usual;
   uint8_t ch;
   uint8_t scan;
 };
 static const keypad_key keypad_keys[] = {
-    {"kpADD", '+', 0x4E}, {"kpSUB", '-', 0x4A}, {"kpMUL", '*', 0x37},
-    {"kpDIV", '/', 0x35}, {"kpDOT", '.', 0x53}, {"kpZRO", '0', 0x52},
+    {"kpADD", "\033Ok", '+', 0x4E}, {"kpSUB", "\033Om", '-', 0x4A}, {"kpMUL", "\033Oj", '*', 0x37},
+    {"kpDIV", "\033Oo", '/', 0x35}, {"kpDOT", "\033On", '.', 0x53}, {"kpZRO", "\033Op", '0', 0x52},
 };
 constexpr int keypad_count = sizeof keypad_keys / sizeof keypad_keys[0];
 static int keypad_codes[keypad_count];
 
-void learn_keypad_keys() {
+// What terminals send for the cursor block and function keys, in both cursor
+// modes, whatever their terminfo entry says: a terminal runs under another
+// name more often than not (tmux and screen under xterm's).
+struct key_sequence {
+  const char *sequence;
+  int code;
+};
+static const key_sequence common_sequences[] = {
+    {"\033[A", KEY_UP},     {"\033OA", KEY_UP},     {"\033[B", KEY_DOWN},   {"\033OB", KEY_DOWN},
+    {"\033[C", KEY_RIGHT},  {"\033OC", KEY_RIGHT},  {"\033[D", KEY_LEFT},   {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},   {"\033[1~", KEY_HOME},  {"\033[7~", KEY_HOME},
+    {"\033[F", KEY_END},    {"\033OF", KEY_END},    {"\033[4~", KEY_END},   {"\033[8~", KEY_END},
+    {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE}, {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},
+    {"\033[E", KEY_B2},     {"\033OE", KEY_B2},     {"\033OM", KEY_ENTER},
+    {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},   {"\033OR", KEY_F(3)},   {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)}, {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
+    {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)}, {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
+};
+
+void learn_terminal_keys() {
+  for (const key_sequence &key : common_sequences) {
+    if (key_defined(key.sequence) == 0) define_key(key.sequence, key.code);
+  }
   for (int i = 0; i < keypad_count; ++i) {
     const char *sequence = tigetstr(keypad_keys[i].capability);
-    keypad_codes[i] = 0;
-    if (sequence == NULL || sequence == (const char *)-1) continue;
-    const int code = key_defined(sequence);
-    if (code > 0) keypad_codes[i] = code;
+    if (sequence == NULL || sequence == (const char *)-1) sequence = keypad_keys[i].usual;
+    int code = key_defined(sequence);
+    if (code == 0) {
+      code = KEY_MAX + 1 + i;
+      define_key(sequence, code);
+    }
+    keypad_codes[i] = code > 0 ? code : 0;
   }
 }
 

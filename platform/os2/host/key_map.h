@@ -13,9 +13,10 @@
 // event for.
 int map_key(int is_key_code, uint32_t value, kbd_key *key);
 
-// Learns the key codes curses gave the terminal's keypad + - * / . keys,
-// which terminfo names only as extended capabilities. Called once the
-// terminal is set up.
-void learn_keypad_keys();
+// Teaches curses the sequences terminals commonly send for the cursor and
+// function keys besides those of their terminfo entry, and learns the codes
+// curses gave the keypad's + - * / . keys, which terminfo names only as
+// extended capabilities. Called once the terminal is set up.
+void learn_terminal_keys();
 
 #endif

@@ -181,7 +181,7 @@ void set_up_terminal() {
   keypad(stdscr, TRUE);
   set_escdelay(25);
   set_up_colours();
-  learn_keypad_keys();
+  learn_terminal_keys();
   curs_set(cursor_hidden ? 0 : 1);
   getmaxyx(stdscr, shown_rows, shown_cols);
   last_shown_ms = now_ms();
