@@ -79,6 +79,9 @@ __attribute__((naked, section(".text.start"))) void _start() {
 	xorb	%al, %al
 	rep stosb
 	fninit				# round to nearest, exceptions masked
+	pushw	$0x027F			# and doubles rounded to 53 bits, as on the
+	fldcw	(%esp)			# host, so that both builds compute alike
+	addl	$2, %esp
 	movzwl	%dx, %edx
 	pushl	%edx
 	calll	kel_start
