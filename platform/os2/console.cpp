@@ -120,8 +120,7 @@ static void put_char(text_run *run, const char *text, uword bytes, uword cols) {
     cursor_col = 1;
     if (con_wrap_scroll) line_feed();
   }
-  if (run->bytes == 0 || run->start + run->bytes != text) {
-    flush_run(run);
+  if (run->bytes == 0) {
     run->start = text;
     run->col = cursor_col;
   }

@@ -138,4 +138,20 @@ TEST_F(ConsoleCells, RestoringOverAWideCharacterLeavesNoHalfBehind) {
   EXPECT_EQ(cells(2, 1, 4), (std::vector<shown>{cp('a'), cp(' '), cp('z'), cp('.')}));
 }
 
+TEST_F(ConsoleCells, WithWrapScrollOutputGoesOnOnTheNextRowAndScrollsAtTheBottom) {
+  con_wrap_scroll = 1;
+  con_goto(19, 3);
+  con_puts("abc");
+  EXPECT_EQ(cells(3, 19, 20), (std::vector<shown>{cp('a'), cp('b')}));
+  EXPECT_EQ(cell(1, 4), cp('c'));
+  con_goto(20, 4);
+  con_puts("de");
+  con_wrap_scroll = 0;
+  EXPECT_EQ(cell(19, 2), cp('a'));
+  EXPECT_EQ(cell(1, 3), cp('c'));
+  EXPECT_EQ(cell(20, 3), cp('d'));
+  EXPECT_EQ(cell(1, 4), cp('e'));
+  EXPECT_EQ(cursor_col(), 2);
+}
+
 }  // namespace

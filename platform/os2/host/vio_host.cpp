@@ -48,9 +48,11 @@ long long now_ms() {
 
 vio_cell blank_cell(uint8_t attr) { return vio_cell{' ', attr, vio_form_cp437, 0, 0}; }
 
+int screen_size(int size) { return size < 0 ? 0 : size < largest_screen ? size : largest_screen; }
+
 void set_screen(int cols, int rows, vio_cell fill) {
-  screen_cols = cols < largest_screen ? cols : largest_screen;
-  screen_rows = rows < largest_screen ? rows : largest_screen;
+  screen_cols = screen_size(cols);
+  screen_rows = screen_size(rows);
   cells.assign((size_t)screen_cols * screen_rows, fill);
   row_changed.assign((size_t)screen_rows, 1);
   cursor_row = 0;
