@@ -239,6 +239,11 @@ void use_utf8_locale() {
 int screen_take_terminal() {
   if (state == on_terminal) return 1;
   if (state != probed) return 0;
+  // What the program prints while curses has the terminal stays in this
+  // buffer, and exit writes it out after the exit handler has given the
+  // terminal back, so that it lands on the user's screen, not the program's.
+  static char stdout_buffer[BUFSIZ];
+  setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     // A signal the user's shell ignores (nohup) stays ignored.
     if (signal(signal_number, on_signal) == SIG_IGN) signal(signal_number, SIG_IGN);
