@@ -96,6 +96,9 @@ TEST_F(Terminal, EscAloneIsEscAfterAShortDelay) {
   type("\x1b\x1b");
   EXPECT_EQ(read_key(), key_esc);
   EXPECT_EQ(read_key(), key_esc);
+  type("\x1b" + capability("kcud1"));
+  EXPECT_EQ(read_key(), key_esc);
+  EXPECT_EQ(read_key(), key_down);
 }
 
 TEST_F(Terminal, SequencesOfKeysTheProgramDoesNotKnowAreNoEsc) {

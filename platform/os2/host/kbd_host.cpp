@@ -22,22 +22,29 @@ constexpr uint16_t kbd_error_parameter = 0x4104;
 
 // After an Esc that curses could not match to a key, takes what follows at
 // once: the rest of a sequence the terminal sent for some key (ESC [ ... final
-// byte, ESC O x) or the key pressed with Alt (ESC x). 1 when something
-// followed, so that the Esc was no key of its own; another Esc is left for
-// the next read.
+// byte, ESC O x) or the key pressed with Alt (ESC x). 1 when it did, so that
+// the Esc was no key of its own; another Esc or a whole key is left for the
+// next read.
 int skip_unknown_sequence() {
   nodelay(stdscr, TRUE);
   wint_t value = 0;
   int kind = wget_wch(stdscr, &value);
-  if (kind == OK && value == 27) unget_wch(27);
-  const int followed = kind != ERR && !(kind == OK && value == 27);
-  if (kind == OK && (value == '[' || value == 'O')) {
+  if (kind == ERR) return 0;
+  if (kind == KEY_CODE_YES) {
+    ungetch((int)value);
+    return 0;
+  }
+  if (value == 27) {
+    unget_wch(27);
+    return 0;
+  }
+  if (value == '[' || value == 'O') {
     const bool control_sequence = value == '[';
     do {
       kind = wget_wch(stdscr, &value);
     } while (control_sequence && kind == OK && !(value >= 0x40 && value <= 0x7E));
   }
-  return followed;
+  return 1;
 }
 
 uint32_t now_ms() {
