@@ -130,6 +130,14 @@ TEST_F(Terminal, CursorKeysOfOtherTerminalsArriveToo) {
   }
 }
 
+TEST_F(Terminal, AKeyboardThatIsGoneGivesTheCodeNoCommandUses) {
+  open_terminal("xterm-256color");
+  close(keys_fd);
+  keys_fd = -1;
+  EXPECT_EQ(read_key(), 255u);
+  EXPECT_EQ(read_key(), 255u);
+}
+
 TEST_F(Terminal, SixteenColourTerminalsGetEveryColour) {
   open_terminal("xterm-256color");
   con_set_bg(1);

@@ -61,10 +61,15 @@ uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
   for (;;) {
     nodelay(stdscr, wait == kbd_no_wait ? TRUE : FALSE);
     wint_t value = 0;
+    errno = 0;
     const int kind = wget_wch(stdscr, &value);
     if (kind == ERR) {
       if (wait == kbd_no_wait) return kbd_error_no_key;
       if (errno == EINTR) continue;
+      // A terminal that is gone gives this at once, again and again: a pause
+      // keeps a caller that reads on from spinning.
+      const timespec pause = {0, 100 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
       return kbd_error_read;
     }
     if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
