@@ -2,7 +2,6 @@
 #include "platform/os2/host/key_map.h"
 
 #include <curses.h>
-#include <term.h>
 
 #include "platform/os2/host/cp437.h"
 
