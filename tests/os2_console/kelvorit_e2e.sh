@@ -143,6 +143,10 @@ check "and takes it off the root" eval '[[ "$(coloured_row main 5)" != *"${esc}[
 keys main Enter
 check "Enter unfolds alpha" wait_for main "│ └─one"
 check "alpha shows it is unfolded" eval '[[ "$(row main 6)" == *"  -├─alpha "* ]]'
+keys main KP-
+check "the keypad's - folds it" wait_until '[[ "$(row main 6)" == *"  +├─alpha "* && "$(row main 7)" == *"   ├─beta "* ]]'
+keys main KP+
+check "the keypad's + unfolds it" wait_until '[[ "$(row main 6)" == *"  -├─alpha "* && "$(row main 7)" == *"│ └─one"* ]]'
 keys main End
 check "End selects the last line" wait_row main 11 "${esc}[41m日本語"
 keys main PageUp
