@@ -3,6 +3,7 @@
 //
 //   bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH]
 //                --ref PATH [--runs N] [--cold-runs N] [--tree NAME]...
+//                [--only LABEL]...
 //
 // Each round runs every command once, starting one command later than the
 // round before, so no command always runs first or right after another. The
@@ -48,6 +49,7 @@ struct options {
   std::string trees, kelvorit, kelvorit_plain, ref;
   int runs = 5, cold_runs = 3;
   std::vector<std::string> tree_names;
+  std::vector<std::string> only;  // labels of the commands to run; all if empty
 };
 
 constexpr int term_cols = 120, term_rows = 40;
@@ -131,6 +133,10 @@ std::vector<command> make_commands(const options &o) {
   c.push_back({"gdu -n -p -c -m 1", run_mode::batch, {"gdu", "-n", "-p", "-c", "-m", "1"}});
   c.push_back({"du -sb", run_mode::batch, {"du", "-sb"}});
   c.push_back({"reference walk", run_mode::batch, {o.ref}});
+  if (!o.only.empty())
+    std::erase_if(c, [&](const command &x) {
+      return std::find(o.only.begin(), o.only.end(), x.label) == o.only.end();
+    });
   return c;
 }
 
@@ -201,6 +207,7 @@ bool parse(int argc, char **argv, options &o) {
     else if (a == "--runs") o.runs = std::stoi(v);
     else if (a == "--cold-runs") o.cold_runs = std::stoi(v);
     else if (a == "--tree" && find_tree_kind(v)) o.tree_names.push_back(v);
+    else if (a == "--only") o.only.push_back(v);
     else return false;
   }
   // The full-screen programs start in the tree's directory.
@@ -223,7 +230,7 @@ int main(int argc, char **argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH] "
-                 "--ref PATH [--runs N] [--cold-runs N] [--tree NAME]...\n");
+                 "--ref PATH [--runs N] [--cold-runs N] [--tree NAME]... [--only LABEL]...\n");
     return 2;
   }
   for (const auto &name : o.tree_names) bench_tree(o, name, false);

@@ -1,0 +1,352 @@
+// Read-ahead beneath the directory search. Every directory listed, by a
+// worker or by the program's thread, becomes a frame: the list of its
+// subdirectories in the order the scan will ask for them. Workers take the
+// next directory of the frame that comes first in the scan's order, list it
+// into the cache and add its own frame. The program's thread takes listings
+// out of the cache; what it no longer needs (directories it went past) is
+// dropped, and a new scan starts the cache afresh.
+//
+// The scan's order is that of keys: a path with every '/' made a 0 byte, so
+// that a directory and everything below it come before a sibling whose name
+// goes on where the first one's ends, and with every backslash made '/', as
+// the search hands such a name out (see dos_host.cpp).
+#include "platform/os2/host/read_ahead.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr size_t default_max_listings = 1024;
+constexpr size_t default_max_bytes = 8u << 20;
+
+// A directory listed whose subdirectories are still to be read ahead.
+struct frame {
+  std::string path;
+  uint64_t dev;
+  std::vector<char> names;        // the subdirectories' names, zero-terminated
+  std::vector<uint32_t> offsets;  // into names, in the scan's order
+  size_t next = 0;                // the subdirectory to read next
+  std::string next_key;
+};
+
+struct cached {
+  bool ready = false;  // false while a worker reads it
+  uint64_t dev = 0;
+  os2_rc rc = os2_ok;
+  size_t bytes = 0;
+  dir_listing listing;  // entries and names only
+};
+
+struct read_ahead_state {
+  std::mutex lock;
+  std::condition_variable work;  // for workers: a frame and room in the cache
+  std::condition_variable done;  // for the program: a listing became ready
+  std::vector<std::unique_ptr<frame>> frames;  // a heap, first key on top
+  std::map<std::string, cached> cache;
+  size_t bytes = 0;  // of the ready listings
+  bool full = false;  // workers wait until the program has taken half the cache
+  unsigned idle = 0;   // workers waiting for work
+  bool program_waits = false;  // for a listing a worker reads
+  std::string last_key;  // the directory the program asked for last
+  bool asked = false;
+  uint64_t generation = 0;  // counts the times the cache was started afresh
+  bool configured = false;
+  unsigned active = 0;   // workers that may take work
+  unsigned started = 0;  // threads started
+  size_t max_listings = default_max_listings;
+  size_t max_bytes = default_max_bytes;
+};
+
+// Never destroyed: detached workers may still wait on it while the process
+// ends.
+read_ahead_state &state()
+{
+  static read_ahead_state *s = new read_ahead_state;
+  return *s;
+}
+
+std::string key_of(const std::string &path)
+{
+  std::string key = path;
+  for (char &c : key) {
+    if (c == '/')
+      c = 0;
+    else if (c == '\\')
+      c = '/';
+  }
+  return key;
+}
+
+// The names' order in the scan: bytes compared unsigned, a backslash as '/'.
+bool scan_order(const char *a, const char *b)
+{
+  for (;; a++, b++) {
+    unsigned char x = *a == '\\' ? '/' : (unsigned char)*a;
+    unsigned char y = *b == '\\' ? '/' : (unsigned char)*b;
+    if (x != y || x == 0)
+      return x < y;
+  }
+}
+
+std::string child_path(const frame &f, size_t k)
+{
+  std::string path = f.path;
+  if (path != "/")
+    path.push_back('/');
+  path.append(&f.names[f.offsets[k]]);
+  return path;
+}
+
+bool frame_after(const std::unique_ptr<frame> &a, const std::unique_ptr<frame> &b)
+{
+  return a->next_key > b->next_key;
+}
+
+// The frame of a directory's listing; null when it has no subdirectory.
+std::unique_ptr<frame> make_frame(const std::string &path, uint64_t dev, const dir_listing &listing)
+{
+  auto f = std::make_unique<frame>();
+  for (const host_entry &e : listing.entries) {
+    const char *name = &listing.names[e.name_offset];
+    if (!e.is_dir || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+      continue;
+    f->offsets.push_back((uint32_t)f->names.size());
+    f->names.insert(f->names.end(), name, name + e.name_length + 1);
+  }
+  if (f->offsets.empty())
+    return nullptr;
+  const char *names = f->names.data();
+  std::sort(f->offsets.begin(), f->offsets.end(),
+            [names](uint32_t a, uint32_t b) { return scan_order(names + a, names + b); });
+  f->path = path;
+  f->dev = dev;
+  f->next_key = key_of(child_path(*f, 0));
+  return f;
+}
+
+// Wakes an idle worker for each subdirectory the frame adds, as far as
+// there are any: waking busy ones would only make them contend for the lock.
+void push_frame(read_ahead_state &s, std::unique_ptr<frame> f)
+{
+  if (!f)
+    return;
+  size_t wake = std::min<size_t>(f->offsets.size(), s.idle);
+  s.frames.push_back(std::move(f));
+  std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
+  for (size_t k = 0; k < wake; ++k)
+    s.work.notify_one();
+}
+
+// Takes the next directory to read ahead off the first frame: its path and
+// key, and its file system in *dev.
+std::string take_next(read_ahead_state &s, std::string *key, uint64_t *dev)
+{
+  std::pop_heap(s.frames.begin(), s.frames.end(), frame_after);
+  frame &f = *s.frames.back();
+  std::string path = child_path(f, f.next);
+  *key = std::move(f.next_key);
+  *dev = f.dev;
+  if (++f.next < f.offsets.size()) {
+    f.next_key = key_of(child_path(f, f.next));
+    std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
+  } else {
+    s.frames.pop_back();
+  }
+  return path;
+}
+
+bool has_room(const read_ahead_state &s)
+{
+  return s.cache.size() < s.max_listings && s.bytes < s.max_bytes;
+}
+
+// Once the cache is full, the workers rest until the program has taken half
+// of it, rather than all waking each time it takes one listing.
+void note_taken(read_ahead_state &s)
+{
+  if (s.full && s.cache.size() <= s.max_listings / 2 && s.bytes <= s.max_bytes / 2) {
+    s.full = false;
+    s.work.notify_all();
+  }
+}
+
+void start_afresh(read_ahead_state &s)
+{
+  s.generation++;
+  s.frames.clear();
+  s.cache.clear();
+  s.bytes = 0;
+  s.full = false;
+  s.asked = false;
+  s.last_key.clear();
+}
+
+size_t bytes_of(const dir_listing &listing)
+{
+  return listing.entries.size() * sizeof(host_entry) + listing.names.size();
+}
+
+void worker(unsigned index)
+{
+  read_ahead_state &s = state();
+  dir_listing scratch;
+  std::unique_lock<std::mutex> guard(s.lock);
+  for (;;) {
+    s.idle++;
+    s.work.wait(guard, [&] { return index < s.active && !s.frames.empty() && !s.full; });
+    s.idle--;
+    if (!has_room(s)) {
+      s.full = true;
+      continue;
+    }
+    std::string key;
+    uint64_t dev;
+    std::string path = take_next(s, &key, &dev);
+    if (s.asked && key <= s.last_key)
+      continue;  // the program has gone past it
+    auto placed = s.cache.emplace(key, cached());
+    if (!placed.second)
+      continue;
+    placed.first->second.dev = dev;
+    uint64_t generation = s.generation;
+    guard.unlock();
+    os2_rc rc = read_host_dir(path.c_str(), true, dev, &scratch);
+    std::unique_ptr<frame> below = rc == os2_ok ? make_frame(path, dev, scratch) : nullptr;
+    guard.lock();
+    auto it = s.cache.find(key);
+    if (generation != s.generation || it == s.cache.end())
+      continue;  // dropped while it was read
+    cached &c = it->second;
+    c.rc = rc;
+    c.listing.entries.swap(scratch.entries);
+    c.listing.names.swap(scratch.names);
+    c.bytes = bytes_of(c.listing);
+    c.ready = true;
+    s.bytes += c.bytes;
+    push_frame(s, std::move(below));
+    if (s.program_waits)
+      s.done.notify_all();
+  }
+}
+
+// Starts the workers the configuration asks for; without threads to be had
+// the program reads on with those it has.
+void start_workers(read_ahead_state &s)
+{
+  if (!s.configured) {
+    s.active = read_ahead_workers();
+    s.configured = true;
+  }
+  try {
+    for (; s.started < s.active; s.started++)
+      std::thread(worker, s.started).detach();
+  } catch (const std::system_error &) {
+    s.active = s.started;
+  }
+}
+
+// Hands the cached listing of key to *out, waiting while a worker reads it;
+// false when it is not in the cache as the program asks for it.
+bool take_cached(read_ahead_state &s, std::unique_lock<std::mutex> &guard, const std::string &key,
+                 bool with_dots, uint64_t root_dev, dir_listing *out, os2_rc *rc)
+{
+  auto it = s.cache.find(key);
+  if (it == s.cache.end())
+    return false;
+  if (!with_dots || it->second.dev != root_dev) {
+    if (it->second.ready)
+      s.bytes -= it->second.bytes;
+    s.cache.erase(it);
+    note_taken(s);
+    return false;
+  }
+  s.program_waits = true;
+  s.done.wait(guard, [&] { return it->second.ready; });
+  s.program_waits = false;
+  cached &c = it->second;
+  out->entries.swap(c.listing.entries);
+  out->names.swap(c.listing.names);
+  *rc = c.rc;
+  s.bytes -= c.bytes;
+  s.cache.erase(it);
+  note_taken(s);
+  return true;
+}
+
+// Drops the listings of the directories before key: the scan has gone past
+// them and won't ask for them.
+void drop_before(read_ahead_state &s, const std::string &key)
+{
+  auto end = s.cache.lower_bound(key);
+  for (auto it = s.cache.begin(); it != end; ++it) {
+    if (it->second.ready)
+      s.bytes -= it->second.bytes;
+  }
+  s.cache.erase(s.cache.begin(), end);
+  note_taken(s);
+}
+
+}  // namespace
+
+os2_rc read_ahead_dir(const char *path, bool with_dots, uint64_t root_dev, dir_listing *out)
+{
+  read_ahead_state &s = state();
+  std::unique_lock<std::mutex> guard(s.lock);
+  start_workers(s);
+  if (s.active == 0) {
+    guard.unlock();
+    return read_host_dir(path, with_dots, root_dev, out);
+  }
+  std::string key = key_of(path);
+  if (s.asked && key <= s.last_key)
+    start_afresh(s);  // a new scan
+  s.asked = true;
+  s.last_key = key;
+  drop_before(s, key);
+  os2_rc rc;
+  if (take_cached(s, guard, key, with_dots, root_dev, out, &rc))
+    return rc;
+  guard.unlock();
+  rc = read_host_dir(path, with_dots, root_dev, out);
+  std::unique_ptr<frame> below = rc == os2_ok ? make_frame(path, root_dev, *out) : nullptr;
+  guard.lock();
+  push_frame(s, std::move(below));
+  return rc;
+}
+
+void read_ahead_reset()
+{
+  read_ahead_state &s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  start_afresh(s);
+}
+
+void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes)
+{
+  read_ahead_state &s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  start_afresh(s);
+  s.configured = true;
+  s.active = workers;
+  s.max_listings = max_listings;
+  s.max_bytes = max_bytes;
+  s.work.notify_all();
+}
+
+// As many workers as the machine has cores. Weak, so that the program built
+// without read-ahead can link its own definition instead.
+__attribute__((weak)) unsigned read_ahead_workers()
+{
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores ? cores : 1;
+}

@@ -1,0 +1,36 @@
+// Read-ahead of directories for the directory search, the way an operating
+// system's cache reads ahead: while the program reads one directory at a
+// time on its one thread, worker threads list the directories it will ask
+// for next, so that the listing is usually there when it asks.
+//
+// The scan asks for directories depth-first, each directory's subdirectories
+// in name order. So when a directory has been listed, its subdirectories are
+// what comes next, before the rest of its siblings. The workers read them in
+// that order, into a bounded cache; a directory the program asks for that is
+// not there is read at once on the program's thread. A listing read ahead is
+// exactly what read_host_dir gives for the same directory.
+#ifndef KELVORIT_READ_AHEAD_H
+#define KELVORIT_READ_AHEAD_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/os2/host/dir_reader.h"
+
+// What read_host_dir gives for the directory, from the cache when it was read
+// ahead; then sets the workers on its subdirectories.
+os2_rc read_ahead_dir(const char *path, bool with_dots, uint64_t root_dev, dir_listing *out);
+
+// Forgets everything read ahead, for a new scan.
+void read_ahead_reset();
+
+// The number of worker threads: the machine's cores in the program. The
+// program built without read-ahead links a definition that gives 0, and then
+// every directory is read on the program's thread.
+unsigned read_ahead_workers();
+
+// For tests: from the next read on, this many workers (0: none) and a cache
+// of at most max_listings listings holding max_bytes of entries and names.
+void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes);
+
+#endif

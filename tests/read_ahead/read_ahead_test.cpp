@@ -1,0 +1,243 @@
+// Read-ahead changes when directories are read, never what the program gets:
+// scans with any number of workers and any cache size give the table a scan
+// without read-ahead gives, and each listing is the one read_host_dir gives,
+// whatever directories the program skips or asks for again.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "core/dir_table.h"
+#include "platform/os2/host/dir_reader.h"
+#include "platform/os2/host/dos_host.h"
+#include "platform/os2/host/read_ahead.h"
+#include "tests/fakes/scan_recorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct record {
+  uword parent, first_child, child_count, file_count;
+  bytes64 byte_count;
+  std::string name;
+  bool operator==(const record &) const = default;
+};
+
+struct scan_result {
+  std::vector<record> records;
+  bytes64 total = 0;
+  bool operator==(const scan_result &) const = default;
+};
+
+// Names whose order is easy to get wrong: a name and the same name going on
+// with a byte below '/' or above it, case, a backslash (handed out as '/'),
+// UTF-8, a control character, a hidden name and a long one.
+const char *const tricky_names[] = {
+    "a", "a b", "a-b", "a.b", "a0", "a\\b", "A", "Z", "\xC3\xBC", "\xE6\x97\xA5", "x\x01y",
+    ".hidden", "b",
+};
+
+// A seeded tree of a few hundred directories: tricky names, files of all
+// sizes and none, hard links between directories (counted where the scan
+// meets them first), links to "..", a chain 40 deep, a directory of 3000
+// files and empty directories.
+class tree_maker {
+ public:
+  explicit tree_maker(const std::string &root) : root_(root), rng_(20261222) {}
+
+  void make()
+  {
+    std::vector<std::string> dirs{""};
+    for (int i = 0; i < 400; ++i) {
+      std::string parent = dirs[rng_() % dirs.size()];
+      if (std::count(parent.begin(), parent.end(), '/') >= 8)
+        continue;
+      std::string name = rng_() % 3 ? tricky_names[rng_() % std::size(tricky_names)] : "d";
+      name += std::to_string(i % 7);
+      if (rng_() % 50 == 0)
+        name = std::string(200, 'L') + std::to_string(i);
+      std::string rel = parent.empty() ? name : parent + "/" + name;
+      if (fs::exists(path(rel)))
+        continue;
+      fs::create_directory(path(rel));
+      dirs.push_back(rel);
+      add_files(rel, rng_() % 3 ? rng_() % 12 : 0);
+      if (rng_() % 20 == 0)
+        fs::create_directory_symlink("..", path(rel + "/up"));
+    }
+    std::string chain = "chain";
+    for (int depth = 0; depth < 40; ++depth, chain += "/c")
+      fs::create_directory(path(chain));
+    add_files("chain/c/c/c", 3);
+    fs::create_directory(path("many"));
+    add_files("many", 3000);
+    for (int i = 0; i < 30; ++i) {
+      const std::string &from = files_[rng_() % files_.size()];
+      std::string to = dirs[rng_() % dirs.size()];
+      fs::create_hard_link(path(from), path((to.empty() ? "" : to + "/") + "hl" + std::to_string(i)));
+    }
+    fs::create_directory_symlink("many", path("link to many"));
+  }
+
+ private:
+  std::string path(const std::string &rel) const { return root_ + "/" + rel; }
+
+  void add_files(const std::string &dir, unsigned count)
+  {
+    for (unsigned k = 0; k < count; ++k) {
+      std::string rel = (dir.empty() ? "" : dir + "/") + "f" + std::to_string(k);
+      std::ofstream(path(rel)).close();
+      fs::resize_file(path(rel), rng_() % 4 ? rng_() % 100000 : 0);
+      files_.push_back(rel);
+    }
+  }
+
+  std::string root_;
+  std::mt19937 rng_;
+  std::vector<std::string> files_;
+};
+
+class ReadAheadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite()
+  {
+    char dir[] = "/tmp/kel_read_ahead_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    root_ = dir;
+    tree_maker(root_).make();
+  }
+
+  static void TearDownTestSuite()
+  {
+    fs::remove_all(root_);
+    read_ahead_configure(read_ahead_workers(), 1024, 8u << 20);
+  }
+
+  void SetUp() override
+  {
+    old_cwd_ = fs::current_path();
+    fs::current_path(root_);
+  }
+
+  void TearDown() override { fs::current_path(old_cwd_); }
+
+  // The whole table of a scan of drive C:, the tree, from a fresh start.
+  static scan_result scan()
+  {
+    dos_host_reset();
+    free(dir_table);
+    dir_table = nullptr;
+    dir_count = 1;
+    dir_capacity = 1;
+    grand_total = 0;
+    scan_incomplete = 0;
+    scan_recorder_reset();
+    add_dir("C:");
+    scan_dir(1);
+    scan_result r;
+    for (uword i = 1; i < dir_count; ++i) {
+      const dir_record &d = dir_table[i];
+      r.records.push_back({d.parent, d.first_child, d.child_count, d.file_count, d.byte_count, d.name});
+    }
+    r.total = grand_total;
+    return r;
+  }
+
+  static scan_result scan_without_read_ahead()
+  {
+    read_ahead_configure(0, 0, 0);
+    return scan();
+  }
+
+  static std::string root_;
+  std::string old_cwd_;
+};
+
+std::string ReadAheadTest::root_;
+
+struct cache_config {
+  unsigned workers;
+  size_t listings, bytes;
+};
+
+TEST_F(ReadAheadTest, ScanGivesTheSameTableWithAnyWorkersAndCache)
+{
+  scan_result plain = scan_without_read_ahead();
+  ASSERT_GT(plain.records.size(), 300u);
+  const unsigned cores = std::thread::hardware_concurrency();
+  const cache_config configs[] = {
+      {1, 1024, 8u << 20}, {3, 1024, 8u << 20}, {cores, 1024, 8u << 20},
+      // A cache of one listing: the program mostly reads for itself.
+      {cores, 1, 1},
+      // Room for a few small listings only.
+      {4, 3, 4096},
+  };
+  for (const cache_config &c : configs) {
+    SCOPED_TRACE(testing::Message() << c.workers << " workers, " << c.listings << " listings, "
+                                    << c.bytes << " bytes");
+    read_ahead_configure(c.workers, c.listings, c.bytes);
+    for (int round = 0; round < 3; ++round)
+      EXPECT_EQ(scan(), plain);
+  }
+}
+
+typedef std::tuple<std::string, uint64_t, uint8_t, uint8_t> entry_view;
+
+std::vector<entry_view> view_of(const dir_listing &l)
+{
+  std::vector<entry_view> v;
+  for (const host_entry &e : l.entries)
+    v.emplace_back(&l.names[e.name_offset], e.size, e.is_dir, e.multi_link);
+  return v;
+}
+
+// The host path of every directory of the table, in the order the scan read
+// them: depth first, each block of subdirectories in name order.
+void paths_in_scan_order(const std::vector<record> &r, uword index, const std::string &path,
+                         std::vector<std::string> *out)
+{
+  out->push_back(path);
+  const record &d = r[index - 1];
+  for (uword k = 0; k < d.child_count; ++k) {
+    std::string name = r[d.first_child + k - 1].name;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    paths_in_scan_order(r, d.first_child + k, path + "/" + name, out);
+  }
+}
+
+TEST_F(ReadAheadTest, ListingsMatchWhateverTheProgramSkipsOrAsksAgain)
+{
+  scan_result plain = scan_without_read_ahead();
+  std::vector<std::string> paths;
+  std::string root = fs::current_path().string();
+  paths_in_scan_order(plain.records, 1, root, &paths);
+  struct stat st;
+  ASSERT_EQ(stat(root.c_str(), &st), 0);
+
+  std::vector<std::string> every_third, backwards(paths.rbegin(), paths.rend());
+  for (size_t i = 0; i < paths.size(); i += 3)
+    every_third.push_back(paths[i]);
+  read_ahead_configure(4, 16, 1u << 20);
+  for (const auto *order : {&paths, &every_third, &backwards, &paths}) {
+    for (const std::string &p : *order) {
+      SCOPED_TRACE(p);
+      bool is_root = p == root;
+      dir_listing ahead, direct;
+      os2_rc rc_ahead = read_ahead_dir(p.c_str(), !is_root, (uint64_t)st.st_dev, &ahead);
+      os2_rc rc_direct = read_host_dir(p.c_str(), !is_root, (uint64_t)st.st_dev, &direct);
+      ASSERT_EQ(rc_ahead, rc_direct);
+      ASSERT_EQ(view_of(ahead), view_of(direct));
+    }
+  }
+}
+
+}  // namespace
