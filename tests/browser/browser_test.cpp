@@ -31,9 +31,9 @@ class Browser : public testing::Test {
   {
     fake_reset();
     alloc_fault_clear();
-    reset_program_state();
+    reset_core_state();
   }
-  void TearDown() override { reset_program_state(); }
+  void TearDown() override { reset_core_state(); }
 
   void open_screen(int c, int r)
   {
@@ -286,7 +286,7 @@ TEST_F(Browser, KeysThatChangeNothingDrawNothing)
   };
   for (const idle_key_case &c : cases) {
     SCOPED_TRACE(c.what);
-    reset_program_state();
+    reset_core_state();
     fake_reset();
     fold_tree();
     open_screen(80, 25);
@@ -320,7 +320,7 @@ TEST_F(Browser, MoveWithinThePageRewritesOnlyTheTwoNamesAndStatistics)
   };
   for (const move_case &c : cases) {
     SCOPED_TRACE(c.what);
-    reset_program_state();
+    reset_core_state();
     fake_reset();
     flat_list(18);
     open_screen(80, 25);
@@ -349,7 +349,7 @@ TEST_F(Browser, ScrollingByOneLineRedrawsEveryListRow)
   };
   for (const move_case &c : cases) {
     SCOPED_TRACE(c.what);
-    reset_program_state();
+    reset_core_state();
     fake_reset();
     flat_list(30);
     open_screen(80, 25);
@@ -396,7 +396,7 @@ TEST_F(Browser, FoldingKeysRebuildTheListAndKeepTheSelection)
   };
   for (const fold_case &c : cases) {
     SCOPED_TRACE(c.what);
-    reset_program_state();
+    reset_core_state();
     fake_reset();
     fold_tree();
     open_screen(80, 25);
@@ -429,7 +429,7 @@ TEST_F(Browser, FoldingNearTheEndPullsTopLineBack)
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.leaves);
-    reset_program_state();
+    reset_core_state();
     fake_reset();
     const uword z = tail_tree(c.leaves);
     open_screen(80, 25);
@@ -469,7 +469,7 @@ TEST_F(Browser, ScreensTooLowForAListRowDrawNothingAndEndOnEsc)
 {
   for (int height : {7, 6, 5, 4, 3, 1}) {
     SCOPED_TRACE(height);
-    reset_program_state();
+    reset_core_state();
     fake_reset();
     flat_list(5);
     open_screen(80, height);
@@ -493,7 +493,7 @@ TEST_F(Browser, LongNamesOnNarrowScreensKeepTheRowsInsideTheBox)
   // too narrow for any name.
   for (int width : {40, 30}) {
     SCOPED_TRACE(width);
-    reset_program_state();
+    reset_core_state();
     fake_reset();
     add_test_dir(0, "C:", 1, 1000);
     add_test_dir(1, "ABCDEFGH.TXT", 2, 2000);

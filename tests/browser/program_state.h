@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "tests/fakes/core_state.h"
 #include "tests/fakes/memory_console.h"
-
-// Frees the directory and line tables and sets every value of the core to its
-// start value.
-void reset_program_state();
 
 // Appends a directory below parent (0 for the root) holding files of bytes
 // bytes in all; its index. The subdirectories of one parent must be added one

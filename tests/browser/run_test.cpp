@@ -32,13 +32,13 @@ class Run : public testing::Test {
   {
     fake_reset();
     alloc_fault_clear();
-    reset_program_state();
+    reset_core_state();
     user_screen(80, 25);
   }
   void TearDown() override
   {
     alloc_fault_clear();
-    reset_program_state();
+    reset_core_state();
   }
 
   // A screen of the user's: a prompt and a listing, the cursor after it.
@@ -305,7 +305,7 @@ TEST_F(Run, ScanThatRanOutOfMemorySaysTheListIsIncomplete)
   for (const incomplete_case &c : cases) {
     SCOPED_TRACE(c.what);
     fake_reset();
-    reset_program_state();
+    reset_core_state();
     screens.clear();
     user_screen(c.cols, 25);
     wide_drive(30);

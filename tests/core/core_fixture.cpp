@@ -1,29 +1,14 @@
 #include "core_fixture.h"
 
-#include <stdlib.h>
-
 #include "heap_fault.h"
-
+#include "tests/fakes/core_state.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/scan_recorder.h"
 
 void reset_core()
 {
   heap_fault_clear();
-  free(dir_table);
-  dir_table = nullptr;
-  dir_count = 1;
-  dir_capacity = 1;
-  grand_total = 0;
-  scan_incomplete = 0;
-  search_path[0] = 0;
-  free(line_table);
-  line_table = nullptr;
-  line_count = 0;
-  name_width = 0;
-  max_percent = 0.0f;
-  first_build = 1;
-  tree_prefix[0] = 0;
+  reset_core_state();
   fake_reset();
   scan_recorder_reset();
 }

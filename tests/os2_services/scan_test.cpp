@@ -1,7 +1,6 @@
 // The scan of the directory table over the OS/2 services, on a real tree.
-#include <stdlib.h>
-
 #include "core/dir_table.h"
+#include "tests/fakes/core_state.h"
 #include "tests/fakes/scan_recorder.h"
 #include "tree_fixture.h"
 
@@ -12,12 +11,7 @@ class ScanTest : public TreeTest {
   void SetUp() override
   {
     TreeTest::SetUp();
-    free(dir_table);
-    dir_table = nullptr;
-    dir_count = 1;
-    dir_capacity = 1;
-    grand_total = 0;
-    scan_incomplete = 0;
+    reset_core_state();
     scan_recorder_reset();
   }
 };
