@@ -119,7 +119,7 @@ class ReadAheadTest : public ::testing::Test {
   static void TearDownTestSuite()
   {
     fs::remove_all(root_);
-    read_ahead_configure(read_ahead_workers(), 1024, 8u << 20);
+    read_ahead_configure(read_ahead_workers(), read_ahead_max_listings, read_ahead_max_bytes);
   }
 
   void SetUp() override
@@ -175,7 +175,9 @@ TEST_F(ReadAheadTest, ScanGivesTheSameTableWithAnyWorkersAndCache)
   ASSERT_GT(plain.records.size(), 300u);
   const unsigned cores = std::thread::hardware_concurrency();
   const cache_config configs[] = {
-      {1, 1024, 8u << 20}, {3, 1024, 8u << 20}, {cores, 1024, 8u << 20},
+      {1, read_ahead_max_listings, read_ahead_max_bytes},
+      {3, read_ahead_max_listings, read_ahead_max_bytes},
+      {cores, read_ahead_max_listings, read_ahead_max_bytes},
       // A cache of one listing: the program mostly reads for itself.
       {cores, 1, 1},
       // Room for a few small listings only.

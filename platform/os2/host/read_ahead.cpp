@@ -1,10 +1,12 @@
 // Read-ahead beneath the directory search. Every directory listed, by a
 // worker or by the program's thread, becomes a frame: the list of its
 // subdirectories in the order the scan will ask for them. Workers take the
-// next directory of the frame that comes first in the scan's order, list it
-// into the cache and add its own frame. The program's thread takes listings
-// out of the cache; what it no longer needs (directories it went past) is
-// dropped, and a new scan starts the cache afresh.
+// next directories of the frame that comes first in the scan's order (a few
+// at a time when there is plenty to read, so they take the lock less often),
+// list them into the cache and add their own frames. The program's thread
+// takes the listing it asks for out of the cache, together with the ready
+// ones that follow it; what it went past is dropped, and a new scan starts
+// the cache afresh.
 //
 // The scan's order is that of keys: a path with every '/' made a 0 byte, so
 // that a directory and everything below it come before a sibling whose name
@@ -26,8 +28,10 @@
 
 namespace {
 
-constexpr size_t default_max_listings = 1024;
-constexpr size_t default_max_bytes = 8u << 20;
+// Ready listings the program's thread takes along when it takes the lock.
+constexpr size_t take_at_once = 64;
+// Directories a worker takes at most at once.
+constexpr size_t max_batch = 8;
 
 // A directory listed whose subdirectories are still to be read ahead.
 struct frame {
@@ -56,15 +60,22 @@ struct read_ahead_state {
   size_t bytes = 0;  // of the ready listings
   bool full = false;  // workers wait until the program has taken half the cache
   unsigned idle = 0;   // workers waiting for work
+  size_t pending = 0;  // directories in the frames
   bool program_waits = false;  // for a listing a worker reads
-  std::string last_key;  // the directory the program asked for last
+  std::string last_key;  // the directory the program asked for last, as far as workers know
   bool asked = false;
+  // Only the program's thread uses these: the listings it took out of the
+  // cache before asking for them, so that it seldom takes the lock, and the
+  // directory it really asked for last.
+  std::map<std::string, cached> held;
+  std::string program_last;
+  bool program_asked = false;
   uint64_t generation = 0;  // counts the times the cache was started afresh
   bool configured = false;
   unsigned active = 0;   // workers that may take work
   unsigned started = 0;  // threads started
-  size_t max_listings = default_max_listings;
-  size_t max_bytes = default_max_bytes;
+  size_t max_listings = read_ahead_max_listings;
+  size_t max_bytes = read_ahead_max_bytes;
 };
 
 // Never destroyed: detached workers may still wait on it while the process
@@ -141,6 +152,7 @@ void push_frame(read_ahead_state &s, std::unique_ptr<frame> f)
   if (!f)
     return;
   size_t wake = std::min<size_t>(f->offsets.size(), s.idle);
+  s.pending += f->offsets.size();
   s.frames.push_back(std::move(f));
   std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
   for (size_t k = 0; k < wake; ++k)
@@ -156,6 +168,7 @@ std::string take_next(read_ahead_state &s, std::string *key, uint64_t *dev)
   std::string path = child_path(f, f.next);
   *key = std::move(f.next_key);
   *dev = f.dev;
+  s.pending--;
   if (++f.next < f.offsets.size()) {
     f.next_key = key_of(child_path(f, f.next));
     std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
@@ -184,11 +197,15 @@ void start_afresh(read_ahead_state &s)
 {
   s.generation++;
   s.frames.clear();
+  s.pending = 0;
   s.cache.clear();
   s.bytes = 0;
   s.full = false;
   s.asked = false;
   s.last_key.clear();
+  s.held.clear();
+  s.program_asked = false;
+  s.program_last.clear();
 }
 
 size_t bytes_of(const dir_listing &listing)
@@ -196,10 +213,62 @@ size_t bytes_of(const dir_listing &listing)
   return listing.entries.size() * sizeof(host_entry) + listing.names.size();
 }
 
+// A directory a worker reads ahead.
+struct job {
+  std::string key, path;
+  uint64_t dev;
+  os2_rc rc;
+  dir_listing listing;
+  std::unique_ptr<frame> below;
+};
+
+// How many directories a worker takes at once: one while there is little to
+// read, more when there is plenty, so the workers take the lock less often.
+size_t batch_size(const read_ahead_state &s)
+{
+  size_t share = s.pending / (s.active ? s.active : 1);
+  return std::clamp<size_t>(share, 1, max_batch);
+}
+
+// Takes the next directories to read into jobs, each with its place in the
+// cache; those the program has gone past are left out.
+void take_jobs(read_ahead_state &s, std::vector<job> *jobs)
+{
+  size_t want = batch_size(s);
+  while (jobs->size() < want && !s.frames.empty() && has_room(s)) {
+    job j;
+    j.path = take_next(s, &j.key, &j.dev);
+    if (s.asked && j.key <= s.last_key)
+      continue;
+    auto placed = s.cache.emplace(j.key, cached());
+    if (!placed.second)
+      continue;
+    placed.first->second.dev = j.dev;
+    jobs->push_back(std::move(j));
+  }
+}
+
+// Puts a listing read ahead into the cache, unless it was dropped meanwhile.
+void publish(read_ahead_state &s, job &j)
+{
+  auto it = s.cache.find(j.key);
+  if (it == s.cache.end())
+    return;
+  cached &c = it->second;
+  c.rc = j.rc;
+  c.listing.entries.swap(j.listing.entries);
+  c.listing.names.swap(j.listing.names);
+  c.bytes = bytes_of(c.listing);
+  c.ready = true;
+  s.bytes += c.bytes;
+  push_frame(s, std::move(j.below));
+}
+
 void worker(unsigned index)
 {
   read_ahead_state &s = state();
   dir_listing scratch;
+  std::vector<job> jobs;
   std::unique_lock<std::mutex> guard(s.lock);
   for (;;) {
     s.idle++;
@@ -209,31 +278,24 @@ void worker(unsigned index)
       s.full = true;
       continue;
     }
-    std::string key;
-    uint64_t dev;
-    std::string path = take_next(s, &key, &dev);
-    if (s.asked && key <= s.last_key)
-      continue;  // the program has gone past it
-    auto placed = s.cache.emplace(key, cached());
-    if (!placed.second)
+    take_jobs(s, &jobs);
+    if (jobs.empty())
       continue;
-    placed.first->second.dev = dev;
     uint64_t generation = s.generation;
     guard.unlock();
-    os2_rc rc = read_host_dir(path.c_str(), true, dev, &scratch);
-    std::unique_ptr<frame> below = rc == os2_ok ? make_frame(path, dev, scratch) : nullptr;
+    for (job &j : jobs) {
+      j.rc = read_host_dir(j.path.c_str(), true, j.dev, &scratch);
+      j.listing.entries.swap(scratch.entries);
+      j.listing.names.swap(scratch.names);
+      if (j.rc == os2_ok)
+        j.below = make_frame(j.path, j.dev, j.listing);
+    }
     guard.lock();
-    auto it = s.cache.find(key);
-    if (generation != s.generation || it == s.cache.end())
-      continue;  // dropped while it was read
-    cached &c = it->second;
-    c.rc = rc;
-    c.listing.entries.swap(scratch.entries);
-    c.listing.names.swap(scratch.names);
-    c.bytes = bytes_of(c.listing);
-    c.ready = true;
-    s.bytes += c.bytes;
-    push_frame(s, std::move(below));
+    if (generation == s.generation) {
+      for (job &j : jobs)
+        publish(s, j);
+    }
+    jobs.clear();
     if (s.program_waits)
       s.done.notify_all();
   }
@@ -296,26 +358,68 @@ void drop_before(read_ahead_state &s, const std::string &key)
   note_taken(s);
 }
 
+// Hands the listing of key to *out when the program's thread holds it,
+// dropping those it went past; false when it holds none for key.
+bool take_held(read_ahead_state &s, const std::string &key, bool with_dots, uint64_t root_dev,
+               dir_listing *out, os2_rc *rc)
+{
+  while (!s.held.empty() && s.held.begin()->first < key)
+    s.held.erase(s.held.begin());
+  auto it = s.held.begin();
+  if (it == s.held.end() || it->first != key)
+    return false;
+  bool usable = with_dots && it->second.dev == root_dev;
+  if (usable) {
+    out->entries.swap(it->second.listing.entries);
+    out->names.swap(it->second.listing.names);
+    *rc = it->second.rc;
+  }
+  s.held.erase(it);
+  return usable;
+}
+
+// Moves the ready listings that follow key, up to the first one not ready,
+// from the cache to those the program's thread holds.
+void hold_following(read_ahead_state &s, const std::string &key)
+{
+  auto it = s.cache.upper_bound(key);
+  for (size_t n = 0; n < take_at_once && it != s.cache.end() && it->second.ready; ++n) {
+    s.bytes -= it->second.bytes;
+    s.held.insert(s.cache.extract(it++));
+  }
+  note_taken(s);
+}
+
 }  // namespace
 
 os2_rc read_ahead_dir(const char *path, bool with_dots, uint64_t root_dev, dir_listing *out)
 {
   read_ahead_state &s = state();
+  std::string key = key_of(path);
+  bool again = s.program_asked && key <= s.program_last;
+  s.program_asked = true;
+  s.program_last = key;
+  os2_rc rc;
+  if (!again && take_held(s, key, with_dots, root_dev, out, &rc))
+    return rc;
   std::unique_lock<std::mutex> guard(s.lock);
   start_workers(s);
   if (s.active == 0) {
     guard.unlock();
     return read_host_dir(path, with_dots, root_dev, out);
   }
-  std::string key = key_of(path);
-  if (s.asked && key <= s.last_key)
+  if (again) {
     start_afresh(s);  // a new scan
+    s.program_asked = true;
+    s.program_last = key;
+  }
   s.asked = true;
   s.last_key = key;
   drop_before(s, key);
-  os2_rc rc;
-  if (take_cached(s, guard, key, with_dots, root_dev, out, &rc))
+  if (take_cached(s, guard, key, with_dots, root_dev, out, &rc)) {
+    hold_following(s, key);
     return rc;
+  }
   guard.unlock();
   rc = read_host_dir(path, with_dots, root_dev, out);
   std::unique_ptr<frame> below = rc == os2_ok ? make_frame(path, root_dev, *out) : nullptr;

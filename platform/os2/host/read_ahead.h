@@ -29,6 +29,12 @@ void read_ahead_reset();
 // every directory is read on the program's thread.
 unsigned read_ahead_workers();
 
+// The cache holds at most this many listings and this many bytes of their
+// entries and names. A cache far smaller keeps the workers resting while the
+// program waits for one large directory, and the scan slows down.
+constexpr size_t read_ahead_max_listings = 16384;
+constexpr size_t read_ahead_max_bytes = 32u << 20;
+
 // For tests: from the next read on, this many workers (0: none) and a cache
 // of at most max_listings listings holding max_bytes of entries and names.
 void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes);
