@@ -3,10 +3,11 @@
 // without read-ahead gives, and each listing is the one read_host_dir gives,
 // whatever directories the program skips or asks for again.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "core/dir_table.h"
+#include "platform/services.h"
 #include "platform/os2/host/dir_reader.h"
 #include "platform/os2/host/dos_host.h"
 #include "platform/os2/host/read_ahead.h"
+#include "tests/fakes/core_state.h"
 #include "tests/fakes/scan_recorder.h"
 
 namespace {
@@ -134,12 +137,7 @@ class ReadAheadTest : public ::testing::Test {
   static scan_result scan()
   {
     dos_host_reset();
-    free(dir_table);
-    dir_table = nullptr;
-    dir_count = 1;
-    dir_capacity = 1;
-    grand_total = 0;
-    scan_incomplete = 0;
+    reset_core_state();
     scan_recorder_reset();
     add_dir("C:");
     scan_dir(1);
@@ -240,6 +238,51 @@ TEST_F(ReadAheadTest, ListingsMatchWhateverTheProgramSkipsOrAsksAgain)
       ASSERT_EQ(view_of(ahead), view_of(direct));
     }
   }
+}
+
+// Entries of one search over the services, without the dot entries.
+size_t entries_of(const char *pattern)
+{
+  find_entry e;
+  size_t n = 0;
+  for (uword rc = find_first_entry(pattern, &e); rc == 0; rc = find_next_entry(&e))
+    n += e.name[0] != '.';
+  find_close();
+  return n;
+}
+
+// The workers read a directory as root; a child made by fork that has become
+// the user nobody must find it unreadable, not take root's listing, and must
+// not wait for workers it doesn't have.
+TEST_F(ReadAheadTest, ChildOfForkReadsForItself)
+{
+  char dir[] = "/tmp/kel_read_ahead_fork_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  ASSERT_EQ(chmod(dir, 0755), 0);
+  fs::create_directory(std::string(dir) + "/locked");
+  for (int k = 0; k < 50; ++k)
+    std::ofstream(std::string(dir) + "/locked/f" + std::to_string(k)).close();
+  ASSERT_EQ(chmod((std::string(dir) + "/locked").c_str(), 0700), 0);
+  fs::current_path(dir);
+  read_ahead_configure(4, read_ahead_max_listings, read_ahead_max_bytes);
+  dos_host_reset();
+  ASSERT_EQ(entries_of("C:\\*.*"), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(20);
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(77);
+    _exit(entries_of("C:\\locked\\*.*") == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  fs::current_path(root_);
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child hung or crashed";
+  if (WEXITSTATUS(status) == 77)
+    GTEST_SKIP() << "can't become the user nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 // the search hands such a name out (see dos_host.cpp).
 #include "platform/os2/host/read_ahead.h"
 
+#include <pthread.h>
 #include <string.h>
 
 #include <algorithm>
@@ -80,10 +81,37 @@ struct read_ahead_state {
 
 // Never destroyed: detached workers may still wait on it while the process
 // ends.
+read_ahead_state *current = nullptr;
+
 read_ahead_state &state()
 {
-  static read_ahead_state *s = new read_ahead_state;
-  return *s;
+  static std::once_flag made;
+  std::call_once(made, [] { current = new read_ahead_state; });
+  return *current;
+}
+
+// A child made by fork has none of the workers, and the lock and cache it
+// copied may be in the middle of their work: it starts with a state of its
+// own, the configuration kept, its workers started at its first read. The
+// lock is held across the fork so that what is copied is whole.
+void before_fork()
+{
+  state().lock.lock();
+}
+
+void after_fork_in_parent()
+{
+  state().lock.unlock();
+}
+
+void after_fork_in_child()
+{
+  read_ahead_state *old = current;
+  current = new read_ahead_state;
+  current->configured = old->configured;
+  current->active = old->active;
+  current->max_listings = old->max_listings;
+  current->max_bytes = old->max_bytes;
 }
 
 std::string key_of(const std::string &path)
@@ -305,6 +333,8 @@ void worker(unsigned index)
 // the program reads on with those it has.
 void start_workers(read_ahead_state &s)
 {
+  static bool fork_handled = pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child) == 0;
+  (void)fork_handled;
   if (!s.configured) {
     s.active = read_ahead_workers();
     s.configured = true;
