@@ -22,6 +22,7 @@
 
 #include "platform/os2/host/dir_reader.h"
 #include "platform/os2/host/drives.h"
+#include "platform/os2/host/read_ahead.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ os2_rc start_search(search_slot *slot, const char *pattern, os2_ulong attribute,
   bool is_root = false;
   os2_rc rc = host_dir_of_pattern(pattern, &path, &drive, &is_root);
   if (rc == os2_ok)
-    rc = read_host_dir(path.c_str(), !is_root, drive->dev, &slot->listing);
+    rc = read_ahead_dir(path.c_str(), !is_root, drive->dev, &slot->listing);
   if (rc != os2_ok)
     return rc;
   count_links_once(&slot->listing);
@@ -222,6 +223,7 @@ void dos_host_reset()
     slot->open = false;
   forget_drives();
   linked_files.clear();
+  read_ahead_reset();
 }
 
 os2_ulong dos_host_open_searches()
