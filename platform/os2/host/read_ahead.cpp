@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -30,18 +31,23 @@
 namespace {
 
 // Ready listings the program's thread takes along when it takes the lock.
-constexpr size_t take_at_once = 64;
+constexpr size_t take_at_once = 1024;
 // Directories a worker takes at most at once.
-constexpr size_t max_batch = 8;
+constexpr size_t max_batch = 16;
 
-// A directory listed whose subdirectories are still to be read ahead.
+// A directory listed whose subdirectories are still to be read ahead: their
+// keys one after another, made when the frame is, outside the lock.
 struct frame {
-  std::string path;
   uint64_t dev;
-  std::vector<char> names;        // the subdirectories' names, zero-terminated
-  std::vector<uint32_t> offsets;  // into names, in the scan's order
-  size_t next = 0;                // the subdirectory to read next
-  std::string next_key;
+  std::vector<char> keys;
+  std::vector<uint32_t> starts;  // key k is from starts[k] to starts[k + 1]
+  size_t next = 0;               // the subdirectory to read next
+
+  size_t size() const { return starts.size() - 1; }
+  std::string_view key(size_t k) const
+  {
+    return std::string_view(keys.data() + starts[k], starts[k + 1] - starts[k]);
+  }
 };
 
 struct cached {
@@ -137,39 +143,46 @@ bool scan_order(const char *a, const char *b)
   }
 }
 
-std::string child_path(const frame &f, size_t k)
+// The path a key stands for.
+std::string path_of(const std::string &key)
 {
-  std::string path = f.path;
-  if (path != "/")
-    path.push_back('/');
-  path.append(&f.names[f.offsets[k]]);
+  std::string path = key;
+  for (char &c : path) {
+    if (c == 0)
+      c = '/';
+    else if (c == '/')
+      c = '\\';
+  }
   return path;
 }
 
 bool frame_after(const std::unique_ptr<frame> &a, const std::unique_ptr<frame> &b)
 {
-  return a->next_key > b->next_key;
+  return a->key(a->next) > b->key(b->next);
 }
 
 // The frame of a directory's listing; null when it has no subdirectory.
 std::unique_ptr<frame> make_frame(const std::string &path, uint64_t dev, const dir_listing &listing)
 {
-  auto f = std::make_unique<frame>();
+  std::vector<const char *> names;
   for (const host_entry &e : listing.entries) {
     const char *name = &listing.names[e.name_offset];
-    if (!e.is_dir || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
-      continue;
-    f->offsets.push_back((uint32_t)f->names.size());
-    f->names.insert(f->names.end(), name, name + e.name_length + 1);
+    if (e.is_dir && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
+      names.push_back(name);
   }
-  if (f->offsets.empty())
+  if (names.empty())
     return nullptr;
-  const char *names = f->names.data();
-  std::sort(f->offsets.begin(), f->offsets.end(),
-            [names](uint32_t a, uint32_t b) { return scan_order(names + a, names + b); });
-  f->path = path;
+  std::sort(names.begin(), names.end(), scan_order);
+  auto f = std::make_unique<frame>();
   f->dev = dev;
-  f->next_key = key_of(child_path(*f, 0));
+  std::string prefix = key_of(path == "/" ? path : path + "/");
+  for (const char *name : names) {
+    f->starts.push_back((uint32_t)f->keys.size());
+    f->keys.insert(f->keys.end(), prefix.begin(), prefix.end());
+    for (const char *c = name; *c; c++)
+      f->keys.push_back(*c == '\\' ? '/' : *c);
+  }
+  f->starts.push_back((uint32_t)f->keys.size());
   return f;
 }
 
@@ -179,31 +192,12 @@ void push_frame(read_ahead_state &s, std::unique_ptr<frame> f)
 {
   if (!f)
     return;
-  size_t wake = std::min<size_t>(f->offsets.size(), s.idle);
-  s.pending += f->offsets.size();
+  size_t wake = std::min<size_t>(f->size(), s.idle);
+  s.pending += f->size();
   s.frames.push_back(std::move(f));
   std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
   for (size_t k = 0; k < wake; ++k)
     s.work.notify_one();
-}
-
-// Takes the next directory to read ahead off the first frame: its path and
-// key, and its file system in *dev.
-std::string take_next(read_ahead_state &s, std::string *key, uint64_t *dev)
-{
-  std::pop_heap(s.frames.begin(), s.frames.end(), frame_after);
-  frame &f = *s.frames.back();
-  std::string path = child_path(f, f.next);
-  *key = std::move(f.next_key);
-  *dev = f.dev;
-  s.pending--;
-  if (++f.next < f.offsets.size()) {
-    f.next_key = key_of(child_path(f, f.next));
-    std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
-  } else {
-    s.frames.pop_back();
-  }
-  return path;
 }
 
 bool has_room(const read_ahead_state &s)
@@ -259,20 +253,30 @@ size_t batch_size(const read_ahead_state &s)
 }
 
 // Takes the next directories to read into jobs, each with its place in the
-// cache; those the program has gone past are left out.
+// cache: a run of subdirectories of the frame that comes first, and of the
+// next frame when that one runs out. Those the program has gone past are
+// left out.
 void take_jobs(read_ahead_state &s, std::vector<job> *jobs)
 {
   size_t want = batch_size(s);
   while (jobs->size() < want && !s.frames.empty() && has_room(s)) {
-    job j;
-    j.path = take_next(s, &j.key, &j.dev);
-    if (s.asked && j.key <= s.last_key)
-      continue;
-    auto placed = s.cache.emplace(j.key, cached());
-    if (!placed.second)
-      continue;
-    placed.first->second.dev = j.dev;
-    jobs->push_back(std::move(j));
+    std::pop_heap(s.frames.begin(), s.frames.end(), frame_after);
+    frame &f = *s.frames.back();
+    for (; jobs->size() < want && f.next < f.size() && has_room(s); f.next++) {
+      s.pending--;
+      std::string_view key = f.key(f.next);
+      if (s.asked && key <= s.last_key)
+        continue;
+      auto placed = s.cache.emplace(key, cached());
+      if (!placed.second)
+        continue;
+      placed.first->second.dev = f.dev;
+      jobs->push_back({placed.first->first, std::string(), f.dev, os2_ok, {}, nullptr});
+    }
+    if (f.next < f.size())
+      std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
+    else
+      s.frames.pop_back();
   }
 }
 
@@ -312,6 +316,7 @@ void worker(unsigned index)
     uint64_t generation = s.generation;
     guard.unlock();
     for (job &j : jobs) {
+      j.path = path_of(j.key);
       j.rc = read_host_dir(j.path.c_str(), true, j.dev, &scratch);
       j.listing.entries.swap(scratch.entries);
       j.listing.names.swap(scratch.names);
