@@ -2,9 +2,12 @@
 // benchmark trees and prints the medians as tables.
 //
 //   bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH]
-//                --ref PATH [--runs N] [--cold-runs N] [--tree NAME]...
-//                [--only LABEL]...
+//                --ref PATH [--runs N] [--huge-runs N] [--cold-runs N]
+//                [--tree NAME]... [--cold-tree NAME]... [--only LABEL]...
 //
+// The huge tree gets --huge-runs rounds (3), the others --runs (5); the cold
+// cache rounds (--cold-runs, 3) run on the --cold-tree trees, by default
+// every tree but huge, where one cold round of all the commands takes long.
 // Each round runs every command once, starting one command later than the
 // round before, so no command always runs first or right after another. The
 // full-screen programs run in a pseudo-terminal: their time is that until
@@ -47,8 +50,9 @@ struct sample {
 
 struct options {
   std::string trees, kelvorit, kelvorit_plain, ref;
-  int runs = 5, cold_runs = 3;
+  int runs = 5, cold_runs = 3, huge_runs = 3;
   std::vector<std::string> tree_names;
+  std::vector<std::string> cold_tree_names;  // default: all but huge
   std::vector<std::string> only;  // labels of the commands to run; all if empty
 };
 
@@ -173,7 +177,7 @@ void bench_tree(const options &o, const std::string &name, bool cold) {
   const tree_kind *kind = find_tree_kind(name);
   std::string tree = o.trees + "/" + name;
   std::vector<command> cmds = make_commands(o);
-  int runs = cold ? o.cold_runs : o.runs;
+  int runs = cold ? o.cold_runs : name == "huge" ? o.huge_runs : o.runs;
   if (cold && !drop_caches()) {
     std::printf("\n%s, cold cache: not measured (the page cache can't be dropped here)\n",
                 name.c_str());
@@ -206,6 +210,8 @@ bool parse(int argc, char **argv, options &o) {
     else if (a == "--ref") o.ref = v;
     else if (a == "--runs") o.runs = std::stoi(v);
     else if (a == "--cold-runs") o.cold_runs = std::stoi(v);
+    else if (a == "--huge-runs") o.huge_runs = std::stoi(v);
+    else if (a == "--cold-tree" && find_tree_kind(v)) o.cold_tree_names.push_back(v);
     else if (a == "--tree" && find_tree_kind(v)) o.tree_names.push_back(v);
     else if (a == "--only") o.only.push_back(v);
     else return false;
@@ -220,6 +226,9 @@ bool parse(int argc, char **argv, options &o) {
   }
   if (o.tree_names.empty())
     for (const auto &k : tree_kinds()) o.tree_names.push_back(k.name);
+  if (o.cold_tree_names.empty())
+    for (const auto &n : o.tree_names)
+      if (n != "huge") o.cold_tree_names.push_back(n);
   return !o.trees.empty() && !o.kelvorit.empty() && !o.ref.empty();
 }
 
@@ -230,11 +239,12 @@ int main(int argc, char **argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH] "
-                 "--ref PATH [--runs N] [--cold-runs N] [--tree NAME]... [--only LABEL]...\n");
+                 "--ref PATH [--runs N] [--huge-runs N] [--cold-runs N] [--tree NAME]... "
+                 "[--cold-tree NAME]... [--only LABEL]...\n");
     return 2;
   }
   for (const auto &name : o.tree_names) bench_tree(o, name, false);
   if (o.cold_runs > 0)
-    for (const auto &name : o.tree_names) bench_tree(o, name, true);
+    for (const auto &name : o.cold_tree_names) bench_tree(o, name, true);
   return 0;
 }
