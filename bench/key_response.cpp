@@ -67,9 +67,9 @@ uword line_of(uword dir) {
   return 0;
 }
 
-// The root's subdirectory with the most directories below it, and the one
-// with the most subdirectories of its own.
-uword largest_subtree = 0, most_children = 0;
+// The root's subdirectory with the most directories below it, and the first
+// one (in the list's order) that has subdirectories.
+uword largest_subtree = 0, first_foldable = 0;
 
 void find_targets() {
   std::vector<uword> size(dir_count, 1);
@@ -78,12 +78,11 @@ void find_targets() {
   for (uword k = 0; k < root.child_count; ++k) {
     uword c = root.first_child + k;
     if (!largest_subtree || size[c] > size[largest_subtree]) largest_subtree = c;
-    if (!most_children || dir_table[c].child_count > dir_table[most_children].child_count)
-      most_children = c;
+    if (!first_foldable && dir_table[c].child_count) first_foldable = c;
   }
-  std::printf("fold targets at depth 1: %s (%u directories below), %s (%u subdirectories)\n",
+  std::printf("fold targets at depth 1: %s (%u directories below), %s (%u directories below)\n",
               dir_table[largest_subtree].name, size[largest_subtree] - 1,
-              dir_table[most_children].name, dir_table[most_children].child_count);
+              dir_table[first_foldable].name, size[first_foldable] - 1);
 }
 
 // One call of the browser over keys; the time it spent on key number k.
@@ -124,8 +123,8 @@ void register_benchmarks() {
   };
   for (const fold_case &c : {fold_case{"unfold/largest_subtree", &largest_subtree, false},
                              fold_case{"fold/largest_subtree", &largest_subtree, true},
-                             fold_case{"unfold/most_children", &most_children, false},
-                             fold_case{"fold/most_children", &most_children, true}}) {
+                             fold_case{"unfold/first", &first_foldable, false},
+                             fold_case{"fold/first", &first_foldable, true}}) {
     benchmark::RegisterBenchmark(c.name, [c](benchmark::State &s) { bench_fold(s, *c.dir, c.fold); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
@@ -139,8 +138,11 @@ void register_benchmarks() {
                              move_case{"page_down/folded", key_pgdn, false},
                              move_case{"end/unfolded", key_end, true},
                              move_case{"page_down/unfolded", key_pgdn, true}}) {
+    // A fixed count: each pass also redraws the first page, outside the time
+    // taken, which would make an automatic count of these short keys long.
     benchmark::RegisterBenchmark(c.name, [c](benchmark::State &s) { bench_move(s, c.key, c.unfolded); })
         ->UseManualTime()
+        ->Iterations(200)
         ->Unit(benchmark::kMillisecond);
   }
 }
