@@ -1,3 +1,6 @@
 #include "app/run.h"
 
-int main(int argc, char **argv) { return run_kelvorit(argc, argv); }
+int main(int argc, char **argv)
+{
+  return run_kelvorit(argc, argv);
+}

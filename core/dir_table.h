@@ -11,15 +11,15 @@ struct dir_record {
   uword parent;       // 0 for the root
   uword first_child;  // 0 while the directory has no subdirectory
   uword child_count;
-  uword file_count;   // files directly in the directory
+  uword file_count;    // files directly in the directory
   bytes64 byte_count;  // their bytes
-  uword collapsed;    // 1 when the subtree is folded into its line
+  uword collapsed;     // 1 when the subtree is folded into its line
   char name[name_size];
 };
 
 extern dir_record *dir_table;
-extern uword dir_count;     // slots in use, slot 0 included
-extern uword dir_capacity;  // slots the table has room for
+extern uword dir_count;      // slots in use, slot 0 included
+extern uword dir_capacity;   // slots the table has room for
 extern bytes64 grand_total;  // bytes of all files counted
 // Set when the table could not grow and the scan left directories out.
 extern uword scan_incomplete;

@@ -6,18 +6,18 @@
 #include "platform/target.h"
 
 struct report_line {
-  bytes64 bytes;     // bytes of the files the line stands for
-  uint32_t files;    // number of those files
-  float percent;     // bytes as a percentage of grand_total
-  uword name_col;    // bytes before the name in text (each one column)
-  uword name_len;    // width of the name in screen columns
-  uword dir;         // index of the directory in dir_table
+  bytes64 bytes;         // bytes of the files the line stands for
+  uint32_t files;        // number of those files
+  float percent;         // bytes as a percentage of grand_total
+  uword name_col;        // bytes before the name in text (each one column)
+  uword name_len;        // width of the name in screen columns
+  uword dir;             // index of the directory in dir_table
   char text[text_size];  // fold indicator, tree guides, connector, name
 };
 
 extern report_line *line_table;
 extern uword line_count;
-extern uword name_width;  // widest text of the current list, in columns
+extern uword name_width;   // widest text of the current list, in columns
 extern float max_percent;  // bar scale, fixed by the first build
 extern uword first_build;  // 1 until the first list has been built
 // Guides of the ancestors of the line being built.

@@ -10,8 +10,8 @@
 
 const char credit_text[] = "Enter/+/- fold, arrows move, Esc quits ";
 
-static screen_info screen;          // read once by screen_open
-static uint8_t *saved_screen = 0;   // the user's screen; null without memory
+static screen_info screen;         // read once by screen_open
+static uint8_t *saved_screen = 0;  // the user's screen; null without memory
 static uword saved_cursor_shape = 0;
 static sword scan_count_col = 0;
 static sword scan_count_row = 0;

@@ -28,7 +28,8 @@ uint8_t normal_attribute;
 uint8_t cursor_col;  // 1-based
 uint8_t cursor_row;
 
-void video_call(dos_regs *regs) {
+void video_call(dos_regs *regs)
+{
   regs->ds = data_segment();
   regs->es = data_segment();
   dos_int(0x10, regs);
@@ -36,7 +37,8 @@ void video_call(dos_regs *regs) {
 
 // An EGA or VGA answers the request for its configuration; older adapters
 // leave BL as it was.
-bool has_ega() {
+bool has_ega()
+{
   dos_regs regs = {};
   regs.ax = 0x1200;
   regs.bx = 0x0010;
@@ -44,14 +46,17 @@ bool has_ega() {
   return (regs.bx & 0xFF) != 0x10;
 }
 
-uint8_t read_rows() {
-  if (!has_ega()) return 25;
+uint8_t read_rows()
+{
+  if (!has_ega())
+    return 25;
   uint8_t last_row = 0;
   far_read(segment_bios_data, bios_rows_minus_one, &last_row, 1);
   return (uint8_t)(last_row + 1);
 }
 
-void move_hardware_cursor() {
+void move_hardware_cursor()
+{
   dos_regs regs = {};
   regs.ax = 0x0200;
   regs.bx = 0x0000;
@@ -61,7 +66,8 @@ void move_hardware_cursor() {
 
 // Scrolls the whole screen up by lines (0 blanks it), filling with the
 // current attribute.
-void scroll_up(uint8_t lines) {
+void scroll_up(uint8_t lines)
+{
   dos_regs regs = {};
   regs.ax = (uint16_t)(0x0600 | lines);
   regs.bx = (uint16_t)(attribute << 8);
@@ -70,18 +76,21 @@ void scroll_up(uint8_t lines) {
   video_call(&regs);
 }
 
-void ring_bell() {
+void ring_bell()
+{
   dos_regs regs = {};
   regs.ax = 0x0E07;
   regs.bx = 0x0000;
   video_call(&regs);
 }
 
-uint16_t cell_offset(uint8_t col, uint8_t row) {
+uint16_t cell_offset(uint8_t col, uint8_t row)
+{
   return (uint16_t)(((row - 1) * screen_cols + (col - 1)) * 2);
 }
 
-void line_feed() {
+void line_feed()
+{
   if (cursor_row < screen_rows)
     cursor_row++;
   else
@@ -90,10 +99,12 @@ void line_feed() {
 
 // Writes up to the end of the cursor's row; returns how many characters of
 // text it took.
-size_t write_run(const char *text, size_t count) {
+size_t write_run(const char *text, size_t count)
+{
   uint8_t cells[2 * max_run];
   size_t room = (size_t)(screen_cols - cursor_col + 1);
-  if (count > room) count = room;
+  if (count > room)
+    count = room;
   for (size_t i = 0; i < count; i++) {
     cells[2 * i] = (uint8_t)text[i];
     cells[2 * i + 1] = attribute;
@@ -101,22 +112,28 @@ size_t write_run(const char *text, size_t count) {
   far_write(video_segment, cell_offset(cursor_col, cursor_row), cells, (uint16_t)(2 * count));
   if (count == room) {
     cursor_col = 1;
-    if (con_wrap_scroll) line_feed();
+    if (con_wrap_scroll)
+      line_feed();
   } else {
     cursor_col = (uint8_t)(cursor_col + count);
   }
   return count;
 }
 
-bool is_control(char ch) { return ch == 7 || ch == 8 || ch == 10 || ch == 13; }
+bool is_control(char ch)
+{
+  return ch == 7 || ch == 8 || ch == 10 || ch == 13;
+}
 
-void write_chars(const char *text, size_t count) {
+void write_chars(const char *text, size_t count)
+{
   size_t i = 0;
   while (i < count) {
     char ch = text[i];
     if (!is_control(ch)) {
       size_t run = 1;
-      while (i + run < count && !is_control(text[i + run])) run++;
+      while (i + run < count && !is_control(text[i + run]))
+        run++;
       i += write_run(text + i, run);
       continue;
     }
@@ -133,14 +150,16 @@ void write_chars(const char *text, size_t count) {
   move_hardware_cursor();
 }
 
-bool rect_fits(sword left, sword top, sword right, sword bottom) {
+bool rect_fits(sword left, sword top, sword right, sword bottom)
+{
   return left >= 1 && left <= right && right <= screen_cols && top >= 1 && top <= bottom &&
          bottom <= screen_rows;
 }
 
 }  // namespace
 
-int con_open() {
+int con_open()
+{
   dos_regs regs = {};
   regs.ax = 0x0F00;
   video_call(&regs);
@@ -165,27 +184,38 @@ int con_open() {
   return 1;
 }
 
-void con_goto(sword col, sword row) {
-  if (col < 1 || col > screen_cols || row < 1 || row > screen_rows) return;
+void con_goto(sword col, sword row)
+{
+  if (col < 1 || col > screen_cols || row < 1 || row > screen_rows)
+    return;
   cursor_col = (uint8_t)col;
   cursor_row = (uint8_t)row;
   move_hardware_cursor();
 }
 
-void con_set_fg(uword colour) { attribute = (uint8_t)((attribute & 0x70) | (colour & 0x8F)); }
+void con_set_fg(uword colour)
+{
+  attribute = (uint8_t)((attribute & 0x70) | (colour & 0x8F));
+}
 
-void con_set_bg(uword colour) {
+void con_set_bg(uword colour)
+{
   attribute = (uint8_t)((attribute & 0x8F) | ((colour << 4) & 0x70));
 }
 
-void con_puts(const char *text) { write_chars(text, strlen(text)); }
+void con_puts(const char *text)
+{
+  write_chars(text, strlen(text));
+}
 
-void con_putc(int ch) {
+void con_putc(int ch)
+{
   char c = (char)ch;
   write_chars(&c, 1);
 }
 
-void con_printf(const char *format, ...) {
+void con_printf(const char *format, ...)
+{
   char text[256];
   va_list args;
   va_start(args, format);
@@ -194,14 +224,16 @@ void con_printf(const char *format, ...) {
   write_chars(text, strlen(text));
 }
 
-void con_clear() {
+void con_clear()
+{
   scroll_up(0);
   cursor_col = 1;
   cursor_row = 1;
   move_hardware_cursor();
 }
 
-void con_get_info(screen_info *info) {
+void con_get_info(screen_info *info)
+{
   info->win_left = 1;
   info->win_top = 1;
   info->win_right = screen_cols;
@@ -215,8 +247,10 @@ void con_get_info(screen_info *info) {
   info->cursor_row = cursor_row;
 }
 
-int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer) {
-  if (!rect_fits(left, top, right, bottom)) return 0;
+int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer)
+{
+  if (!rect_fits(left, top, right, bottom))
+    return 0;
   uint16_t row_bytes = (uint16_t)((right - left + 1) * 2);
   uint8_t *to = (uint8_t *)buffer;
   for (sword row = top; row <= bottom; row++, to += row_bytes)
@@ -224,8 +258,10 @@ int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer
   return 1;
 }
 
-int con_restore_rect(sword left, sword top, sword right, sword bottom, const void *buffer) {
-  if (!rect_fits(left, top, right, bottom)) return 0;
+int con_restore_rect(sword left, sword top, sword right, sword bottom, const void *buffer)
+{
+  if (!rect_fits(left, top, right, bottom))
+    return 0;
   uint16_t row_bytes = (uint16_t)((right - left + 1) * 2);
   const uint8_t *from = (const uint8_t *)buffer;
   for (sword row = top; row <= bottom; row++, from += row_bytes)
@@ -233,7 +269,8 @@ int con_restore_rect(sword left, sword top, sword right, sword bottom, const voi
   return 1;
 }
 
-void con_cursor_type(int type) {
+void con_cursor_type(int type)
+{
   dos_regs regs = {};
   regs.ax = 0x0100;
   if (type == 0)

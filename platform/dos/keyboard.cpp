@@ -4,7 +4,8 @@
 
 namespace {
 
-void bios_call(uint8_t number, dos_regs *regs) {
+void bios_call(uint8_t number, dos_regs *regs)
+{
   regs->ds = data_segment();
   regs->es = data_segment();
   dos_int(number, regs);
@@ -12,7 +13,8 @@ void bios_call(uint8_t number, dos_regs *regs) {
 
 }  // namespace
 
-uword read_key() {
+uword read_key()
+{
   dos_regs regs = {};
   regs.ax = 0x0000;
   bios_call(0x16, &regs);
@@ -20,7 +22,8 @@ uword read_key() {
   return ch ? ch : regs.ax;
 }
 
-uword get_cursor_shape() {
+uword get_cursor_shape()
+{
   dos_regs regs = {};
   regs.ax = 0x0300;
   regs.bx = 0x0000;  // video page 0
@@ -28,7 +31,8 @@ uword get_cursor_shape() {
   return regs.cx;
 }
 
-void set_cursor_shape(uword shape) {
+void set_cursor_shape(uword shape)
+{
   dos_regs regs = {};
   regs.ax = 0x0100;
   regs.cx = (uint16_t)shape;

@@ -27,9 +27,13 @@ dos_find_record search_state;
 
 // In the small model a pointer into the program's data is its offset in the
 // data segment.
-uint16_t data_offset(const void *object) { return (uint16_t)(uintptr_t)object; }
+uint16_t data_offset(const void *object)
+{
+  return (uint16_t)(uintptr_t)object;
+}
 
-uint16_t dos_call(uint16_t ax, dos_regs *regs) {
+uint16_t dos_call(uint16_t ax, dos_regs *regs)
+{
   regs->ax = ax;
   regs->ds = data_segment();
   regs->es = data_segment();
@@ -37,7 +41,8 @@ uint16_t dos_call(uint16_t ax, dos_regs *regs) {
   return regs->ax;
 }
 
-void set_transfer_area(uint16_t segment, uint16_t offset) {
+void set_transfer_area(uint16_t segment, uint16_t offset)
+{
   dos_regs regs = {};
   regs.ax = 0x1A00;
   regs.dx = offset;
@@ -46,9 +51,11 @@ void set_transfer_area(uint16_t segment, uint16_t offset) {
   dos_int(0x21, &regs);
 }
 
-void copy_entry(find_entry *entry) {
+void copy_entry(find_entry *entry)
+{
   size_t n = 0;
-  while (n < sizeof search_state.name && n < name_size - 1 && search_state.name[n]) n++;
+  while (n < sizeof search_state.name && n < name_size - 1 && search_state.name[n])
+    n++;
   memcpy(entry->name, search_state.name, n);
   entry->name[n] = 0;
   entry->size = search_state.size;
@@ -57,46 +64,54 @@ void copy_entry(find_entry *entry) {
 
 // Runs find first or find next (function ax) with the find record as disk
 // transfer area, and puts the transfer area in force before back afterwards.
-uword find_call(uint16_t ax, dos_regs *call, find_entry *entry) {
+uword find_call(uint16_t ax, dos_regs *call, find_entry *entry)
+{
   dos_regs old = {};
   dos_call(0x2F00, &old);
   set_transfer_area(data_segment(), data_offset(&search_state));
   dos_call(ax, call);
   set_transfer_area(old.es, old.bx);
   // A failure must never read as a found entry, whatever AX holds.
-  if (call->flags & carry_flag) return call->ax ? call->ax : 1;
+  if (call->flags & carry_flag)
+    return call->ax ? call->ax : 1;
   copy_entry(entry);
   return 0;
 }
 
 }  // namespace
 
-sword get_current_drive() {
+sword get_current_drive()
+{
   dos_regs regs = {};
   return (sword)(dos_call(0x1900, &regs) & 0xFF);
 }
 
-bytes64 get_disk_space(uword drive, bytes64 *used) {
+bytes64 get_disk_space(uword drive, bytes64 *used)
+{
   dos_regs regs = {};
   regs.dx = (uint16_t)((drive + 1) & 0xFF);
   uint16_t sectors = dos_call(0x3600, &regs);
-  if (sectors == 0xFFFF) return 0;
+  if (sectors == 0xFFFF)
+    return 0;
   uint32_t cluster_bytes = (uint32_t)sectors * regs.cx;
   bytes64 total = (bytes64)regs.dx * cluster_bytes;
-  if (total == 0) return 0;
+  if (total == 0)
+    return 0;
   uint16_t used_clusters = (uint16_t)(regs.dx - regs.bx);
   *used = (bytes64)used_clusters * cluster_bytes;
   return total;
 }
 
-uword find_first_entry(const char *pattern, find_entry *entry) {
+uword find_first_entry(const char *pattern, find_entry *entry)
+{
   dos_regs regs = {};
   regs.cx = search_attributes;
   regs.dx = data_offset(pattern);
   return find_call(0x4E00, &regs, entry);
 }
 
-uword find_next_entry(find_entry *entry) {
+uword find_next_entry(find_entry *entry)
+{
   dos_regs regs = {};
   return find_call(0x4F00, &regs, entry);
 }

@@ -3,9 +3,11 @@
 // would act on instead of showing.
 #include "platform/services.h"
 
-uword text_char_size(const char *s, uword *cols) {
+uword text_char_size(const char *s, uword *cols)
+{
   unsigned char ch = (unsigned char)*s;
-  if (ch < 32 || ch == 127) return 0;
+  if (ch < 32 || ch == 127)
+    return 0;
   *cols = 1;
   return 1;
 }

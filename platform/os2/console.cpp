@@ -17,7 +17,8 @@ static sword cursor_col, cursor_row;  // 1-based
 static uint8_t attribute, normal_attribute, display_mode;
 static vio_cell *video_buffer;
 
-int con_open() {
+int con_open()
+{
   vio_mode mode = {};
   mode.size = sizeof mode;
   const uint16_t rc = VioGetMode(&mode, 0);
@@ -26,8 +27,10 @@ int con_open() {
     return 0;
   }
   if (rc == vio_error_too_small) {
-    fprintf(stderr, "kelvorit: the terminal has %u columns and %u rows; at least %u and %u are needed\n",
-            (unsigned)mode.cols, (unsigned)mode.rows, (unsigned)vio_min_cols, (unsigned)vio_min_rows);
+    fprintf(stderr,
+            "kelvorit: the terminal has %u columns and %u rows; at least %u and %u are needed\n",
+            (unsigned)mode.cols, (unsigned)mode.rows, (unsigned)vio_min_cols,
+            (unsigned)vio_min_rows);
     return 0;
   }
   if (rc != 0) {
@@ -51,32 +54,46 @@ int con_open() {
   return 1;
 }
 
-static void place_cursor() { VioSetCurPos((uint16_t)(cursor_row - 1), (uint16_t)(cursor_col - 1), 0); }
+static void place_cursor()
+{
+  VioSetCurPos((uint16_t)(cursor_row - 1), (uint16_t)(cursor_col - 1), 0);
+}
 
-void con_goto(sword col, sword row) {
-  if (col < 1 || row < 1 || col > (sword)screen_width || row > (sword)screen_height) return;
+void con_goto(sword col, sword row)
+{
+  if (col < 1 || row < 1 || col > (sword)screen_width || row > (sword)screen_height)
+    return;
   cursor_col = col;
   cursor_row = row;
   place_cursor();
 }
 
-void con_set_fg(uword colour) { attribute = (uint8_t)((attribute & 0x70) | (colour & 0x8F)); }
+void con_set_fg(uword colour)
+{
+  attribute = (uint8_t)((attribute & 0x70) | (colour & 0x8F));
+}
 
-void con_set_bg(uword colour) { attribute = (uint8_t)((attribute & 0x8F) | ((colour * 16) & 0x70)); }
+void con_set_bg(uword colour)
+{
+  attribute = (uint8_t)((attribute & 0x8F) | ((colour * 16) & 0x70));
+}
 
 // Moves every row up by one and blanks the bottom row in the current
 // attribute.
-static void scroll_up() {
+static void scroll_up()
+{
   const uword row_cells = screen_width;
   const uword cells = row_cells * screen_height;
-  for (uword i = 0; i + row_cells < cells; ++i) video_buffer[i] = video_buffer[i + row_cells];
+  for (uword i = 0; i + row_cells < cells; ++i)
+    video_buffer[i] = video_buffer[i + row_cells];
   for (uword i = cells - row_cells; i < cells; ++i) {
     video_buffer[i] = vio_cell{' ', attribute, vio_form_cp437, 0, 0};
   }
   VioShowBuf(0, (uint32_t)(cells * sizeof(vio_cell)), 0);
 }
 
-static void line_feed() {
+static void line_feed()
+{
   if (cursor_row < (sword)screen_height) {
     ++cursor_row;
   } else {
@@ -87,11 +104,14 @@ static void line_feed() {
 // The bytes and the screen columns of the character at text: a valid UTF-8
 // sequence is one character, any other byte a code page 437 character of
 // one column.
-static uword char_bytes(const char *text, uword *cols) {
+static uword char_bytes(const char *text, uword *cols)
+{
   *cols = 1;
-  if ((unsigned char)*text < 0x80) return 1;
+  if ((unsigned char)*text < 0x80)
+    return 1;
   const uword bytes = text_char_size(text, cols);
-  if (bytes != 0) return bytes;
+  if (bytes != 0)
+    return bytes;
   *cols = 1;
   return 1;
 }
@@ -103,7 +123,8 @@ struct text_run {
   sword col;
 };
 
-static void flush_run(text_run *run) {
+static void flush_run(text_run *run)
+{
   if (run->bytes != 0) {
     VioWrtCharStrAtt(run->start, (uint16_t)run->bytes, (uint16_t)(cursor_row - 1),
                      (uint16_t)(run->col - 1), &attribute, 0);
@@ -114,11 +135,13 @@ static void flush_run(text_run *run) {
 // Writes one character of bytes bytes and cols columns at the cursor. Past
 // the last column output goes on at column 1 of the same row, or of the next
 // one when wrap-scrolling.
-static void put_char(text_run *run, const char *text, uword bytes, uword cols) {
+static void put_char(text_run *run, const char *text, uword bytes, uword cols)
+{
   if (cols > 1 && cursor_col + (sword)cols - 1 > (sword)screen_width) {
     flush_run(run);
     cursor_col = 1;
-    if (con_wrap_scroll) line_feed();
+    if (con_wrap_scroll)
+      line_feed();
   }
   if (run->bytes == 0) {
     run->start = text;
@@ -129,20 +152,26 @@ static void put_char(text_run *run, const char *text, uword bytes, uword cols) {
   if (cursor_col > (sword)screen_width) {
     flush_run(run);
     cursor_col = 1;
-    if (con_wrap_scroll) line_feed();
+    if (con_wrap_scroll)
+      line_feed();
   }
 }
 
-void con_puts(const char *text) {
+void con_puts(const char *text)
+{
   text_run run = {text, 0, cursor_col};
   while (*text != 0) {
     const unsigned char ch = (unsigned char)*text;
     if (ch == 7 || ch == 8 || ch == 10 || ch == 13) {
       flush_run(&run);
-      if (ch == 7) DosBeep(3000, 100);
-      if (ch == 8 && cursor_col > 1) --cursor_col;
-      if (ch == 10) line_feed();
-      if (ch == 13) cursor_col = 1;
+      if (ch == 7)
+        DosBeep(3000, 100);
+      if (ch == 8 && cursor_col > 1)
+        --cursor_col;
+      if (ch == 10)
+        line_feed();
+      if (ch == 13)
+        cursor_col = 1;
       ++text;
       continue;
     }
@@ -155,25 +184,30 @@ void con_puts(const char *text) {
   place_cursor();
 }
 
-void con_putc(int ch) {
+void con_putc(int ch)
+{
   const char text[2] = {(char)ch, 0};
-  if (text[0] == 0) return;
+  if (text[0] == 0)
+    return;
   con_puts(text);
 }
 
-void con_printf(const char *format, ...) {
+void con_printf(const char *format, ...)
+{
   char text[256];
   va_list args;
   va_start(args, format);
   const int length = vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  if (length < 0) return;
+  if (length < 0)
+    return;
   if ((size_t)length < sizeof text) {
     con_puts(text);
     return;
   }
   char *long_text = (char *)malloc((size_t)length + 1);
-  if (long_text == NULL) return;
+  if (long_text == NULL)
+    return;
   va_start(args, format);
   vsnprintf(long_text, (size_t)length + 1, format, args);
   va_end(args);
@@ -181,7 +215,8 @@ void con_printf(const char *format, ...) {
   free(long_text);
 }
 
-void con_clear() {
+void con_clear()
+{
   const uint8_t cell[2] = {' ', attribute};
   VioWrtNCell(cell, (uint16_t)(screen_width * screen_height), 0, 0, 0);
   cursor_col = 1;
@@ -189,7 +224,8 @@ void con_clear() {
   place_cursor();
 }
 
-void con_get_info(screen_info *info) {
+void con_get_info(screen_info *info)
+{
   uint16_t row = 0, col = 0;
   VioGetCurPos(&row, &col, 0);
   info->win_left = 1;
@@ -205,13 +241,16 @@ void con_get_info(screen_info *info) {
   info->cursor_row = (uint8_t)(row + 1);
 }
 
-static int rect_fits(sword left, sword top, sword right, sword bottom) {
+static int rect_fits(sword left, sword top, sword right, sword bottom)
+{
   return 1 <= left && left <= right && right <= (sword)screen_width && 1 <= top && top <= bottom &&
          bottom <= (sword)screen_height;
 }
 
-int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer) {
-  if (!rect_fits(left, top, right, bottom)) return 0;
+int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer)
+{
+  if (!rect_fits(left, top, right, bottom))
+    return 0;
   uint8_t *out = (uint8_t *)buffer;
   for (sword row = top; row <= bottom; ++row) {
     const vio_cell *cell = video_buffer + (row - 1) * (sword)screen_width + (left - 1);
@@ -223,8 +262,10 @@ int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer
   return 1;
 }
 
-int con_restore_rect(sword left, sword top, sword right, sword bottom, const void *buffer) {
-  if (!rect_fits(left, top, right, bottom)) return 0;
+int con_restore_rect(sword left, sword top, sword right, sword bottom, const void *buffer)
+{
+  if (!rect_fits(left, top, right, bottom))
+    return 0;
   const uint8_t *in = (const uint8_t *)buffer;
   for (sword row = top; row <= bottom; ++row) {
     const uword first = (uword)((row - 1) * (sword)screen_width + (left - 1));
@@ -238,8 +279,10 @@ int con_restore_rect(sword left, sword top, sword right, sword bottom, const voi
   return 1;
 }
 
-void con_cursor_type(int type) {
+void con_cursor_type(int type)
+{
   vio_cursor cursor = {6, 7, 1, 0};
-  if (type == 0) cursor.attr = vio_cursor_hidden;
+  if (type == 0)
+    cursor.attr = vio_cursor_hidden;
   VioSetCurType(&cursor, 0);
 }

@@ -22,15 +22,15 @@ struct vio_mode {
 // `attr` are what reading the cell as a (character, attribute) pair gives.
 struct vio_cell {
   uint8_t ch;
-  uint8_t attr;   // foreground + 16 × background + 128 × blink
-  uint8_t form;   // one of vio_form_...
+  uint8_t attr;  // foreground + 16 × background + 128 × blink
+  uint8_t form;  // one of vio_form_...
   uint8_t unused;
   uint32_t code;  // the Unicode character of a vio_form_unicode cell
 };
 
 enum : uint8_t {
-  vio_form_cp437 = 0,    // shows ch as its code page 437 character
-  vio_form_unicode = 1,  // shows code; a wide character's left half
+  vio_form_cp437 = 0,      // shows ch as its code page 437 character
+  vio_form_unicode = 1,    // shows code; a wide character's left half
   vio_form_wide_tail = 2,  // right half of the wide character to its left
 };
 

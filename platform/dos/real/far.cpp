@@ -4,34 +4,35 @@
 
 #include "platform/dos/real/dos_gate.h"
 
-uint16_t data_segment() {
+uint16_t data_segment()
+{
   uint16_t segment;
   asm("movw %%ds, %0" : "=r"(segment));
   return segment;
 }
 
-void far_read(uint16_t segment, uint16_t offset, void *to, uint16_t count) {
+void far_read(uint16_t segment, uint16_t offset, void *to, uint16_t count)
+{
   uint32_t from = offset;
   uint32_t n = count;
-  asm volatile(
-      "movw %w[segment], %%fs\n\t"
-      "addr32 rep movsb %%fs:(%%esi), %%es:(%%edi)"
-      : "+S"(from), "+D"(to), "+c"(n)
-      : [segment] "r"(segment)
-      : "memory");
+  asm volatile("movw %w[segment], %%fs\n\t"
+               "addr32 rep movsb %%fs:(%%esi), %%es:(%%edi)"
+               : "+S"(from), "+D"(to), "+c"(n)
+               : [segment] "r"(segment)
+               : "memory");
 }
 
 // A string move writes through ES only, so ES takes the far segment for the
 // length of this one statement.
-void far_write(uint16_t segment, uint16_t offset, const void *from, uint16_t count) {
+void far_write(uint16_t segment, uint16_t offset, const void *from, uint16_t count)
+{
   uint32_t to = offset;
   uint32_t n = count;
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %w[segment], %%es\n\t"
-      "addr32 rep movsb (%%esi), %%es:(%%edi)\n\t"
-      "popw %%es"
-      : "+S"(from), "+D"(to), "+c"(n)
-      : [segment] "r"(segment)
-      : "memory");
+  asm volatile("pushw %%es\n\t"
+               "movw %w[segment], %%es\n\t"
+               "addr32 rep movsb (%%esi), %%es:(%%edi)\n\t"
+               "popw %%es"
+               : "+S"(from), "+D"(to), "+c"(n)
+               : [segment] "r"(segment)
+               : "memory");
 }

@@ -5,7 +5,8 @@
 // slots, EBX, ESI, EDI and EBP kept, a 32-bit return.
 #include "platform/dos/real/dos_gate.h"
 
-__attribute__((naked)) void dos_int(uint8_t, dos_regs *) {
+__attribute__((naked)) void dos_int(uint8_t, dos_regs *)
+{
   asm(R"(
 	.code16
 	pushl	%ebp

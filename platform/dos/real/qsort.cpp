@@ -12,11 +12,18 @@ struct sort_view {
   int (*compare)(const void *, const void *);
 };
 
-char *at(const sort_view *v, size_t i) { return v->base + i * v->size; }
+char *at(const sort_view *v, size_t i)
+{
+  return v->base + i * v->size;
+}
 
-bool less(const sort_view *v, size_t i, size_t j) { return v->compare(at(v, i), at(v, j)) < 0; }
+bool less(const sort_view *v, size_t i, size_t j)
+{
+  return v->compare(at(v, i), at(v, j)) < 0;
+}
 
-void swap(const sort_view *v, size_t i, size_t j) {
+void swap(const sort_view *v, size_t i, size_t j)
+{
   char *p = at(v, i);
   char *q = at(v, j);
   for (size_t k = 0; k < v->size; k++) {
@@ -26,35 +33,44 @@ void swap(const sort_view *v, size_t i, size_t j) {
   }
 }
 
-void insertion_sort(const sort_view *v, size_t a, size_t b) {
+void insertion_sort(const sort_view *v, size_t a, size_t b)
+{
   for (size_t i = a + 1; i < b; i++) {
-    for (size_t j = i; j > a && less(v, j, j - 1); j--) swap(v, j, j - 1);
+    for (size_t j = i; j > a && less(v, j, j - 1); j--)
+      swap(v, j, j - 1);
   }
 }
 
-void reverse(const sort_view *v, size_t a, size_t b) {
-  while (a + 1 < b) swap(v, a++, --b);
+void reverse(const sort_view *v, size_t a, size_t b)
+{
+  while (a + 1 < b)
+    swap(v, a++, --b);
 }
 
 // [a, m) and [m, b) change places.
-void rotate(const sort_view *v, size_t a, size_t m, size_t b) {
+void rotate(const sort_view *v, size_t a, size_t m, size_t b)
+{
   reverse(v, a, m);
   reverse(v, m, b);
   reverse(v, a, b);
 }
 
 // Merges the sorted ranges [a, m) and [m, b).
-void sym_merge(const sort_view *v, size_t a, size_t m, size_t b) {
+void sym_merge(const sort_view *v, size_t a, size_t m, size_t b)
+{
   if (m - a == 1) {
     // The one element of the left goes in front of the first right element
     // that is not less than it.
     size_t i = m, j = b;
     while (i < j) {
       size_t h = i + (j - i) / 2;
-      if (less(v, h, a)) i = h + 1;
-      else j = h;
+      if (less(v, h, a))
+        i = h + 1;
+      else
+        j = h;
     }
-    for (size_t k = a; k + 1 < i; k++) swap(v, k, k + 1);
+    for (size_t k = a; k + 1 < i; k++)
+      swap(v, k, k + 1);
     return;
   }
   if (b - m == 1) {
@@ -63,10 +79,13 @@ void sym_merge(const sort_view *v, size_t a, size_t m, size_t b) {
     size_t i = a, j = m;
     while (i < j) {
       size_t h = i + (j - i) / 2;
-      if (!less(v, m, h)) i = h + 1;
-      else j = h;
+      if (!less(v, m, h))
+        i = h + 1;
+      else
+        j = h;
     }
-    for (size_t k = m; k > i; k--) swap(v, k, k - 1);
+    for (size_t k = m; k > i; k--)
+      swap(v, k, k - 1);
     return;
   }
   size_t mid = a + (b - a) / 2;
@@ -82,13 +101,18 @@ void sym_merge(const sort_view *v, size_t a, size_t m, size_t b) {
   size_t p = n - 1;
   while (start < r) {
     size_t c = start + (r - start) / 2;
-    if (!less(v, p - c, c)) start = c + 1;
-    else r = c;
+    if (!less(v, p - c, c))
+      start = c + 1;
+    else
+      r = c;
   }
   size_t end = n - start;
-  if (start < m && m < end) rotate(v, start, m, end);
-  if (a < start && start < mid) sym_merge(v, a, start, mid);
-  if (mid < end && end < b) sym_merge(v, mid, end, b);
+  if (start < m && m < end)
+    rotate(v, start, m, end);
+  if (a < start && start < mid)
+    sym_merge(v, a, start, mid);
+  if (mid < end && end < b)
+    sym_merge(v, mid, end, b);
 }
 
 constexpr size_t run_length = 16;
@@ -97,15 +121,20 @@ constexpr size_t run_length = 16;
 
 KEL_LIBC_BEGIN
 
-void qsort(void *base, size_t count, size_t size, int (*compare)(const void *, const void *)) {
-  if (count < 2 || size == 0) return;
+void qsort(void *base, size_t count, size_t size, int (*compare)(const void *, const void *))
+{
+  if (count < 2 || size == 0)
+    return;
   sort_view v = {(char *)base, size, compare};
   size_t a = 0;
-  for (; a + run_length <= count; a += run_length) insertion_sort(&v, a, a + run_length);
+  for (; a + run_length <= count; a += run_length)
+    insertion_sort(&v, a, a + run_length);
   insertion_sort(&v, a, count);
   for (size_t width = run_length; width < count; width *= 2) {
-    for (a = 0; a + 2 * width <= count; a += 2 * width) sym_merge(&v, a, a + width, a + 2 * width);
-    if (a + width < count) sym_merge(&v, a, a + width, count);
+    for (a = 0; a + 2 * width <= count; a += 2 * width)
+      sym_merge(&v, a, a + width, a + 2 * width);
+    if (a + width < count)
+      sym_merge(&v, a, a + width, count);
   }
 }
 

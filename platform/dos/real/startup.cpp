@@ -20,11 +20,15 @@ char tail[129];  // the length byte, up to 127 characters, a terminator
 char program_name[] = "KELVORIT";
 char *arg_list[max_args + 2];
 
-bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
+bool is_blank(char ch)
+{
+  return ch == ' ' || ch == '\t';
+}
 
 // The command tail of the program segment prefix: a length byte, then the
 // text, ended by a carriage return. Its words become argv[1] on.
-int split_command_tail(uint16_t psp) {
+int split_command_tail(uint16_t psp)
+{
   far_read(psp, command_tail_offset, tail, sizeof tail - 1);
   size_t len = (unsigned char)tail[0];
   char *p = tail + 1;
@@ -32,13 +36,17 @@ int split_command_tail(uint16_t psp) {
   int argc = 0;
   arg_list[argc++] = program_name;
   while (argc <= max_args) {
-    while (is_blank(*p)) p++;
-    if (!*p || *p == '\r') break;
+    while (is_blank(*p))
+      p++;
+    if (!*p || *p == '\r')
+      break;
     arg_list[argc++] = p;
-    while (*p && *p != '\r' && !is_blank(*p)) p++;
+    while (*p && *p != '\r' && !is_blank(*p))
+      p++;
     char end = *p;
     *p = 0;
-    if (!end || end == '\r') break;
+    if (!end || end == '\r')
+      break;
     p++;
   }
   arg_list[argc] = nullptr;
@@ -52,7 +60,8 @@ extern "C" {
 int kel_argc;
 char **kel_argv;
 
-void kel_start(uint32_t psp) {
+void kel_start(uint32_t psp)
+{
   heap_init(kel_heap_start, (size_t)(kel_heap_end - kel_heap_start));
   kel_argc = split_command_tail((uint16_t)psp);
   kel_argv = arg_list;
@@ -61,7 +70,8 @@ void kel_start(uint32_t psp) {
 // The entry point. DOS starts the program with CS on the code, DS and ES on
 // the program segment prefix, and SS:SP at the top of the data segment, as
 // the EXE header asks; the data segment follows the code in memory.
-__attribute__((naked, section(".text.start"))) void _start() {
+__attribute__((naked, section(".text.start"))) void _start()
+{
   asm(R"(
 	.code16
 	movw	%ds, %dx		# the program segment prefix

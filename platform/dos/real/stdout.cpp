@@ -11,8 +11,10 @@ namespace {
 
 constexpr uint16_t standard_output = 1;
 
-bool write_bytes(const char *bytes, size_t n) {
-  if (n == 0) return true;
+bool write_bytes(const char *bytes, size_t n)
+{
+  if (n == 0)
+    return true;
   dos_regs r = {};
   r.ax = 0x4000;
   r.bx = standard_output;
@@ -24,11 +26,13 @@ bool write_bytes(const char *bytes, size_t n) {
   return !(r.flags & carry_flag) && r.ax == n;
 }
 
-bool write_text(const char *text, size_t n) {
+bool write_text(const char *text, size_t n)
+{
   bool ok = true;
   size_t start = 0;
   for (size_t i = 0; i < n; i++) {
-    if (text[i] != '\n') continue;
+    if (text[i] != '\n')
+      continue;
     ok = write_bytes(text + start, i - start) && write_bytes("\r\n", 2) && ok;
     start = i + 1;
   }
@@ -41,7 +45,8 @@ KEL_LIBC_BEGIN
 
 // Short texts are formatted on the stack; a longer one gets a heap buffer,
 // and without one only its first part is written and the result is -1.
-int printf(const char *format, ...) {
+int printf(const char *format, ...)
+{
   char text[128];
   va_list args;
   va_start(args, format);

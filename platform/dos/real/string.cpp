@@ -4,13 +4,16 @@
 
 KEL_LIBC_BEGIN
 
-size_t strlen(const char *s) {
+size_t strlen(const char *s)
+{
   const char *p = s;
-  while (*p) p++;
+  while (*p)
+    p++;
   return (size_t)(p - s);
 }
 
-int strcmp(const char *a, const char *b) {
+int strcmp(const char *a, const char *b)
+{
   while (*a && *a == *b) {
     a++;
     b++;
@@ -18,14 +21,17 @@ int strcmp(const char *a, const char *b) {
   return (unsigned char)*a - (unsigned char)*b;
 }
 
-int strncmp(const char *a, const char *b, size_t n) {
+int strncmp(const char *a, const char *b, size_t n)
+{
   for (; n > 0; n--, a++, b++) {
-    if (*a != *b || !*a) return (unsigned char)*a - (unsigned char)*b;
+    if (*a != *b || !*a)
+      return (unsigned char)*a - (unsigned char)*b;
   }
   return 0;
 }
 
-char *strcpy(char *to, const char *from) {
+char *strcpy(char *to, const char *from)
+{
   char *p = to;
   while ((*p++ = *from++)) {
   }
@@ -34,55 +40,71 @@ char *strcpy(char *to, const char *from) {
 
 // Copies at most n bytes and fills the rest of the n with zeros; like the
 // standard function, it leaves no terminator when from is n bytes or longer.
-char *strncpy(char *to, const char *from, size_t n) {
+char *strncpy(char *to, const char *from, size_t n)
+{
   size_t i = 0;
-  for (; i < n && from[i]; i++) to[i] = from[i];
-  for (; i < n; i++) to[i] = 0;
+  for (; i < n && from[i]; i++)
+    to[i] = from[i];
+  for (; i < n; i++)
+    to[i] = 0;
   return to;
 }
 
-char *strcat(char *to, const char *from) {
+char *strcat(char *to, const char *from)
+{
   strcpy(to + strlen(to), from);
   return to;
 }
 
 // The terminator counts as part of the string, so strchr(s, 0) finds it.
-char *strchr(const char *s, int ch) {
+char *strchr(const char *s, int ch)
+{
   for (;; s++) {
-    if (*s == (char)ch) return (char *)s;
-    if (!*s) return nullptr;
+    if (*s == (char)ch)
+      return (char *)s;
+    if (!*s)
+      return nullptr;
   }
 }
 
-void *memcpy(void *to, const void *from, size_t n) {
+void *memcpy(void *to, const void *from, size_t n)
+{
   unsigned char *d = (unsigned char *)to;
   const unsigned char *s = (const unsigned char *)from;
-  while (n--) *d++ = *s++;
+  while (n--)
+    *d++ = *s++;
   return to;
 }
 
-void *memmove(void *to, const void *from, size_t n) {
+void *memmove(void *to, const void *from, size_t n)
+{
   unsigned char *d = (unsigned char *)to;
   const unsigned char *s = (const unsigned char *)from;
   if (d <= s) {
-    while (n--) *d++ = *s++;
+    while (n--)
+      *d++ = *s++;
   } else {
-    while (n--) d[n] = s[n];
+    while (n--)
+      d[n] = s[n];
   }
   return to;
 }
 
-void *memset(void *to, int value, size_t n) {
+void *memset(void *to, int value, size_t n)
+{
   unsigned char *d = (unsigned char *)to;
-  while (n--) *d++ = (unsigned char)value;
+  while (n--)
+    *d++ = (unsigned char)value;
   return to;
 }
 
-int memcmp(const void *a, const void *b, size_t n) {
+int memcmp(const void *a, const void *b, size_t n)
+{
   const unsigned char *p = (const unsigned char *)a;
   const unsigned char *q = (const unsigned char *)b;
   for (; n > 0; n--, p++, q++) {
-    if (*p != *q) return *p - *q;
+    if (*p != *q)
+      return *p - *q;
   }
   return 0;
 }

@@ -2,9 +2,13 @@
 // terminal red, green, yellow, blue: the two orders swap bits 0 and 2.
 #include "platform/os2/host/colours.h"
 
-static short curses_colour(int pc) { return (short)((pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2)); }
+static short curses_colour(int pc)
+{
+  return (short)((pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2));
+}
 
-term_look look_of_attribute(uint8_t attr, int terminal_colours) {
+term_look look_of_attribute(uint8_t attr, int terminal_colours)
+{
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
   term_look look = {0, 0, 0, 0, (attr & 0x80) != 0};

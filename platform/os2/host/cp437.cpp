@@ -28,17 +28,24 @@ static const uint16_t high_glyphs[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-uint32_t cp437_to_unicode(uint8_t ch) {
-  if (ch < 32) return low_glyphs[ch];
-  if (ch == 0x7F) return 0x2302;
-  if (ch < 0x80) return ch;
+uint32_t cp437_to_unicode(uint8_t ch)
+{
+  if (ch < 32)
+    return low_glyphs[ch];
+  if (ch == 0x7F)
+    return 0x2302;
+  if (ch < 0x80)
+    return ch;
   return high_glyphs[ch - 0x80];
 }
 
-int unicode_to_cp437(uint32_t code) {
-  if (code >= 32 && code < 0x7F) return (int)code;
+int unicode_to_cp437(uint32_t code)
+{
+  if (code >= 32 && code < 0x7F)
+    return (int)code;
   for (int ch = 0; ch < 256; ++ch) {
-    if (ch != 0 && cp437_to_unicode((uint8_t)ch) == code) return ch;
+    if (ch != 0 && cp437_to_unicode((uint8_t)ch) == code)
+      return ch;
   }
   return -1;
 }

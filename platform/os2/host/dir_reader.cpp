@@ -24,13 +24,13 @@ std::atomic<bool> have_openat2{true};
 os2_rc error_of(int err)
 {
   switch (err) {
-    case EACCES:
-    case EPERM:
-      return os2_error_access_denied;
-    case ENOMEM:
-      return os2_error_not_enough_memory;
-    default:
-      return os2_error_path_not_found;
+  case EACCES:
+  case EPERM:
+    return os2_error_access_denied;
+  case ENOMEM:
+    return os2_error_not_enough_memory;
+  default:
+    return os2_error_path_not_found;
   }
 }
 

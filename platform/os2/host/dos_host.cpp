@@ -39,7 +39,10 @@ constexpr size_t max_searches = 1024;
 
 struct file_id {
   uint64_t dev, ino;
-  bool operator==(const file_id &other) const { return dev == other.dev && ino == other.ino; }
+  bool operator==(const file_id &other) const
+  {
+    return dev == other.dev && ino == other.ino;
+  }
 };
 
 struct file_id_hash {

@@ -25,11 +25,13 @@ constexpr uint16_t kbd_error_parameter = 0x4104;
 // byte, ESC O x) or the key pressed with Alt (ESC x). 1 when it did, so that
 // the Esc was no key of its own; another Esc or a whole key is left for the
 // next read.
-int skip_unknown_sequence() {
+int skip_unknown_sequence()
+{
   nodelay(stdscr, TRUE);
   wint_t value = 0;
   int kind = wget_wch(stdscr, &value);
-  if (kind == ERR) return 0;
+  if (kind == ERR)
+    return 0;
   if (kind == KEY_CODE_YES) {
     ungetch((int)value);
     return 0;
@@ -47,7 +49,8 @@ int skip_unknown_sequence() {
   return 1;
 }
 
-uint32_t now_ms() {
+uint32_t now_ms()
+{
   timespec now = {};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return (uint32_t)(now.tv_sec * 1000 + now.tv_nsec / 1000000);
@@ -55,8 +58,10 @@ uint32_t now_ms() {
 
 }  // namespace
 
-uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
-  if (!screen_take_terminal()) return kbd_error_no_terminal;
+uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle)
+{
+  if (!screen_take_terminal())
+    return kbd_error_no_terminal;
   screen_present();
   for (;;) {
     nodelay(stdscr, wait == kbd_no_wait ? TRUE : FALSE);
@@ -64,8 +69,10 @@ uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
     errno = 0;
     const int kind = wget_wch(stdscr, &value);
     if (kind == ERR) {
-      if (wait == kbd_no_wait) return kbd_error_no_key;
-      if (errno == EINTR) continue;
+      if (wait == kbd_no_wait)
+        return kbd_error_no_key;
+      if (errno == EINTR)
+        continue;
       // A terminal that is gone gives this at once, again and again: a pause
       // keeps a caller that reads on from spinning.
       const timespec pause = {0, 100 * 1000 * 1000};
@@ -76,7 +83,8 @@ uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
       screen_resized();
       continue;
     }
-    if (kind == OK && value == 27 && skip_unknown_sequence()) continue;
+    if (kind == OK && value == 27 && skip_unknown_sequence())
+      continue;
     if (map_key(kind == KEY_CODE_YES, (uint32_t)value, key)) {
       key->time = now_ms();
       return 0;
@@ -84,7 +92,8 @@ uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
   }
 }
 
-uint16_t KbdGetStatus(kbd_status *status, kbd_handle) {
+uint16_t KbdGetStatus(kbd_status *status, kbd_handle)
+{
   status->mask = input_mode;
   status->turnaround = '\r';
   status->interim = 0;
@@ -92,13 +101,19 @@ uint16_t KbdGetStatus(kbd_status *status, kbd_handle) {
   return 0;
 }
 
-uint16_t KbdSetStatus(const kbd_status *status, kbd_handle) {
+uint16_t KbdSetStatus(const kbd_status *status, kbd_handle)
+{
   const uint16_t mask = status->mask;
   const uint16_t echo = kbd_echo_on | kbd_echo_off, mode = kbd_raw | kbd_cooked;
-  if ((mask & echo) == echo || (mask & mode) == mode) return kbd_error_parameter;
-  if (mask & kbd_echo_on) input_mode = (uint16_t)((input_mode & ~kbd_echo_off) | kbd_echo_on);
-  if (mask & kbd_echo_off) input_mode = (uint16_t)((input_mode & ~kbd_echo_on) | kbd_echo_off);
-  if (mask & kbd_raw) input_mode = (uint16_t)((input_mode & ~kbd_cooked) | kbd_raw);
-  if (mask & kbd_cooked) input_mode = (uint16_t)((input_mode & ~kbd_raw) | kbd_cooked);
+  if ((mask & echo) == echo || (mask & mode) == mode)
+    return kbd_error_parameter;
+  if (mask & kbd_echo_on)
+    input_mode = (uint16_t)((input_mode & ~kbd_echo_off) | kbd_echo_on);
+  if (mask & kbd_echo_off)
+    input_mode = (uint16_t)((input_mode & ~kbd_echo_on) | kbd_echo_off);
+  if (mask & kbd_raw)
+    input_mode = (uint16_t)((input_mode & ~kbd_cooked) | kbd_raw);
+  if (mask & kbd_cooked)
+    input_mode = (uint16_t)((input_mode & ~kbd_raw) | kbd_cooked);
   return 0;
 }

@@ -43,7 +43,10 @@ struct frame {
   std::vector<uint32_t> starts;  // key k is from starts[k] to starts[k + 1]
   size_t next = 0;               // the subdirectory to read next
 
-  size_t size() const { return starts.size() - 1; }
+  size_t size() const
+  {
+    return starts.size() - 1;
+  }
   std::string_view key(size_t k) const
   {
     return std::string_view(keys.data() + starts[k], starts[k + 1] - starts[k]);
@@ -60,16 +63,16 @@ struct cached {
 
 struct read_ahead_state {
   std::mutex lock;
-  std::condition_variable work;  // for workers: a frame and room in the cache
-  std::condition_variable done;  // for the program: a listing became ready
+  std::condition_variable work;                // for workers: a frame and room in the cache
+  std::condition_variable done;                // for the program: a listing became ready
   std::vector<std::unique_ptr<frame>> frames;  // a heap, first key on top
   std::map<std::string, cached> cache;
-  size_t bytes = 0;  // of the ready listings
-  bool full = false;  // workers wait until the program has taken half the cache
-  unsigned idle = 0;   // workers waiting for work
-  size_t pending = 0;  // directories in the frames
+  size_t bytes = 0;            // of the ready listings
+  bool full = false;           // workers wait until the program has taken half the cache
+  unsigned idle = 0;           // workers waiting for work
+  size_t pending = 0;          // directories in the frames
   bool program_waits = false;  // for a listing a worker reads
-  std::string last_key;  // the directory the program asked for last, as far as workers know
+  std::string last_key;        // the directory the program asked for last, as far as workers know
   bool asked = false;
   // Only the program's thread uses these: the listings it took out of the
   // cache before asking for them, so that it seldom takes the lock, and the
@@ -338,7 +341,8 @@ void worker(unsigned index)
 // the program reads on with those it has.
 void start_workers(read_ahead_state &s)
 {
-  static bool fork_handled = pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child) == 0;
+  static bool fork_handled =
+      pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child) == 0;
   (void)fork_handled;
   if (!s.configured) {
     s.active = read_ahead_workers();

@@ -7,9 +7,11 @@
 #include <term.h>
 #include <unistd.h>
 
-int probe_terminal(int *cols, int *rows) {
+int probe_terminal(int *cols, int *rows)
+{
   int error = 0;
-  if (setupterm(NULL, STDOUT_FILENO, &error) != OK) return 0;
+  if (setupterm(NULL, STDOUT_FILENO, &error) != OK)
+    return 0;
   *cols = tigetnum("cols");
   *rows = tigetnum("lines");
   winsize size = {};
