@@ -6,36 +6,11 @@
 
 #include "core_fixture.h"
 #include "heap_fault.h"
+#include "tests/fakes/core_state.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/scan_recorder.h"
 
 namespace {
-
-struct expected_record {
-  const char *name;
-  uword parent;
-  uword first_child;
-  uword child_count;
-  uword file_count;
-  bytes64 byte_count;
-};
-
-void expect_table(const std::vector<expected_record> &want)
-{
-  ASSERT_EQ(dir_count, want.size() + 1);
-  for (size_t k = 0; k < want.size(); ++k) {
-    const dir_record &r = dir_table[k + 1];
-    const expected_record &w = want[k];
-    SCOPED_TRACE("record " + std::to_string(k + 1));
-    EXPECT_STREQ(r.name, w.name);
-    EXPECT_EQ(r.parent, w.parent);
-    EXPECT_EQ(r.first_child, w.first_child);
-    EXPECT_EQ(r.child_count, w.child_count);
-    EXPECT_EQ(r.file_count, w.file_count);
-    EXPECT_EQ(r.byte_count, w.byte_count);
-    EXPECT_EQ(r.collapsed, 0u);
-  }
-}
 
 // C:
 //   WIN             (2 files)
@@ -58,7 +33,7 @@ TEST_F(CoreTest, ScanRecordsChildrenAsConsecutiveSortedBlocksInDepthFirstOrder)
 {
   make_small_drive();
   scan_drive();
-  expect_table({
+  expect_dir_table({
       {"C:", 0, 2, 3, 1, 7},
       {"APPS", 1, 5, 2, 0, 0},
       {"DOS", 1, 7, 1, 1, 5000},
@@ -108,7 +83,7 @@ TEST_F(CoreTest, DirectoryThatCannotBeReadKeepsItsRecordWithZeroCounts)
   fake_set_unreadable("C:\\LOCKED");
   fake_add_file("C:\\OPEN\\A.TXT", 3);
   scan_drive();
-  expect_table({
+  expect_dir_table({
       {"C:", 0, 2, 2, 0, 0},
       {"LOCKED", 1, 0, 0, 0, 0},
       {"OPEN", 1, 0, 0, 1, 3},
@@ -120,11 +95,11 @@ TEST_F(CoreTest, EmptyOrMissingDriveGivesTheRootAlone)
 {
   fake_add_dir("C:");
   scan_drive("C:");
-  expect_table({{"C:", 0, 0, 0, 0, 0}});
+  expect_dir_table({{"C:", 0, 0, 0, 0, 0}});
   EXPECT_EQ(grand_total, 0u);
   reset_core();
   scan_drive("Q:");  // no such drive in the fake
-  expect_table({{"Q:", 0, 0, 0, 0, 0}});
+  expect_dir_table({{"Q:", 0, 0, 0, 0, 0}});
   EXPECT_EQ(fake_patterns(), std::vector<std::string>{"Q:\\*.*"});
 }
 
@@ -135,7 +110,7 @@ TEST_F(CoreTest, OnlyDotAndDotDotAreSkipped)
   fake_add_dir("C:\\...");
   fake_add_file("C:\\DATA\\.x", 1);
   scan_drive();
-  expect_table({
+  expect_dir_table({
       {"C:", 0, 2, 3, 1, 2},
       {"...", 1, 0, 0, 0, 0},
       {".cache", 1, 0, 0, 1, 40},

@@ -2,6 +2,10 @@
 
 #include <stdlib.h>
 
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include "core/dir_table.h"
 #include "core/report.h"
 
@@ -21,4 +25,21 @@ void reset_core_state()
   max_percent = 0.0f;
   first_build = 1;
   tree_prefix[0] = 0;
+}
+
+void expect_dir_table(const std::vector<expected_record> &want)
+{
+  ASSERT_EQ(dir_count, want.size() + 1);
+  for (size_t k = 0; k < want.size(); ++k) {
+    const dir_record &r = dir_table[k + 1];
+    const expected_record &w = want[k];
+    SCOPED_TRACE("record " + std::to_string(k + 1));
+    EXPECT_STREQ(r.name, w.name);
+    EXPECT_EQ(r.parent, w.parent);
+    EXPECT_EQ(r.first_child, w.first_child);
+    EXPECT_EQ(r.child_count, w.child_count);
+    EXPECT_EQ(r.file_count, w.file_count);
+    EXPECT_EQ(r.byte_count, w.byte_count);
+    EXPECT_EQ(r.collapsed, 0u);
+  }
 }

@@ -3,6 +3,23 @@
 #ifndef KELVORIT_CORE_STATE_H
 #define KELVORIT_CORE_STATE_H
 
+#include <vector>
+
+#include "platform/target.h"
+
 void reset_core_state();
+
+// One directory record as a test expects it.
+struct expected_record {
+  const char *name;
+  uword parent;
+  uword first_child;
+  uword child_count;
+  uword file_count;
+  bytes64 byte_count;
+};
+
+// Checks that records 1 on of the directory table are exactly want, unfolded.
+void expect_dir_table(const std::vector<expected_record> &want);
 
 #endif

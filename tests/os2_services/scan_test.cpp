@@ -16,12 +16,6 @@ class ScanTest : public TreeTest {
   }
 };
 
-struct expected_record {
-  const char *name;
-  uword parent, first_child, child_count, file_count;
-  bytes64 byte_count;
-};
-
 // C:        a.txt 100, .profile 5, link -> zeta (4 bytes), big 5 GiB
 //   .cache  h 3
 //   Alpha
@@ -46,25 +40,13 @@ TEST_F(ScanTest, TableHoldsTheTreeSortedWithItsCounts)
   ASSERT_EQ(add_dir("C:"), 1u);
   scan_dir(1);
 
-  const expected_record expected[] = {
+  expect_dir_table({
       {"C:", 0, 2, 3, 4, 100 + 5 + 4 + big},
       {".cache", 1, 0, 0, 1, 3},
       {"Alpha", 1, 5, 1, 0, 0},
       {"zeta", 1, 0, 0, 1, 1000},
       {"sub", 3, 0, 0, 2, 7},
-  };
-  ASSERT_EQ(dir_count, 6u);
-  for (uword i = 1; i < dir_count; i++) {
-    const expected_record &e = expected[i - 1];
-    const dir_record &r = dir_table[i];
-    SCOPED_TRACE(e.name);
-    EXPECT_STREQ(r.name, e.name);
-    EXPECT_EQ(r.parent, e.parent);
-    EXPECT_EQ(r.first_child, e.first_child);
-    EXPECT_EQ(r.child_count, e.child_count);
-    EXPECT_EQ(r.file_count, e.file_count);
-    EXPECT_EQ(r.byte_count, e.byte_count);
-  }
+  });
   EXPECT_EQ(grand_total, 100 + 5 + 4 + big + 3 + 1000 + 7);
   EXPECT_EQ(scan_recorder_counts(), (std::vector<uword>{2, 3, 4, 5}));
   EXPECT_EQ(scan_incomplete, 0u);
