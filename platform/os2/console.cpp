@@ -1,6 +1,5 @@
 // The text console of the OS/2 build, over the video calls: text goes out
-// one call per run of characters, rectangles through the logical video
-// buffer.
+// one call per run of characters, rectangles a row of cells per call.
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,7 +14,6 @@ int con_wrap_scroll = 0;
 static uword screen_width, screen_height;
 static sword cursor_col, cursor_row;  // 1-based
 static uint8_t attribute, normal_attribute, display_mode;
-static vio_cell *video_buffer;
 
 int con_open()
 {
@@ -49,8 +47,6 @@ int con_open()
   VioReadCellStr(cell, &length, row, col, 0);
   attribute = (uint8_t)(cell[1] & 0x7F);
   normal_attribute = attribute;
-  uint32_t buffer_length = 0;
-  VioGetBuf(&video_buffer, &buffer_length, 0);
   return 1;
 }
 
@@ -82,14 +78,8 @@ void con_set_bg(uword colour)
 // attribute.
 static void scroll_up()
 {
-  const uword row_cells = screen_width;
-  const uword cells = row_cells * screen_height;
-  for (uword i = 0; i + row_cells < cells; ++i)
-    video_buffer[i] = video_buffer[i + row_cells];
-  for (uword i = cells - row_cells; i < cells; ++i) {
-    video_buffer[i] = vio_cell{' ', attribute, vio_form_cp437, 0, 0};
-  }
-  VioShowBuf(0, (uint32_t)(cells * sizeof(vio_cell)), 0);
+  const uint8_t blank[2] = {' ', attribute};
+  VioScrollUp(0, 0, vio_to_edge, vio_to_edge, 1, blank, 0);
 }
 
 static void line_feed()
@@ -252,12 +242,10 @@ int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer
   if (!rect_fits(left, top, right, bottom))
     return 0;
   uint8_t *out = (uint8_t *)buffer;
-  for (sword row = top; row <= bottom; ++row) {
-    const vio_cell *cell = video_buffer + (row - 1) * (sword)screen_width + (left - 1);
-    for (sword col = left; col <= right; ++col, ++cell) {
-      *out++ = cell->ch;
-      *out++ = cell->attr;
-    }
+  const uint16_t row_bytes = (uint16_t)((right - left + 1) * 2);
+  for (sword row = top; row <= bottom; ++row, out += row_bytes) {
+    uint16_t length = row_bytes;
+    VioReadCellStr(out, &length, (uint16_t)(row - 1), (uint16_t)(left - 1), 0);
   }
   return 1;
 }
@@ -267,15 +255,9 @@ int con_restore_rect(sword left, sword top, sword right, sword bottom, const voi
   if (!rect_fits(left, top, right, bottom))
     return 0;
   const uint8_t *in = (const uint8_t *)buffer;
-  for (sword row = top; row <= bottom; ++row) {
-    const uword first = (uword)((row - 1) * (sword)screen_width + (left - 1));
-    vio_cell *cell = video_buffer + first;
-    for (sword col = left; col <= right; ++col, ++cell, in += 2) {
-      *cell = vio_cell{in[0], in[1], vio_form_cp437, 0, 0};
-    }
-    VioShowBuf((uint32_t)(first * sizeof(vio_cell)),
-               (uint32_t)((uword)(right - left + 1) * sizeof(vio_cell)), 0);
-  }
+  const uint16_t row_bytes = (uint16_t)((right - left + 1) * 2);
+  for (sword row = top; row <= bottom; ++row, in += row_bytes)
+    VioWrtCellStr(in, row_bytes, (uint16_t)(row - 1), (uint16_t)(left - 1), 0);
   return 1;
 }
 

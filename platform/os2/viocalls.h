@@ -17,23 +17,6 @@ struct vio_mode {
   uint16_t rows;
 };
 
-// One cell of the logical video buffer. A cell shows either its code page
-// 437 character or, when `form` says so, a Unicode character; `ch` and
-// `attr` are what reading the cell as a (character, attribute) pair gives.
-struct vio_cell {
-  uint8_t ch;
-  uint8_t attr;  // foreground + 16 × background + 128 × blink
-  uint8_t form;  // one of vio_form_...
-  uint8_t unused;
-  uint32_t code;  // the Unicode character of a vio_form_unicode cell
-};
-
-enum : uint8_t {
-  vio_form_cp437 = 0,      // shows ch as its code page 437 character
-  vio_form_unicode = 1,    // shows code; a wide character's left half
-  vio_form_wide_tail = 2,  // right half of the wide character to its left
-};
-
 // The cursor's shape; attribute vio_cursor_hidden hides it.
 struct vio_cursor {
   uint16_t start;  // first scan line
@@ -42,6 +25,10 @@ struct vio_cursor {
   uint16_t attr;
 };
 constexpr uint16_t vio_cursor_hidden = 0xFFFF;
+
+// A bottom row or right column of VioScrollUp that stands for the screen's
+// last one.
+constexpr uint16_t vio_to_edge = 0xFFFF;
 
 // The smallest terminal the stand-in takes as a screen.
 constexpr uint16_t vio_min_cols = 64;
@@ -66,12 +53,11 @@ uint16_t VioSetCurType(const vio_cursor *cursor, vio_handle vio);
 // going on at the start of the next row; *length becomes the bytes read.
 uint16_t VioReadCellStr(uint8_t *cells, uint16_t *length, uint16_t row, uint16_t col,
                         vio_handle vio);
-// The logical video buffer: rows × cols cells, row by row from the top,
-// and its length in bytes.
-// Writing to it changes nothing on screen until VioShowBuf.
-uint16_t VioGetBuf(vio_cell **buffer, uint32_t *length, vio_handle vio);
-// Shows the part of the logical video buffer from byte offset on.
-uint16_t VioShowBuf(uint32_t offset, uint32_t length, vio_handle vio);
+// Writes length bytes of (character, attribute) pairs from row, col on,
+// going on at the start of the next row and stopping at the end of the
+// screen.
+uint16_t VioWrtCellStr(const uint8_t *cells, uint16_t length, uint16_t row, uint16_t col,
+                       vio_handle vio);
 // Writes length bytes of text from row, col on in attribute *attr, going on
 // at the start of the next row and stopping at the end of the screen. A
 // valid UTF-8 sequence is one character, any other byte a code page 437 one.
@@ -80,6 +66,10 @@ uint16_t VioWrtCharStrAtt(const char *text, uint16_t length, uint16_t row, uint1
 // Writes the cell (character, attribute) times times from row, col on.
 uint16_t VioWrtNCell(const uint8_t *cell, uint16_t times, uint16_t row, uint16_t col,
                      vio_handle vio);
+// Moves the rectangle from top, left to bottom, right up by lines rows and
+// fills the rows it leaves with the cell (character, attribute).
+uint16_t VioScrollUp(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, uint16_t lines,
+                     const uint8_t *cell, vio_handle vio);
 }
 
 #endif

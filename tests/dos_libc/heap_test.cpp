@@ -1,5 +1,6 @@
-// The heap over a region of its own, as the program has it between its data
-// and the stack.
+// The heap over a region of its own, as the DOS program has it between its
+// data and the stack, and over several regions, as a target's bottom layer
+// adds them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,10 +14,19 @@ namespace {
 constexpr size_t region_size = 60000;
 alignas(16) unsigned char region[region_size];
 
+// What the bottom layer gives when the heap asks for more: one region of
+// extra_size bytes while more_left says so.
+constexpr size_t extra_size = 20000;
+alignas(16) unsigned char extra[extra_size];
+int more_left = 0;
+size_t asked_for = 0;
+
 class Heap : public ::testing::Test {
  protected:
   void SetUp() override {
     memset(region, 0xA5, sizeof region);
+    more_left = 0;
+    asked_for = 0;
     kel_heap_init(region, sizeof region);
   }
 };
@@ -143,4 +153,64 @@ TEST(HeapRegion, TooSmallARegionGivesNothing) {
   EXPECT_EQ(kel_malloc(1), nullptr);
 }
 
+TEST_F(Heap, WhenTheRegionsAreFullTheBottomLayerIsAskedForMore) {
+  void *big = kel_malloc(region_size - 200);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(kel_malloc(1000), nullptr);
+  EXPECT_GE(asked_for, 1000u);
+  more_left = 1;
+  auto *p = (unsigned char *)kel_malloc(1000);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p >= extra && p + 1000 <= extra + extra_size);
+  // Asked once: the new region serves the next blocks too.
+  EXPECT_NE(kel_malloc(1000), nullptr);
+  EXPECT_EQ(more_left, 0);
+}
+
+TEST_F(Heap, BlocksOfTwoRegionsNeverMergeAcrossTheirEnds) {
+  kel_heap_add(extra, extra_size);
+  void *a = kel_malloc(region_size - 200);
+  void *b = kel_malloc(extra_size - 200);
+  ASSERT_TRUE(a && b);
+  kel_free(a);
+  kel_free(b);
+  // Each region is whole again, but no block spans both.
+  EXPECT_EQ(kel_malloc(region_size + 1000), nullptr);
+  EXPECT_NE(kel_malloc(region_size - 200), nullptr);
+  EXPECT_NE(kel_malloc(extra_size - 200), nullptr);
+}
+
+TEST_F(Heap, ReallocMovesATableIntoANewRegionWithItsContents) {
+  auto *table = (unsigned char *)kel_malloc(10000);
+  void *rest = kel_malloc(region_size - 10000 - 200);
+  ASSERT_TRUE(table && rest);
+  for (size_t i = 0; i < 10000; i++) table[i] = (unsigned char)(i * 7);
+  EXPECT_EQ(kel_realloc(table, 15000), nullptr);  // no more memory yet
+  for (size_t i = 0; i < 10000; i++) ASSERT_EQ(table[i], (unsigned char)(i * 7));
+  more_left = 1;
+  auto *grown = (unsigned char *)kel_realloc(table, 15000);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_TRUE(grown >= extra && grown + 15000 <= extra + extra_size);
+  for (size_t i = 0; i < 10000; i++) ASSERT_EQ(grown[i], (unsigned char)(i * 7));
+  // The old place is free again.
+  EXPECT_EQ(kel_malloc(9000), table);
+}
+
+TEST(HeapRegion, ARegionTooSmallToHoldABlockIsLeftUnused) {
+  alignas(16) static unsigned char tiny[48];
+  kel_heap_init(region, sizeof region);
+  kel_heap_add(tiny, sizeof tiny);
+  void *p = kel_malloc(8);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p >= (void *)region && p < (void *)(region + region_size));
+}
+
 }  // namespace
+
+int kel_heap_more(size_t size) {
+  asked_for = size;
+  if (more_left == 0 || size > extra_size) return 0;
+  more_left--;
+  kel_heap_add(extra, extra_size);
+  return 1;
+}

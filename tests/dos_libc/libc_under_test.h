@@ -26,6 +26,9 @@ int kel_memcmp(const void *a, const void *b, size_t n);
 void kel_qsort(void *base, size_t count, size_t size, int (*compare)(const void *, const void *));
 
 void kel_heap_init(void *start, size_t size);
+void kel_heap_add(void *start, size_t size);
+// The tests' bottom layer: asked when the regions are full.
+int kel_heap_more(size_t size);
 void *kel_malloc(size_t size);
 void *kel_calloc(size_t count, size_t size);
 void *kel_realloc(void *block, size_t size);

@@ -39,12 +39,9 @@ class ConsoleCells : public ::testing::Test {
   }
 
   static shown cell(int col, int row) {
-    vio_cell *buffer = nullptr;
-    uint32_t length = 0;
-    EXPECT_EQ(VioGetBuf(&buffer, &length, 0), 0);
-    const vio_cell &c = buffer[(row - 1) * 20 + (col - 1)];
-    if (c.form == vio_form_unicode) return uni(c.code);
-    if (c.form == vio_form_wide_tail) return tail;
+    const host_cell c = screen_cell(col - 1, row - 1);
+    if (c.form == cell_form_unicode) return uni(c.code);
+    if (c.form == cell_form_wide_tail) return tail;
     return cp(c.ch);
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr int cols = 20, rows = 5;
-vio_cell cells[cols * rows];
+uint8_t cells[cols * rows * 2];  // (character, attribute) pairs
 std::vector<std::string> calls;
 
 void record(const std::string &call) { calls.push_back(call); }
@@ -51,20 +52,25 @@ uint16_t VioSetCurType(const vio_cursor *cursor, vio_handle) {
 
 uint16_t VioReadCellStr(uint8_t *out, uint16_t *length, uint16_t row, uint16_t col, vio_handle) {
   record("read " + std::to_string(*length) + " at " + std::to_string(row) + " " + std::to_string(col));
-  out[0] = 'x';
-  out[1] = 0x9E;
-  *length = 2;
+  const size_t at = ((size_t)row * cols + col) * 2;
+  if (*length > sizeof cells - at) *length = (uint16_t)(sizeof cells - at);
+  memcpy(out, cells + at, *length);
   return 0;
 }
 
-uint16_t VioGetBuf(vio_cell **buffer, uint32_t *length, vio_handle) {
-  *buffer = cells;
-  *length = sizeof cells;
+uint16_t VioWrtCellStr(const uint8_t *in, uint16_t length, uint16_t row, uint16_t col, vio_handle) {
+  record("cells " + std::to_string(length) + " at " + std::to_string(row) + " " + std::to_string(col));
+  memcpy(cells + ((size_t)row * cols + col) * 2, in, length);
   return 0;
 }
 
-uint16_t VioShowBuf(uint32_t offset, uint32_t length, vio_handle) {
-  record("show " + std::to_string(offset / sizeof(vio_cell)) + " " + std::to_string(length / sizeof(vio_cell)));
+uint16_t VioScrollUp(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, uint16_t lines,
+                     const uint8_t *cell, vio_handle) {
+  char attribute[8];
+  snprintf(attribute, sizeof attribute, "%02X", cell[1]);
+  record("scroll " + std::to_string(top) + " " + std::to_string(left) + " " + std::to_string(bottom) + " " +
+         std::to_string(right) + " by " + std::to_string(lines) + " fill '" + std::string(1, (char)cell[0]) +
+         "' " + attribute);
   return 0;
 }
 
@@ -91,6 +97,9 @@ class VioCalls : public ::testing::Test {
  protected:
   void SetUp() override {
     setlocale(LC_CTYPE, "C.UTF-8");
+    memset(cells, 0, sizeof cells);
+    cells[(2 * cols + 3) * 2] = 'x';  // under the cursor at start
+    cells[(2 * cols + 3) * 2 + 1] = 0x9E;
     calls.clear();
     ASSERT_EQ(con_open(), 1);
     calls.clear();
@@ -141,17 +150,27 @@ TEST_F(VioCalls, ClearingIsOneFillOfTheWholeScreen) {
   EXPECT_EQ(calls, (std::vector<std::string>{"fill ' ' 1F x100 at 0 0", "pos 0 0"}));
 }
 
-TEST_F(VioCalls, RectanglesGoBackThroughTheBufferAndAreShownRowByRow) {
+TEST_F(VioCalls, RectanglesAreWrittenAndReadOneCallPerRow) {
   const uint8_t saved[] = {'a', 0x07, 'b', 0x70, 'c', 0x1F, 'd', 0x4E};
   ASSERT_EQ(con_restore_rect(19, 4, 20, 5, saved), 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"show 78 2", "show 98 2"}));
-  EXPECT_EQ(cells[78].ch, 'a');
-  EXPECT_EQ(cells[99].attr, 0x4E);
+  EXPECT_EQ(calls, (std::vector<std::string>{"cells 4 at 3 18", "cells 4 at 4 18"}));
+  EXPECT_EQ(cells[(3 * cols + 18) * 2], 'a');
+  EXPECT_EQ(cells[(4 * cols + 19) * 2 + 1], 0x4E);
   uint8_t again[8] = {};
   calls.clear();
   ASSERT_EQ(con_save_rect(19, 4, 20, 5, again), 1);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(calls, (std::vector<std::string>{"read 4 at 3 18", "read 4 at 4 18"}));
   EXPECT_EQ(std::vector<uint8_t>(again, again + 8), std::vector<uint8_t>(saved, saved + 8));
+}
+
+TEST_F(VioCalls, ALineFeedOnTheBottomRowScrollsTheWholeScreenInOneCall) {
+  con_wrap_scroll = 0;
+  con_set_bg(1);
+  con_set_fg(15);
+  con_goto(1, rows);
+  calls.clear();
+  con_puts("\n");
+  EXPECT_EQ(calls, (std::vector<std::string>{"scroll 0 0 65535 65535 by 1 fill ' ' 1F", "pos 4 0"}));
 }
 
 TEST_F(VioCalls, HidingTheCursorSetsItsAttributeToMinusOne) {

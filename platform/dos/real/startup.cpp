@@ -3,8 +3,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "libc_internal.h"
 #include "platform/dos/real/dos_gate.h"
+#include "platform/libc/libc_internal.h"
 
 // Set by the linker script: the bytes between the program's data and the
 // stack.
@@ -59,6 +59,12 @@ extern "C" {
 
 int kel_argc;
 char **kel_argv;
+
+// The whole heap is handed over at start; there is no more to ask DOS for.
+int heap_more(size_t)
+{
+  return 0;
+}
 
 void kel_start(uint32_t psp)
 {

@@ -6,6 +6,23 @@
 #include <stdint.h>
 #include <stdio.h>
 
+// One cell of the screen. A cell shows either its code page 437 character
+// or, when `form` says so, a Unicode character; `ch` and `attr` are what
+// reading the cell as a (character, attribute) pair gives.
+struct host_cell {
+  uint8_t ch;
+  uint8_t attr;  // foreground + 16 × background + 128 × blink
+  uint8_t form;  // one of cell_form_...
+  uint8_t unused;
+  uint32_t code;  // the Unicode character of a cell_form_unicode cell
+};
+
+enum : uint8_t {
+  cell_form_cp437 = 0,      // shows ch as its code page 437 character
+  cell_form_unicode = 1,    // shows code; a wide character's left half
+  cell_form_wide_tail = 2,  // right half of the wide character to its left
+};
+
 // Takes the terminal over if that hasn't happened yet; 1 when the session
 // has a terminal (0 for a screen kept in memory only).
 int screen_take_terminal();
@@ -20,6 +37,8 @@ void use_utf8_locale();
 // A screen of cols × rows cells of (ch, attr) that no terminal shows, the
 // cursor at col, row (0-based): for tests of the calls.
 void screen_use_memory(int cols, int rows, uint8_t ch, uint8_t attr, int col, int row);
+// The cell at col, row (0-based) as the screen holds it, for tests.
+host_cell screen_cell(int col, int row);
 // A session on a terminal of type term that writes to out and reads from in;
 // 1 when curses could set it up. For tests of the terminal side.
 int screen_use_streams(const char *term, FILE *out, FILE *in);

@@ -29,7 +29,7 @@ enum session_state { unopened, failed, probed, in_memory, on_terminal, ended };
 session_state state = unopened;
 uint16_t failure = 0;  // what VioGetMode answers once the probe failed
 int screen_cols = 0, screen_rows = 0;
-std::vector<vio_cell> cells;
+std::vector<host_cell> cells;
 std::vector<uint8_t> row_changed;
 int cursor_row = 0, cursor_col = 0;
 bool cursor_hidden = false;
@@ -47,9 +47,9 @@ long long now_ms()
   return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-vio_cell blank_cell(uint8_t attr)
+host_cell blank_cell(uint8_t attr)
 {
-  return vio_cell{' ', attr, vio_form_cp437, 0, 0};
+  return host_cell{' ', attr, cell_form_cp437, 0, 0};
 }
 
 int screen_size(int size)
@@ -57,7 +57,7 @@ int screen_size(int size)
   return size < 0 ? 0 : size < largest_screen ? size : largest_screen;
 }
 
-void set_screen(int cols, int rows, vio_cell fill)
+void set_screen(int cols, int rows, host_cell fill)
 {
   screen_cols = screen_size(cols);
   screen_rows = screen_size(rows);
@@ -75,16 +75,16 @@ void mark_changed(int index)
 
 // Puts a cell into the buffer. A wide character is two cells; writing over
 // either half blanks the other.
-void put_cell(int index, vio_cell cell)
+void put_cell(int index, host_cell cell)
 {
-  const vio_cell &old = cells[(size_t)index];
+  const host_cell &old = cells[(size_t)index];
   const int col = index % screen_cols;
-  if (old.form == vio_form_unicode && col + 1 < screen_cols &&
-      cells[(size_t)index + 1].form == vio_form_wide_tail) {
+  if (old.form == cell_form_unicode && col + 1 < screen_cols &&
+      cells[(size_t)index + 1].form == cell_form_wide_tail) {
     cells[(size_t)index + 1] = blank_cell(cells[(size_t)index + 1].attr);
   }
-  if (old.form == vio_form_wide_tail && col > 0 &&
-      cells[(size_t)index - 1].form == vio_form_unicode) {
+  if (old.form == cell_form_wide_tail && col > 0 &&
+      cells[(size_t)index - 1].form == cell_form_unicode) {
     cells[(size_t)index - 1] = blank_cell(cells[(size_t)index - 1].attr);
   }
   cells[(size_t)index] = cell;
@@ -95,11 +95,11 @@ void put_cell(int index, vio_cell cell)
 void put_wide_tail(int index, uint8_t attr)
 {
   const int col = index % screen_cols;
-  if (cells[(size_t)index].form == vio_form_unicode && col + 1 < screen_cols &&
-      cells[(size_t)index + 1].form == vio_form_wide_tail) {
+  if (cells[(size_t)index].form == cell_form_unicode && col + 1 < screen_cols &&
+      cells[(size_t)index + 1].form == cell_form_wide_tail) {
     cells[(size_t)index + 1] = blank_cell(cells[(size_t)index + 1].attr);
   }
-  cells[(size_t)index] = vio_cell{' ', attr, vio_form_wide_tail, 0, 0};
+  cells[(size_t)index] = host_cell{' ', attr, cell_form_wide_tail, 0, 0};
   mark_changed(index);
 }
 
@@ -113,13 +113,13 @@ void mend_wide_halves(int first, int last)
   if (last + 1 < end)
     ++last;
   for (int index = first; index <= last; ++index) {
-    vio_cell &cell = cells[(size_t)index];
+    host_cell &cell = cells[(size_t)index];
     const int col = index % screen_cols;
     const bool tail_follows =
-        col + 1 < screen_cols && cells[(size_t)index + 1].form == vio_form_wide_tail;
-    const bool head_before = col > 0 && cells[(size_t)index - 1].form == vio_form_unicode;
-    if ((cell.form == vio_form_wide_tail && !head_before) ||
-        (cell.form == vio_form_unicode && wcwidth((wchar_t)cell.code) == 2 && !tail_follows)) {
+        col + 1 < screen_cols && cells[(size_t)index + 1].form == cell_form_wide_tail;
+    const bool head_before = col > 0 && cells[(size_t)index - 1].form == cell_form_unicode;
+    if ((cell.form == cell_form_wide_tail && !head_before) ||
+        (cell.form == cell_form_unicode && wcwidth((wchar_t)cell.code) == 2 && !tail_follows)) {
       cell = blank_cell(cell.attr);
       mark_changed(index);
     }
@@ -224,7 +224,7 @@ void set_up_terminal()
   state = on_terminal;
 }
 
-cchar_t look_of_cell(const vio_cell &cell, uint32_t code)
+cchar_t look_of_cell(const host_cell &cell, uint32_t code)
 {
   const term_look look = look_of_attribute(cell.attr, terminal_colours);
   attr_t attrs = A_NORMAL;
@@ -245,21 +245,21 @@ cchar_t look_of_cell(const vio_cell &cell, uint32_t code)
 // wide character whose right half is missing shows as a blank.
 void draw_row(int row, int cols)
 {
-  const vio_cell *line = &cells[(size_t)row * screen_cols];
+  const host_cell *line = &cells[(size_t)row * screen_cols];
   for (int col = 0; col < cols; ++col) {
-    const vio_cell &cell = line[col];
+    const host_cell &cell = line[col];
     uint32_t code = cp437_to_unicode(cell.ch);
     int span = 1;
-    if (cell.form == vio_form_unicode) {
+    if (cell.form == cell_form_unicode) {
       code = cell.code;
       if (wcwidth((wchar_t)code) == 2) {
-        if (col + 1 < cols && line[col + 1].form == vio_form_wide_tail) {
+        if (col + 1 < cols && line[col + 1].form == cell_form_wide_tail) {
           span = 2;
         } else {
           code = ' ';
         }
       }
-    } else if (cell.form == vio_form_wide_tail) {
+    } else if (cell.form == cell_form_wide_tail) {
       code = ' ';
     }
     const cchar_t shown = look_of_cell(cell, code);
@@ -342,7 +342,7 @@ void screen_resized()
 void screen_use_memory(int cols, int rows, uint8_t ch, uint8_t attr, int col, int row)
 {
   use_utf8_locale();
-  set_screen(cols, rows, vio_cell{ch, attr, vio_form_cp437, 0, 0});
+  set_screen(cols, rows, host_cell{ch, attr, cell_form_cp437, 0, 0});
   cursor_col = col;
   cursor_row = row;
   failure = 0;
@@ -429,29 +429,16 @@ uint16_t VioReadCellStr(uint8_t *out, uint16_t *length, uint16_t row, uint16_t c
   return 0;
 }
 
-uint16_t VioGetBuf(vio_cell **buffer, uint32_t *length, vio_handle)
+uint16_t VioWrtCellStr(const uint8_t *in, uint16_t length, uint16_t row, uint16_t col, vio_handle)
 {
   if (!ready())
     return failure;
-  *buffer = cells.data();
-  *length = (uint32_t)(cells.size() * sizeof(vio_cell));
-  return 0;
-}
-
-uint16_t VioShowBuf(uint32_t offset, uint32_t length, vio_handle)
-{
-  if (!ready())
-    return failure;
-  const size_t total = cells.size() * sizeof(vio_cell);
-  if (offset >= total || length > total - offset)
+  if (row >= screen_rows || col >= screen_cols)
     return vio_error_parameter;
-  if (length == 0)
-    return 0;
-  const int first = (int)(offset / sizeof(vio_cell));
-  const int last = (int)((offset + length - 1) / sizeof(vio_cell));
-  for (int row = first / screen_cols; row <= last / screen_cols; ++row)
-    row_changed[(size_t)row] = 1;
-  mend_wide_halves(first, last);
+  const int end = (int)cells.size();
+  int index = row * screen_cols + col;
+  for (uint16_t at = 0; at + 1 < length && index < end; at += 2)
+    put_cell(index++, host_cell{in[at], in[at + 1], cell_form_cp437, 0, 0});
   screen_take_terminal();
   show_if_due();
   return 0;
@@ -475,7 +462,7 @@ uint16_t VioWrtCharStrAtt(const char *text, uint16_t length, uint16_t row, uint1
     uword cols = 1;
     uword bytes = (unsigned char)piece[0] < 0x80 ? 0 : text_char_size(piece, &cols);
     if (bytes == 0) {
-      put_cell(index++, vio_cell{(uint8_t)piece[0], *attr, vio_form_cp437, 0, 0});
+      put_cell(index++, host_cell{(uint8_t)piece[0], *attr, cell_form_cp437, 0, 0});
       ++at;
       continue;
     }
@@ -488,7 +475,7 @@ uint16_t VioWrtCharStrAtt(const char *text, uint16_t length, uint16_t row, uint1
       put_cell(index++, blank_cell(*attr));
       continue;
     }
-    put_cell(index++, vio_cell{'?', *attr, vio_form_unicode, 0, (uint32_t)code});
+    put_cell(index++, host_cell{'?', *attr, cell_form_unicode, 0, (uint32_t)code});
     if (cols == 2)
       put_wide_tail(index++, *attr);
   }
@@ -506,8 +493,41 @@ uint16_t VioWrtNCell(const uint8_t *cell, uint16_t times, uint16_t row, uint16_t
   const int end = (int)cells.size();
   int index = row * screen_cols + col;
   for (uint16_t i = 0; i < times && index < end; ++i)
-    put_cell(index++, vio_cell{cell[0], cell[1], vio_form_cp437, 0, 0});
+    put_cell(index++, host_cell{cell[0], cell[1], cell_form_cp437, 0, 0});
   screen_take_terminal();
   show_if_due();
   return 0;
+}
+
+// Cells keep their Unicode characters as they move; a wide character cut by
+// the rectangle's edges becomes a blank.
+uint16_t VioScrollUp(uint16_t top, uint16_t left, uint16_t bottom, uint16_t right, uint16_t lines,
+                     const uint8_t *cell, vio_handle)
+{
+  if (!ready())
+    return failure;
+  if (bottom == vio_to_edge || bottom >= screen_rows)
+    bottom = (uint16_t)(screen_rows - 1);
+  if (right == vio_to_edge || right >= screen_cols)
+    right = (uint16_t)(screen_cols - 1);
+  if (top > bottom || left > right)
+    return vio_error_parameter;
+  const host_cell fill{cell[0], cell[1], cell_form_cp437, 0, 0};
+  for (int row = top; row <= bottom; ++row) {
+    const int from = row + lines;
+    for (int col = left; col <= right; ++col) {
+      host_cell &to = cells[(size_t)row * screen_cols + col];
+      to = from <= bottom ? cells[(size_t)from * screen_cols + col] : fill;
+    }
+    row_changed[(size_t)row] = 1;
+    mend_wide_halves(row * screen_cols + left, row * screen_cols + right);
+  }
+  screen_take_terminal();
+  show_if_due();
+  return 0;
+}
+
+host_cell screen_cell(int col, int row)
+{
+  return cells[(size_t)row * screen_cols + col];
 }

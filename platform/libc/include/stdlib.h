@@ -1,5 +1,5 @@
-// Sorting and the heap of the DOS program. The heap is the free part of the
-// data segment between the end of the program's data and the stack.
+// Sorting and the heap of the real programs' C library. The heap's memory
+// comes from the target's bottom layer (libc_internal.h).
 #ifndef KELVORIT_STDLIB_H
 #define KELVORIT_STDLIB_H
 

@@ -1,8 +1,9 @@
-// The heap: one region cut into blocks that lie end to end. Each block starts
-// with a header giving its whole size and whether it is in use; free
-// neighbours are merged when a block is freed and when the heap is searched.
-// Block sizes are multiples of the header, so every block stays aligned as
-// the region's start is.
+// The heap: one or more regions of memory, each cut into blocks that lie end
+// to end. Each block starts with a header giving its whole size and whether
+// it is in use; a region ends with a header of size 0 that counts as in use,
+// so that merging free neighbours stops there. Free neighbours are merged when
+// a block is freed and when the heap is searched. Block sizes are multiples of
+// the header, so every block stays aligned as its region's start is.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,18 +13,29 @@
 namespace {
 
 struct block {
-  size_t size;  // bytes of the block, header included
+  size_t size;  // bytes of the block, header included; 0 ends the region
   size_t used;
 };
 
-constexpr size_t unit = sizeof(block);
+// Heads each region; its blocks follow it.
+struct region {
+  region *next;
+  block *end;  // the region's closing header
+};
 
-block *heap_first;
-block *heap_limit;  // just past the last block
+constexpr size_t unit = sizeof(block);
+static_assert(sizeof(region) % unit == 0, "blocks follow a region's head aligned");
+
+region *first_region;
 
 block *next_of(block *b)
 {
   return (block *)((char *)b + b->size);
+}
+
+block *first_block(region *r)
+{
+  return (block *)(r + 1);
 }
 
 void *payload(block *b)
@@ -39,7 +51,7 @@ block *header_of(void *p)
 // The block size that holds n payload bytes, or 0 when none could.
 size_t block_size_for(size_t n)
 {
-  if (n > (size_t)((char *)heap_limit - (char *)heap_first))
+  if (n > SIZE_MAX / 2)
     return 0;
   if (n == 0)
     n = 1;
@@ -49,7 +61,7 @@ size_t block_size_for(size_t n)
 // Merges the free blocks that follow b into it.
 void absorb_free_followers(block *b)
 {
-  for (block *n = next_of(b); n < heap_limit && !n->used; n = next_of(b))
+  for (block *n = next_of(b); !n->used; n = next_of(b))
     b->size += n->size;
 }
 
@@ -66,9 +78,9 @@ void split(block *b, size_t size)
   absorb_free_followers(rest);
 }
 
-block *find_free(size_t size)
+block *find_free_in(region *r, size_t size)
 {
-  for (block *b = heap_first; b < heap_limit; b = next_of(b)) {
+  for (block *b = first_block(r); b->size; b = next_of(b)) {
     if (b->used)
       continue;
     absorb_free_followers(b);
@@ -78,11 +90,26 @@ block *find_free(size_t size)
   return nullptr;
 }
 
+block *find_free(size_t size)
+{
+  for (region *r = first_region; r; r = r->next) {
+    block *b = find_free_in(r, size);
+    if (b)
+      return b;
+  }
+  return nullptr;
+}
+
 // The free block just before b, if there is one.
 block *free_predecessor(block *b)
 {
+  region *r = first_region;
+  while (r && !((char *)r < (char *)b && b < r->end))
+    r = r->next;
+  if (!r)
+    return nullptr;
   block *prev = nullptr;
-  for (block *p = heap_first; p < b; p = next_of(p))
+  for (block *p = first_block(r); p < b; p = next_of(p))
     prev = p;
   return prev && !prev->used ? prev : nullptr;
 }
@@ -93,15 +120,28 @@ KEL_LIBC_BEGIN
 
 void heap_init(void *start, size_t size)
 {
-  uintptr_t first = ((uintptr_t)start + unit - 1) / unit * unit;
-  uintptr_t limit = ((uintptr_t)start + size) / unit * unit;
-  heap_first = (block *)first;
-  heap_limit = (block *)first;
-  if (limit <= first + unit)
+  first_region = nullptr;
+  heap_add(start, size);
+}
+
+void heap_add(void *start, size_t size)
+{
+  uintptr_t from = ((uintptr_t)start + unit - 1) / unit * unit;
+  uintptr_t to = ((uintptr_t)start + size) / unit * unit;
+  if (to < from || to - from < sizeof(region) + 3 * unit)
     return;
-  heap_limit = (block *)limit;
-  heap_first->size = limit - first;
-  heap_first->used = 0;
+  region *r = (region *)from;
+  r->end = (block *)(to - unit);
+  r->end->size = 0;
+  r->end->used = 1;
+  block *b = first_block(r);
+  b->size = (size_t)((char *)r->end - (char *)b);
+  b->used = 0;
+  r->next = nullptr;
+  region **last = &first_region;
+  while (*last)
+    last = &(*last)->next;
+  *last = r;
 }
 
 void *malloc(size_t n)
@@ -110,6 +150,8 @@ void *malloc(size_t n)
   if (size == 0)
     return nullptr;
   block *b = find_free(size);
+  if (!b && heap_more(size + sizeof(region) + unit))
+    b = find_free(size);
   if (!b)
     return nullptr;
   b->used = 1;

@@ -1,4 +1,4 @@
-// Formatted output of the DOS program. Conversions: d i u x X c s f F %, with
+// Formatted output of the real programs' C library. Conversions: d i u x X c s f F %, with
 // the flags - 0 + blank #, a width and a precision (either may be *), and the
 // length modifiers hh h l ll z j t. %f prints the exact binary value rounded
 // half to even, with at most 60 decimals.
@@ -17,7 +17,8 @@ int vsnprintf(char *buffer, size_t size, const char *format, va_list args)
 int snprintf(char *buffer, size_t size, const char *format, ...)
     __attribute__((format(__printf__, 3, 4)));
 
-// Standard output is DOS handle 1; each "\n" goes out as CR LF.
+// Standard output, through the target's bottom layer (DOS: handle 1, each
+// "\n" going out as CR LF).
 int printf(const char *format, ...) __attribute__((format(__printf__, 1, 2)));
 
 KEL_LIBC_END

@@ -1,4 +1,4 @@
-// String and memory functions of the DOS program.
+// String and memory functions of the real programs' C library.
 #ifndef KELVORIT_STRING_H
 #define KELVORIT_STRING_H
 

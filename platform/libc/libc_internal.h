@@ -1,0 +1,32 @@
+// What the start-up code of each program and the C library share behind the
+// standard headers: the heap's regions come from the target's bottom layer.
+#ifndef KELVORIT_LIBC_INTERNAL_H
+#define KELVORIT_LIBC_INTERNAL_H
+
+#include <stddef.h>
+
+#include "libc_names.h"
+
+#ifdef KEL_LIBC_RENAME
+#define heap_init kel_heap_init
+#define heap_add kel_heap_add
+#define heap_more kel_heap_more
+#endif
+
+KEL_LIBC_BEGIN
+
+// Hands the heap the bytes from start to start + size as its only region;
+// malloc allocates nothing before this is called.
+void heap_init(void *start, size_t size);
+// Adds the bytes from start to start + size to the heap as a region of its
+// own; a region too small to hold a block is left unused.
+void heap_add(void *start, size_t size);
+
+// Defined by each target's bottom layer: called when no region has room for
+// a block of size bytes; it may add a region of at least that size with
+// heap_add and return 1, or return 0 when there is no more memory.
+int heap_more(size_t size);
+
+KEL_LIBC_END
+
+#endif
