@@ -1,7 +1,7 @@
 // Linkage of the program's own C library. In the real DOS and OS/2 programs
-// these are the standard names. For the host tests the same sources are compiled with
-// KEL_LIBC_RENAME, which gives every function a kel_ prefix so that it can
-// sit beside the host's C library and be compared with it.
+// these are the standard names. For the host tests the same sources are
+// compiled with KEL_LIBC_RENAME, which gives every function a kel_ prefix so
+// that it can sit beside the host's C library and be compared with it.
 #ifndef KELVORIT_LIBC_NAMES_H
 #define KELVORIT_LIBC_NAMES_H
 

@@ -1,7 +1,7 @@
-// Formatted output of the real programs' C library. Conversions: d i u x X c s f F %, with
-// the flags - 0 + blank #, a width and a precision (either may be *), and the
-// length modifiers hh h l ll z j t. %f prints the exact binary value rounded
-// half to even, with at most 60 decimals.
+// Formatted output of the real programs' C library. Conversions: d i u x X
+// c s f F %, with the flags - 0 + blank #, a width and a precision (either
+// may be *), and the length modifiers hh h l ll z j t. %f prints the exact
+// binary value rounded half to even, with at most 60 decimals.
 #ifndef KELVORIT_STDIO_H
 #define KELVORIT_STDIO_H
 
