@@ -9,6 +9,7 @@
 #include "core/dir_table.h"
 #include "core/report.h"
 #include "platform/console.h"
+#include "platform/services.h"
 #include "ui/browser.h"
 #include "ui/frame.h"
 
@@ -63,6 +64,8 @@ int run_kelvorit(int argc, char **argv)
   const char letter = choose_drive(argc, argv);
   if (letter == 0)
     return 1;
+  if (!start_dir_ready())
+    return 2;
   if (!con_open())
     return 2;
 

@@ -36,6 +36,11 @@ sword get_current_drive();
 // 0 when the size can't be had, and then *used is left alone.
 bytes64 get_disk_space(uword drive, bytes64 *used);
 
+// 1 when the directory the program was started in can be read; 0 when it
+// can't (on Linux: it has been removed), and then a message saying so has
+// gone to standard error. Called before the screen is taken.
+uword start_dir_ready();
+
 // The directory search. pattern is a drive, a directory path and "*.*".
 // 0 when an entry was found and *entry holds it; non-zero when no entry was
 // found or the search failed. Only one search is under way at a time.

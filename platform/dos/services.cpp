@@ -118,3 +118,9 @@ uword find_next_entry(find_entry *entry)
 
 // DOS keeps nothing open between searches.
 void find_close() {}
+
+// DOS keeps a current directory that exists.
+uword start_dir_ready()
+{
+  return 1;
+}

@@ -37,8 +37,15 @@ constexpr os2_ulong file_system = 0x04;
 constexpr os2_ulong file_directory = 0x10;
 
 // Information levels.
-constexpr os2_ulong fil_standard = 1;  // find record of DosFindFirst/Next
-constexpr os2_ulong fsil_alloc = 1;    // allocation record of DosQueryFSInfo
+constexpr os2_ulong fil_standard = 1;    // find records with 32-bit sizes
+constexpr os2_ulong fil_standardl = 11;  // find records with 64-bit sizes
+constexpr os2_ulong fsil_alloc = 1;      // allocation record of DosQueryFSInfo
+
+// A search call takes a result buffer of at most this many bytes.
+constexpr os2_ulong find_buffer_max = 0xFFFF;
+// The found entries follow one another in the buffer, each at a multiple of
+// four bytes from the start, linked by their next-entry offsets.
+constexpr os2_ulong find_record_align = 4;
 
 // DosExit: end the thread or the whole process.
 constexpr os2_ulong exit_thread = 0;
@@ -59,22 +66,34 @@ struct os2_fdate_ftime {
   os2_ushort time;  // two-second units, minutes, hours in bit fields
 };
 
-// One entry of the standard (level 1) find format. The file's size and its
-// allocated size are 64 bits wide here, where the standard record has 32,
-// so that files of 4 GiB and more keep their true size; the record is
-// therefore larger than the 286 bytes of the standard one, and its buffer is
-// sizeof(find_record).
-struct find_record {
+// One found entry of level 1 (FILEFINDBUF3). In the buffer an entry takes its
+// fixed part, the name and its terminator, rounded up to find_record_align.
+struct __attribute__((packed)) find_record {
   os2_ulong next_entry_offset;  // 0: the last entry in the buffer
+  os2_fdate_ftime created;
+  os2_fdate_ftime last_access;
+  os2_fdate_ftime last_write;
+  os2_ulong file_size;
+  os2_ulong alloc_size;
+  os2_ulong attributes;
+  os2_uchar name_length;  // without the terminator
+  char name[256];         // zero-terminated
+};
+static_assert(__builtin_offsetof(find_record, name) == 29, "level 1 names start at 29");
+
+// One found entry of level 11 (FILEFINDBUF3L): the same with 64-bit sizes.
+struct __attribute__((packed)) find_record_l {
+  os2_ulong next_entry_offset;
   os2_fdate_ftime created;
   os2_fdate_ftime last_access;
   os2_fdate_ftime last_write;
   uint64_t file_size;
   uint64_t alloc_size;
   os2_ulong attributes;
-  os2_uchar name_length;  // without the terminator
-  char name[256];         // zero-terminated
+  os2_uchar name_length;
+  char name[256];
 };
+static_assert(__builtin_offsetof(find_record_l, name) == 37, "level 11 names start at 37");
 
 os2_rc DosQueryCurrentDisk(os2_ulong *disk, os2_ulong *logical_map);
 os2_rc DosQueryFSInfo(os2_ulong disk, os2_ulong level, void *buffer, os2_ulong buffer_size);
@@ -82,6 +101,13 @@ os2_rc DosFindFirst(const char *pattern, os2_hdir *handle, os2_ulong attribute, 
                     os2_ulong buffer_size, os2_ulong *count, os2_ulong level);
 os2_rc DosFindNext(os2_hdir handle, void *buffer, os2_ulong buffer_size, os2_ulong *count);
 os2_rc DosFindClose(os2_hdir handle);
+// The current directory of disk (0: the current drive), without the drive and
+// its first backslash, into buffer; *length is its size on the way in and the
+// path's length on the way out.
+os2_rc DosQueryCurrentDir(os2_ulong disk, char *buffer, os2_ulong *length);
+// Writes length bytes to the file handle (1: standard output, 2: standard
+// error); *written tells how many went out.
+os2_rc DosWrite(os2_ulong handle, const void *buffer, os2_ulong length, os2_ulong *written);
 os2_rc DosBeep(os2_ulong frequency, os2_ulong duration_ms);
 [[noreturn]] void DosExit(os2_ulong action, os2_ulong result);
 

@@ -207,6 +207,11 @@ void find_close()
   state().search_open = false;
 }
 
+uword start_dir_ready()
+{
+  return 1;
+}
+
 uword read_key()
 {
   fake_state &s = state();

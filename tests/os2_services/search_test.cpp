@@ -247,13 +247,18 @@ TEST_F(SearchTest, DirectoryOnAnotherFileSystemReadsEmpty)
 TEST_F(SearchTest, ReaderListsADirectoryOfAnotherFileSystemAsEmpty)
 {
   make_file("f", 1);
-  struct stat st;
-  ASSERT_EQ(stat(root_.c_str(), &st), 0);
+  host_root root;
+  ASSERT_TRUE(open_host_root(root_.c_str(), 1000, &root));
+  host_root elsewhere = root;
+  elsewhere.dev += 1;
+  elsewhere.id += 1;
   dir_listing listing;
-  ASSERT_EQ(read_host_dir(root_.c_str(), true, (uint64_t)st.st_dev + 1, &listing), os2_ok);
+  ASSERT_EQ(read_host_dir(elsewhere, "", true, &listing), os2_ok);
   EXPECT_EQ(listing.entries.size(), 2u);
-  ASSERT_EQ(read_host_dir(root_.c_str(), true, (uint64_t)st.st_dev, &listing), os2_ok);
+  ASSERT_EQ(read_host_dir(root, "", true, &listing), os2_ok);
   EXPECT_EQ(listing.entries.size(), 3u) << "the same listing object, reused";
+  release_held_dirs();
+  close_host_root(&root);
 }
 
 TEST_F(SearchTest, NextAfterTheEndKeepsFailing)
@@ -314,6 +319,10 @@ TEST_F(SearchTest, ThousandsOfDirectoriesLeaveNoHandleOrDescriptorOpen)
   EXPECT_EQ(walk("C:", &max_open), 4041u);
   EXPECT_EQ(max_open, 1);
   EXPECT_LE(dos_host_open_searches(), 1u);
+  // The search holds the drive and a bounded chain of directories open
+  // between searches, and lets go of them with the drive.
+  EXPECT_LE(held_dir_count(), max_held_dirs);
+  dos_host_reset();
   EXPECT_EQ(open_fd_count(), fds_before);
 }
 

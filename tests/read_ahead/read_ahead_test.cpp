@@ -200,8 +200,9 @@ std::vector<entry_view> view_of(const dir_listing &l)
   return v;
 }
 
-// The host path of every directory of the table, in the order the scan read
-// them: depth first, each block of subdirectories in name order.
+// The path below the drive's root of every directory of the table, in the
+// order the scan read them: depth first, each block of subdirectories in name
+// order.
 void paths_in_scan_order(const std::vector<record> &r, uword index, const std::string &path,
                          std::vector<std::string> *out)
 {
@@ -210,7 +211,7 @@ void paths_in_scan_order(const std::vector<record> &r, uword index, const std::s
   for (uword k = 0; k < d.child_count; ++k) {
     std::string name = r[d.first_child + k - 1].name;
     std::replace(name.begin(), name.end(), '/', '\\');
-    paths_in_scan_order(r, d.first_child + k, path + "/" + name, out);
+    paths_in_scan_order(r, d.first_child + k, path.empty() ? name : path + "/" + name, out);
   }
 }
 
@@ -218,10 +219,9 @@ TEST_F(ReadAheadTest, ListingsMatchWhateverTheProgramSkipsOrAsksAgain)
 {
   scan_result plain = scan_without_read_ahead();
   std::vector<std::string> paths;
-  std::string root = fs::current_path().string();
-  paths_in_scan_order(plain.records, 1, root, &paths);
-  struct stat st;
-  ASSERT_EQ(stat(root.c_str(), &st), 0);
+  paths_in_scan_order(plain.records, 1, "", &paths);
+  host_root root;
+  ASSERT_TRUE(open_host_root(".", 1000, &root));
 
   std::vector<std::string> every_third, backwards(paths.rbegin(), paths.rend());
   for (size_t i = 0; i < paths.size(); i += 3)
@@ -230,14 +230,17 @@ TEST_F(ReadAheadTest, ListingsMatchWhateverTheProgramSkipsOrAsksAgain)
   for (const auto *order : {&paths, &every_third, &backwards, &paths}) {
     for (const std::string &p : *order) {
       SCOPED_TRACE(p);
-      bool is_root = p == root;
+      bool is_root = p.empty();
       dir_listing ahead, direct;
-      os2_rc rc_ahead = read_ahead_dir(p.c_str(), !is_root, (uint64_t)st.st_dev, &ahead);
-      os2_rc rc_direct = read_host_dir(p.c_str(), !is_root, (uint64_t)st.st_dev, &direct);
+      os2_rc rc_ahead = read_ahead_dir(root, p.c_str(), !is_root, &ahead);
+      os2_rc rc_direct = read_host_dir(root, p.c_str(), !is_root, &direct);
       ASSERT_EQ(rc_ahead, rc_direct);
       ASSERT_EQ(view_of(ahead), view_of(direct));
     }
   }
+  read_ahead_reset();
+  release_held_dirs();
+  close_host_root(&root);
 }
 
 // Entries of one search over the services, without the dot entries.

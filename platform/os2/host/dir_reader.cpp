@@ -1,6 +1,6 @@
-// Reads one host directory into a listing: one open directory at a time,
-// its records read in large blocks, each entry but a directory stat'ed
-// relative to the open directory without following links.
+// Reads one host directory into a listing: its records read in large
+// blocks, each entry but a directory stat'ed relative to the open directory
+// without following links.
 #include "platform/os2/host/dir_reader.h"
 
 #include <dirent.h>
@@ -10,13 +10,18 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
 
 namespace {
 
 constexpr size_t records_size = 64 * 1024;
+// The longest relative path opened in one call, well below the kernel's
+// 4,096-byte limit.
+constexpr size_t max_piece = 4000;
 
 // Cleared once the kernel turns out to have no openat2.
 std::atomic<bool> have_openat2{true};
@@ -34,59 +39,158 @@ os2_rc error_of(int err)
   }
 }
 
-// Opens path component by component, refusing a symbolic link in any of
+// Opens path below base name by name, refusing a symbolic link in any of
 // them, for kernels without openat2. Holds at most two descriptors at once.
-int open_without_links_stepwise(const char *path)
+int open_beneath_stepwise(int base, const char *path, size_t length)
 {
-  if (path[0] != '/') {
-    errno = ENOENT;
-    return -1;
-  }
-  int fd = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  const char *p = path + 1;
-  while (fd >= 0 && *p) {
-    const char *end = strchr(p, '/');
-    size_t length = end ? (size_t)(end - p) : strlen(p);
+  int fd = base;
+  const char *p = path;
+  const char *end = path + length;
+  while (p < end) {
+    const char *sep = (const char *)memchr(p, '/', (size_t)(end - p));
+    size_t n = sep ? (size_t)(sep - p) : (size_t)(end - p);
     char part[256];
-    if (length == 0 || length >= sizeof part) {
-      close(fd);
+    if (n == 0 || n >= sizeof part) {
       errno = ENOENT;
-      return -1;
+      break;
     }
-    memcpy(part, p, length);
-    part[length] = 0;
-    p += length;
-    while (*p == '/')
-      p++;
-    int flags = (*p ? O_PATH : O_RDONLY) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int next = openat(fd, part, flags);
+    memcpy(part, p, n);
+    part[n] = 0;
+    int next = openat(fd, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     int err = errno;
-    close(fd);
+    if (fd != base)
+      close(fd);
     errno = err;
     fd = next;
+    if (fd < 0)
+      return -1;
+    p += n + (sep ? 1 : 0);
   }
-  if (fd >= 0 && path[1] == 0) {
-    // The root itself: reopen it for reading.
-    int next = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(fd);
-    fd = next;
+  if (p < end) {
+    if (fd != base)
+      close(fd);
+    return -1;
   }
   return fd;
 }
 
-int open_without_links(const char *path)
+// Opens the directory path (length bytes, not more than max_piece) below
+// base without following a symbolic link on the way.
+int open_beneath(int base, const char *path, size_t length)
 {
   if (have_openat2.load(std::memory_order_relaxed)) {
+    char piece[max_piece + 1];
+    memcpy(piece, path, length);
+    piece[length] = 0;
     open_how how;
     memset(&how, 0, sizeof how);
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    int fd = (int)syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+    int fd = (int)syscall(SYS_openat2, base, piece, &how, sizeof how);
     if (fd >= 0 || errno != ENOSYS)
       return fd;
     have_openat2.store(false, std::memory_order_relaxed);
   }
-  return open_without_links_stepwise(path);
+  return open_beneath_stepwise(base, path, length);
+}
+
+// The directories a thread holds open: a chain from the root down to the
+// one it read last (the deepest max_held_dirs of them), each known by the
+// length of its path, a beginning of path.
+struct held_chain {
+  uint64_t root_id = 0;
+  std::string path;
+  size_t count = 0;
+  size_t lengths[max_held_dirs];
+  int fds[max_held_dirs];
+
+  ~held_chain()
+  {
+    release();
+  }
+
+  void release()
+  {
+    for (size_t k = 0; k < count; k++)
+      close(fds[k]);
+    count = 0;
+    path.clear();
+  }
+
+  void push(size_t length, int fd)
+  {
+    if (count == max_held_dirs) {
+      close(fds[0]);
+      memmove(lengths, lengths + 1, (count - 1) * sizeof lengths[0]);
+      memmove(fds, fds + 1, (count - 1) * sizeof fds[0]);
+      count--;
+    }
+    lengths[count] = length;
+    fds[count] = fd;
+    count++;
+  }
+};
+
+thread_local held_chain held;
+
+// Whether the first length bytes of held.path name a directory on the way to
+// target (or target itself).
+bool leads_to(const std::string &target, size_t length)
+{
+  if (length == 0)
+    return true;
+  return length <= target.size() && (length == target.size() || target[length] == '/') &&
+         target.compare(0, length, held.path, 0, length) == 0;
+}
+
+// The directory path below root, opened from the deepest directory held on
+// the way to it; the thread holds the descriptor, -1 when it can't be opened.
+int open_held(const host_root &root, const char *path)
+{
+  if (held.root_id != root.id) {
+    held.release();
+    held.root_id = root.id;
+  }
+  std::string target = path;
+  while (held.count > 0 && !leads_to(target, held.lengths[held.count - 1])) {
+    held.count--;
+    close(held.fds[held.count]);
+  }
+  // The root's own descriptor is shared by every thread: each reads the
+  // root through one of its own.
+  if (held.count == 0) {
+    int fd = openat(root.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+      return -1;
+    held.push(0, fd);
+  }
+  int base = held.fds[held.count - 1];
+  size_t at = held.lengths[held.count - 1];
+  held.path = target;
+  if (at == target.size())
+    return base;
+  // Opened in pieces of at most max_piece bytes, each ending at a name.
+  while (at < target.size()) {
+    size_t from = at == 0 ? 0 : at + 1;
+    size_t to = target.size();
+    if (to - from > max_piece) {
+      to = target.rfind('/', from + max_piece);
+      if (to == std::string::npos || to <= from) {
+        errno = ENAMETOOLONG;
+        held.path.resize(at);
+        return -1;
+      }
+    }
+    int fd = open_beneath(base, target.data() + from, to - from);
+    if (fd < 0) {
+      held.path.resize(at);
+      return -1;
+    }
+    held.push(to, fd);
+    base = fd;
+    at = to;
+  }
+  return base;
 }
 
 void add_entry(dir_listing *out, const char *name, size_t length, uint8_t is_dir)
@@ -134,6 +238,8 @@ int list_entries(int fd, dir_listing *out)
 {
   if (out->records.size() < records_size)
     out->records.resize(records_size);
+  if (lseek(fd, 0, SEEK_SET) != 0)
+    return errno;
   for (;;) {
     ssize_t got = getdents64(fd, out->records.data(), out->records.size());
     if (got < 0)
@@ -153,6 +259,20 @@ int list_entries(int fd, dir_listing *out)
   }
 }
 
+// Whether the open directory lies on the root's mount.
+bool on_root_mount(const host_root &root, int fd, int *err)
+{
+  struct statx st;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) != 0) {
+    *err = errno;
+    return false;
+  }
+  *err = 0;
+  if (makedev(st.stx_dev_major, st.stx_dev_minor) != root.dev)
+    return false;
+  return root.mount == 0 || !(st.stx_mask & STATX_MNT_ID) || st.stx_mnt_id == root.mount;
+}
+
 void clear_listing(dir_listing *out)
 {
   out->entries.clear();
@@ -161,29 +281,60 @@ void clear_listing(dir_listing *out)
 
 }  // namespace
 
-os2_rc read_host_dir(const char *path, bool with_dots, uint64_t root_dev, dir_listing *out)
+bool open_host_root(const char *path, uint64_t id, host_root *root)
+{
+  int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct statx st;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) != 0) {
+    close(fd);
+    return false;
+  }
+  root->fd = fd;
+  root->dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+  root->mount = (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0;
+  root->id = id;
+  return true;
+}
+
+void close_host_root(host_root *root)
+{
+  if (root->fd >= 0)
+    close(root->fd);
+  *root = host_root();
+}
+
+os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, dir_listing *out)
 {
   clear_listing(out);
-  int fd = open_without_links(path);
+  int fd = open_held(root, path);
   if (fd < 0)
     return error_of(errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    int err = errno;
-    close(fd);
+  int err = 0;
+  bool listed = on_root_mount(root, fd, &err);
+  if (err != 0)
     return error_of(err);
-  }
   if (with_dots) {
     add_entry(out, ".", 1, 1);
     add_entry(out, "..", 2, 1);
   }
-  int err = 0;
-  if ((uint64_t)st.st_dev == root_dev)
+  if (listed)
     err = list_entries(fd, out);
-  close(fd);
   if (err != 0) {
     clear_listing(out);
     return error_of(err);
   }
   return os2_ok;
+}
+
+size_t held_dir_count()
+{
+  return held.count;
+}
+
+void release_held_dirs()
+{
+  held.release();
+  held.root_id = 0;
 }

@@ -12,6 +12,8 @@
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+#include <errno.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@ namespace {
 struct search_slot {
   bool open = false;
   os2_ulong attribute = 0;
+  os2_ulong level = fil_standard;
   size_t next = 0;  // entry handed out next
   dir_listing listing;
 };
@@ -87,43 +90,98 @@ void count_links_once(dir_listing *listing)
   }
 }
 
-// Puts the next entry the search attribute asks for into the find record.
-os2_rc hand_out(search_slot *slot, void *buffer)
+// The bytes an entry takes in a result buffer of the level.
+os2_ulong record_length(os2_ulong level, size_t name_length)
+{
+  size_t fixed =
+      level == fil_standardl ? offsetof(find_record_l, name) : offsetof(find_record, name);
+  size_t length = fixed + name_length + 1;
+  return (os2_ulong)((length + find_record_align - 1) & ~(size_t)(find_record_align - 1));
+}
+
+// A level 1 record has 32-bit sizes: a file of 4 GiB or more is given as
+// 4 GiB less one byte, the nearest size the record can hold.
+os2_ulong size_32(uint64_t size)
+{
+  return size > 0xFFFFFFFFull ? 0xFFFFFFFFu : (os2_ulong)size;
+}
+
+// Writes the entry as a record of the level at at, length bytes in all.
+void write_record(os2_ulong level, const host_entry &e, const char *name, os2_uchar *at,
+                  os2_ulong length)
+{
+  memset(at, 0, length);
+  char *to;
+  if (level == fil_standardl) {
+    find_record_l *r = (find_record_l *)at;
+    r->next_entry_offset = length;
+    r->file_size = e.size;
+    r->alloc_size = e.size;
+    r->attributes = e.is_dir ? file_directory : 0;
+    r->name_length = e.name_length;
+    to = r->name;
+  } else {
+    find_record *r = (find_record *)at;
+    r->next_entry_offset = length;
+    r->file_size = size_32(e.size);
+    r->alloc_size = size_32(e.size);
+    r->attributes = e.is_dir ? file_directory : 0;
+    r->name_length = e.name_length;
+    to = r->name;
+  }
+  for (size_t i = 0; i < e.name_length; i++)
+    to[i] = name[i] == '\\' ? '/' : name[i];
+}
+
+// Puts as many of the next entries the search attribute asks for into the
+// buffer as *count allows and the buffer holds; the last one's next-entry
+// offset is 0. An entry that doesn't fit comes with the next call.
+os2_rc hand_out(search_slot *slot, os2_uchar *buffer, os2_ulong size, os2_ulong *count)
 {
   const std::vector<host_entry> &entries = slot->listing.entries;
   bool want_dirs = (slot->attribute & file_directory) != 0;
-  while (slot->next < entries.size() && entries[slot->next].is_dir && !want_dirs)
+  os2_ulong n = 0;
+  os2_ulong at = 0;
+  os2_ulong last = 0;
+  while (n < *count) {
+    while (slot->next < entries.size() && entries[slot->next].is_dir && !want_dirs)
+      slot->next++;
+    if (slot->next >= entries.size())
+      break;
+    const host_entry &e = entries[slot->next];
+    os2_ulong length = record_length(slot->level, e.name_length);
+    if (length > size - at)
+      break;
+    write_record(slot->level, e, &slot->listing.names[e.name_offset], buffer + at, length);
+    last = at;
+    at += length;
+    n++;
     slot->next++;
-  if (slot->next >= entries.size())
-    return os2_error_no_more_files;
-  const host_entry &e = entries[slot->next++];
-  find_record *r = (find_record *)buffer;
-  memset(r, 0, offsetof(find_record, name));
-  r->file_size = e.size;
-  r->alloc_size = e.size;
-  r->attributes = e.is_dir ? file_directory : 0;
-  r->name_length = e.name_length;
-  const char *name = &slot->listing.names[e.name_offset];
-  for (size_t i = 0; i < e.name_length; i++)
-    r->name[i] = name[i] == '\\' ? '/' : name[i];
-  r->name[e.name_length] = 0;
+  }
+  *count = n;
+  if (n == 0)
+    return slot->next >= entries.size() ? os2_error_no_more_files : os2_error_buffer_overflow;
+  // Both levels keep the next-entry offset first.
+  ((find_record *)(buffer + last))->next_entry_offset = 0;
   return os2_ok;
 }
 
-os2_rc start_search(search_slot *slot, const char *pattern, os2_ulong attribute, void *buffer)
+os2_rc start_search(search_slot *slot, const char *pattern, os2_ulong attribute, os2_ulong level,
+                    os2_uchar *buffer, os2_ulong size, os2_ulong *count)
 {
   std::string path;
   const host_drive *drive = nullptr;
   bool is_root = false;
   os2_rc rc = host_dir_of_pattern(pattern, &path, &drive, &is_root);
   if (rc == os2_ok)
-    rc = read_ahead_dir(path.c_str(), !is_root, drive->dev, &slot->listing);
+    rc = read_ahead_dir(drive->root, path.c_str(), !is_root, &slot->listing);
   if (rc != os2_ok)
     return rc;
   count_links_once(&slot->listing);
   slot->attribute = attribute;
+  slot->level = level;
   slot->next = 0;
-  return hand_out(slot, buffer);
+  return hand_out(slot, buffer, size, count);
 }
 
 }  // namespace
@@ -150,7 +208,7 @@ os2_rc DosQueryFSInfo(os2_ulong disk, os2_ulong level, void *buffer, os2_ulong b
     return os2_error_buffer_overflow;
   const host_drive *drive = find_drive(disk == 0 ? current_disk : disk);
   struct statvfs fs;
-  if (!drive || statvfs(drive->root.c_str(), &fs) != 0)
+  if (!drive || fstatvfs(drive->root.fd, &fs) != 0)
     return os2_error_invalid_drive;
   fs_allocation alloc;
   describe_allocation(fs.f_frsize ? fs.f_frsize : fs.f_bsize, fs.f_blocks, fs.f_bfree, &alloc);
@@ -159,27 +217,30 @@ os2_rc DosQueryFSInfo(os2_ulong disk, os2_ulong level, void *buffer, os2_ulong b
   return os2_ok;
 }
 
+static bool is_level(os2_ulong level)
+{
+  return level == fil_standard || level == fil_standardl;
+}
+
 os2_rc DosFindFirst(const char *pattern, os2_hdir *handle, os2_ulong attribute, void *buffer,
                     os2_ulong buffer_size, os2_ulong *count, os2_ulong level)
 {
-  if (!pattern || !handle || !count || *count == 0)
+  if (!pattern || !handle || !count || *count == 0 || !buffer || buffer_size > find_buffer_max)
     return os2_error_invalid_parameter;
-  if (level != fil_standard)
+  if (!is_level(level))
     return os2_error_invalid_level;
-  if (!buffer || buffer_size < sizeof(find_record))
-    return os2_error_buffer_overflow;
   // An open handle given again starts its search anew.
   os2_hdir h = *handle;
   search_slot *slot = h == hdir_create ? free_slot(&h) : open_slot(h);
   if (!slot)
     return h == hdir_create ? os2_error_no_more_search_handles : os2_error_invalid_handle;
   slot->open = false;
-  os2_rc rc = start_search(slot, pattern, attribute, buffer);
+  os2_rc rc =
+      start_search(slot, pattern, attribute, level, (os2_uchar *)buffer, buffer_size, count);
   if (rc != os2_ok)
     return rc;
   slot->open = true;
   *handle = h;
-  *count = 1;
   return os2_ok;
 }
 
@@ -188,13 +249,9 @@ os2_rc DosFindNext(os2_hdir handle, void *buffer, os2_ulong buffer_size, os2_ulo
   search_slot *slot = open_slot(handle);
   if (!slot)
     return os2_error_invalid_handle;
-  if (!count || *count == 0)
+  if (!count || *count == 0 || !buffer || buffer_size > find_buffer_max)
     return os2_error_invalid_parameter;
-  if (!buffer || buffer_size < sizeof(find_record))
-    return os2_error_buffer_overflow;
-  os2_rc rc = hand_out(slot, buffer);
-  *count = rc == os2_ok ? 1 : 0;
-  return rc;
+  return hand_out(slot, (os2_uchar *)buffer, buffer_size, count);
 }
 
 os2_rc DosFindClose(os2_hdir handle)
@@ -203,6 +260,41 @@ os2_rc DosFindClose(os2_hdir handle)
   if (!slot)
     return os2_error_invalid_handle;
   slot->open = false;
+  return os2_ok;
+}
+
+// The current directory of a drive is its root, which is there unless it
+// has been removed since the drive was opened (C: is where the program was
+// started, and that directory may be gone).
+os2_rc DosQueryCurrentDir(os2_ulong disk, char *buffer, os2_ulong *length)
+{
+  if (!buffer || !length)
+    return os2_error_invalid_parameter;
+  const host_drive *drive = find_drive(disk == 0 ? current_disk : disk);
+  if (!drive)
+    return os2_error_invalid_drive;
+  struct stat st;
+  if (fstat(drive->root.fd, &st) != 0 || st.st_nlink == 0)
+    return os2_error_path_not_found;
+  if (*length < 1) {
+    *length = 0;
+    return os2_error_buffer_overflow;
+  }
+  buffer[0] = 0;
+  *length = 0;
+  return os2_ok;
+}
+
+os2_rc DosWrite(os2_ulong handle, const void *buffer, os2_ulong length, os2_ulong *written)
+{
+  if (!written || (!buffer && length != 0))
+    return os2_error_invalid_parameter;
+  ssize_t n = write((int)handle, buffer, length);
+  if (n < 0) {
+    *written = 0;
+    return errno == EBADF ? os2_error_invalid_handle : os2_error_access_denied;
+  }
+  *written = (os2_ulong)n;
   return os2_ok;
 }
 
@@ -224,9 +316,10 @@ void dos_host_reset()
 {
   for (std::unique_ptr<search_slot> &slot : searches)
     slot->open = false;
+  read_ahead_reset();
+  release_held_dirs();
   forget_drives();
   linked_files.clear();
-  read_ahead_reset();
 }
 
 os2_ulong dos_host_open_searches()

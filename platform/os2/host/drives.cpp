@@ -1,11 +1,7 @@
 // The stand-in's drives, their host directories and their allocation.
 #include "platform/os2/host/drives.h"
 
-#include <limits.h>
-#include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,25 +13,18 @@ struct drive_slot {
 
 drive_slot slots[26];
 
-// The host directory of drive letter index (0 = A) and its file system.
+// Counts the drives opened, so that a drive opened anew is told apart from
+// the one before it, even at the same descriptor.
+uint64_t drives_opened = 0;
+
+// The host directory of drive letter index (0 = A): the working directory
+// for C:, opened as "." so that its path is never needed.
 bool probe_drive(int index, host_drive *drive)
 {
-  char path[PATH_MAX];
-  if (index == (int)current_disk - 1) {
-    if (!getcwd(path, sizeof path))
-      return false;
-  } else {
-    char mount[] = "/mnt/?";
-    mount[5] = (char)('a' + index);
-    if (!realpath(mount, path))
-      return false;
-  }
-  struct stat st;
-  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
-    return false;
-  drive->root = path;
-  drive->dev = (uint64_t)st.st_dev;
-  return true;
+  char mount[] = "/mnt/?";
+  mount[5] = (char)('a' + index);
+  const char *path = index == (int)current_disk - 1 ? "." : mount;
+  return open_host_root(path, ++drives_opened, &drive->root);
 }
 
 bool is_dot_name(const char *name, size_t length)
@@ -59,8 +48,10 @@ const host_drive *find_drive(os2_ulong disk)
 
 void forget_drives()
 {
-  for (drive_slot &slot : slots)
+  for (drive_slot &slot : slots) {
+    close_host_root(&slot.drive.root);
     slot = drive_slot();
+  }
 }
 
 os2_rc host_dir_of_pattern(const char *pattern, std::string *path, const host_drive **drive,
@@ -74,14 +65,14 @@ os2_rc host_dir_of_pattern(const char *pattern, std::string *path, const host_dr
   *drive = find_drive((os2_ulong)(letter - 'A' + 1));
   if (!*drive)
     return os2_error_invalid_drive;
-  *path = (*drive)->root;
+  path->clear();
   *is_root = true;
   const char *p = pattern + 3;
   for (const char *sep; (sep = strchr(p, '\\')) != nullptr; p = sep + 1) {
     size_t length = (size_t)(sep - p);
     if (length == 0 || is_dot_name(p, length))
       return os2_error_path_not_found;
-    if (*path != "/")
+    if (!path->empty())
       path->push_back('/');
     size_t at = path->size();
     path->append(p, length);

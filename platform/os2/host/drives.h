@@ -9,10 +9,12 @@
 #include <string>
 
 #include "platform/os2/doscalls.h"
+#include "platform/os2/host/dir_reader.h"
 
+// A drive's directory is held open from its first use on, so that it is
+// found again however long its path and wherever the program is started.
 struct host_drive {
-  std::string root;  // absolute, without symbolic links, no trailing '/'
-  uint64_t dev;      // the file system of the root
+  host_root root;
 };
 
 // Drive number (1 = A) of the current drive.
@@ -25,8 +27,9 @@ const host_drive *find_drive(os2_ulong disk);
 // Forgets the drives looked up, so that C: is the working directory again.
 void forget_drives();
 
-// The host directory a search pattern "X:\dir\sub\*.*" names, into *path,
-// and its drive into *drive. In the pattern a backslash separates names; a
+// The host directory a search pattern "X:\dir\sub\*.*" names, into *path
+// relative to the drive's directory ("dir/sub", "" for the drive's root), and
+// its drive into *drive. In the pattern a backslash separates names; a
 // name's own '/' stands for a backslash of the host name (see the search).
 // Empty names, "." and ".." are refused, so a pattern never leaves its
 // drive. *is_root tells whether it is the drive's root directory. Returns

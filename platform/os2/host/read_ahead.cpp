@@ -38,7 +38,7 @@ constexpr size_t max_batch = 16;
 // A directory listed whose subdirectories are still to be read ahead: their
 // keys one after another, made when the frame is, outside the lock.
 struct frame {
-  uint64_t dev;
+  host_root root;
   std::vector<char> keys;
   std::vector<uint32_t> starts;  // key k is from starts[k] to starts[k + 1]
   size_t next = 0;               // the subdirectory to read next
@@ -55,7 +55,7 @@ struct frame {
 
 struct cached {
   bool ready = false;  // false while a worker reads it
-  uint64_t dev = 0;
+  uint64_t root_id = 0;
   os2_rc rc = os2_ok;
   size_t bytes = 0;
   dir_listing listing;  // entries and names only
@@ -69,9 +69,9 @@ struct read_ahead_state {
   std::map<std::string, cached> cache;
   size_t bytes = 0;            // of the ready listings
   bool full = false;           // workers wait until the program has taken half the cache
-  unsigned idle = 0;           // workers waiting for work
+  unsigned idle = 0;           // workers waiting for work, holding no directory open
   size_t pending = 0;          // directories in the frames
-  bool program_waits = false;  // for a listing a worker reads
+  bool program_waits = false;  // for a listing a worker reads, or for the workers to rest
   std::string last_key;        // the directory the program asked for last, as far as workers know
   bool asked = false;
   // Only the program's thread uses these: the listings it took out of the
@@ -146,7 +146,7 @@ bool scan_order(const char *a, const char *b)
   }
 }
 
-// The path a key stands for.
+// The path a key stands for, relative to the drive's root.
 std::string path_of(const std::string &key)
 {
   std::string path = key;
@@ -165,7 +165,8 @@ bool frame_after(const std::unique_ptr<frame> &a, const std::unique_ptr<frame> &
 }
 
 // The frame of a directory's listing; null when it has no subdirectory.
-std::unique_ptr<frame> make_frame(const std::string &path, uint64_t dev, const dir_listing &listing)
+std::unique_ptr<frame> make_frame(const std::string &path, const host_root &root,
+                                  const dir_listing &listing)
 {
   std::vector<const char *> names;
   for (const host_entry &e : listing.entries) {
@@ -177,8 +178,8 @@ std::unique_ptr<frame> make_frame(const std::string &path, uint64_t dev, const d
     return nullptr;
   std::sort(names.begin(), names.end(), scan_order);
   auto f = std::make_unique<frame>();
-  f->dev = dev;
-  std::string prefix = key_of(path == "/" ? path : path + "/");
+  f->root = root;
+  std::string prefix = path.empty() ? std::string() : key_of(path + "/");
   for (const char *name : names) {
     f->starts.push_back((uint32_t)f->keys.size());
     f->keys.insert(f->keys.end(), prefix.begin(), prefix.end());
@@ -241,7 +242,7 @@ size_t bytes_of(const dir_listing &listing)
 // A directory a worker reads ahead.
 struct job {
   std::string key, path;
-  uint64_t dev;
+  host_root root;
   os2_rc rc;
   dir_listing listing;
   std::unique_ptr<frame> below;
@@ -273,8 +274,8 @@ void take_jobs(read_ahead_state &s, std::vector<job> *jobs)
       auto placed = s.cache.emplace(key, cached());
       if (!placed.second)
         continue;
-      placed.first->second.dev = f.dev;
-      jobs->push_back({placed.first->first, std::string(), f.dev, os2_ok, {}, nullptr});
+      placed.first->second.root_id = f.root.id;
+      jobs->push_back({placed.first->first, std::string(), f.root, os2_ok, {}, nullptr});
     }
     if (f.next < f.size())
       std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
@@ -305,10 +306,22 @@ void worker(unsigned index)
   dir_listing scratch;
   std::vector<job> jobs;
   std::unique_lock<std::mutex> guard(s.lock);
+  auto has_work = [&] { return index < s.active && !s.frames.empty() && !s.full; };
   for (;;) {
-    s.idle++;
-    s.work.wait(guard, [&] { return index < s.active && !s.frames.empty() && !s.full; });
-    s.idle--;
+    if (!has_work()) {
+      // A worker at rest holds no directory open.
+      if (held_dir_count() != 0) {
+        guard.unlock();
+        release_held_dirs();
+        guard.lock();
+        continue;
+      }
+      s.idle++;
+      if (s.program_waits)
+        s.done.notify_all();
+      s.work.wait(guard, has_work);
+      s.idle--;
+    }
     if (!has_room(s)) {
       s.full = true;
       continue;
@@ -320,11 +333,11 @@ void worker(unsigned index)
     guard.unlock();
     for (job &j : jobs) {
       j.path = path_of(j.key);
-      j.rc = read_host_dir(j.path.c_str(), true, j.dev, &scratch);
+      j.rc = read_host_dir(j.root, j.path.c_str(), true, &scratch);
       j.listing.entries.swap(scratch.entries);
       j.listing.names.swap(scratch.names);
       if (j.rc == os2_ok)
-        j.below = make_frame(j.path, j.dev, j.listing);
+        j.below = make_frame(j.path, j.root, j.listing);
     }
     guard.lock();
     if (generation == s.generation) {
@@ -359,12 +372,12 @@ void start_workers(read_ahead_state &s)
 // Hands the cached listing of key to *out, waiting while a worker reads it;
 // false when it is not in the cache as the program asks for it.
 bool take_cached(read_ahead_state &s, std::unique_lock<std::mutex> &guard, const std::string &key,
-                 bool with_dots, uint64_t root_dev, dir_listing *out, os2_rc *rc)
+                 bool with_dots, uint64_t root_id, dir_listing *out, os2_rc *rc)
 {
   auto it = s.cache.find(key);
   if (it == s.cache.end())
     return false;
-  if (!with_dots || it->second.dev != root_dev) {
+  if (!with_dots || it->second.root_id != root_id) {
     if (it->second.ready)
       s.bytes -= it->second.bytes;
     s.cache.erase(it);
@@ -399,7 +412,7 @@ void drop_before(read_ahead_state &s, const std::string &key)
 
 // Hands the listing of key to *out when the program's thread holds it,
 // dropping those it went past; false when it holds none for key.
-bool take_held(read_ahead_state &s, const std::string &key, bool with_dots, uint64_t root_dev,
+bool take_held(read_ahead_state &s, const std::string &key, bool with_dots, uint64_t root_id,
                dir_listing *out, os2_rc *rc)
 {
   while (!s.held.empty() && s.held.begin()->first < key)
@@ -407,7 +420,7 @@ bool take_held(read_ahead_state &s, const std::string &key, bool with_dots, uint
   auto it = s.held.begin();
   if (it == s.held.end() || it->first != key)
     return false;
-  bool usable = with_dots && it->second.dev == root_dev;
+  bool usable = with_dots && it->second.root_id == root_id;
   if (usable) {
     out->entries.swap(it->second.listing.entries);
     out->names.swap(it->second.listing.names);
@@ -431,7 +444,7 @@ void hold_following(read_ahead_state &s, const std::string &key)
 
 }  // namespace
 
-os2_rc read_ahead_dir(const char *path, bool with_dots, uint64_t root_dev, dir_listing *out)
+os2_rc read_ahead_dir(const host_root &root, const char *path, bool with_dots, dir_listing *out)
 {
   read_ahead_state &s = state();
   std::string key = key_of(path);
@@ -439,13 +452,13 @@ os2_rc read_ahead_dir(const char *path, bool with_dots, uint64_t root_dev, dir_l
   s.program_asked = true;
   s.program_last = key;
   os2_rc rc;
-  if (!again && take_held(s, key, with_dots, root_dev, out, &rc))
+  if (!again && take_held(s, key, with_dots, root.id, out, &rc))
     return rc;
   std::unique_lock<std::mutex> guard(s.lock);
   start_workers(s);
   if (s.active == 0) {
     guard.unlock();
-    return read_host_dir(path, with_dots, root_dev, out);
+    return read_host_dir(root, path, with_dots, out);
   }
   if (again) {
     start_afresh(s);  // a new scan
@@ -455,23 +468,28 @@ os2_rc read_ahead_dir(const char *path, bool with_dots, uint64_t root_dev, dir_l
   s.asked = true;
   s.last_key = key;
   drop_before(s, key);
-  if (take_cached(s, guard, key, with_dots, root_dev, out, &rc)) {
+  if (take_cached(s, guard, key, with_dots, root.id, out, &rc)) {
     hold_following(s, key);
     return rc;
   }
   guard.unlock();
-  rc = read_host_dir(path, with_dots, root_dev, out);
-  std::unique_ptr<frame> below = rc == os2_ok ? make_frame(path, root_dev, *out) : nullptr;
+  rc = read_host_dir(root, path, with_dots, out);
+  std::unique_ptr<frame> below = rc == os2_ok ? make_frame(path, root, *out) : nullptr;
   guard.lock();
   push_frame(s, std::move(below));
   return rc;
 }
 
+// Waits until every worker rests, so that none reads below a drive that is
+// let go of next.
 void read_ahead_reset()
 {
   read_ahead_state &s = state();
-  std::lock_guard<std::mutex> guard(s.lock);
+  std::unique_lock<std::mutex> guard(s.lock);
   start_afresh(s);
+  s.program_waits = true;
+  s.done.wait(guard, [&] { return s.idle == s.started; });
+  s.program_waits = false;
 }
 
 void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes)

@@ -19,9 +19,9 @@
 
 // What read_host_dir gives for the directory, from the cache when it was read
 // ahead; then sets the workers on its subdirectories.
-os2_rc read_ahead_dir(const char *path, bool with_dots, uint64_t root_dev, dir_listing *out);
+os2_rc read_ahead_dir(const host_root &root, const char *path, bool with_dots, dir_listing *out);
 
-// Forgets everything read ahead, for a new scan.
+// Forgets everything read ahead, for a new scan, once every worker rests.
 void read_ahead_reset();
 
 // The number of worker threads: the machine's cores in the program. The
