@@ -88,7 +88,7 @@ void worker(const tree_kind &kind, const std::vector<tree_dir> &dirs, work_queue
 
 int main(int argc, char **argv) {
   if (argc < 3 || argc > 4 || !find_tree_kind(argv[1])) {
-    std::fprintf(stderr, "usage: bench_gen_tree medium|deep|wide|huge DIR [THREADS]\n");
+    std::fprintf(stderr, "usage: bench_gen_tree medium|deep|wide|large|huge DIR [THREADS]\n");
     return 2;
   }
   const tree_kind &kind = *find_tree_kind(argv[1]);

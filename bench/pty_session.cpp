@@ -31,8 +31,10 @@ screen_rows_text read_screen(VTermScreen *screen, int cols, int rows) {
   return s;
 }
 
-[[noreturn]] void exec_child(const std::vector<std::string> &argv, const std::string &cwd) {
+[[noreturn]] void exec_child(const std::vector<std::string> &argv, const std::string &cwd,
+                             const std::function<void()> &in_child) {
   if (chdir(cwd.c_str()) != 0) _exit(126);
+  in_child();
   setenv("TERM", "xterm-256color", 1);
   std::vector<char *> args;
   for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
@@ -45,7 +47,8 @@ screen_rows_text read_screen(VTermScreen *screen, int cols, int rows) {
 
 pty_timing run_in_pty(const std::vector<std::string> &argv, const std::string &cwd, int cols,
                       int rows, const std::function<bool(const screen_rows_text &)> &awaited,
-                      const std::string &quit, double timeout_s) {
+                      const std::string &quit, double timeout_s,
+                      const std::function<void()> &in_child) {
   pty_timing t;
   VTerm *vt = vterm_new(rows, cols);
   vterm_set_utf8(vt, 1);
@@ -63,7 +66,7 @@ pty_timing run_in_pty(const std::vector<std::string> &argv, const std::string &c
     vterm_free(vt);
     return t;
   }
-  if (pid == 0) exec_child(argv, cwd);
+  if (pid == 0) exec_child(argv, cwd, in_child);
 
   bool seen = false;
   clock_type::time_point quit_sent;

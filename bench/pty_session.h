@@ -22,9 +22,11 @@ struct pty_timing {
 };
 
 // Starts argv in directory cwd on a cols × rows terminal, waits until
-// awaited(screen) holds, then sends quit and waits for the end.
+// awaited(screen) holds, then sends quit and waits for the end. in_child runs
+// in the child just before it starts the program.
 pty_timing run_in_pty(const std::vector<std::string> &argv, const std::string &cwd, int cols,
                       int rows, const std::function<bool(const screen_rows_text &)> &awaited,
-                      const std::string &quit, double timeout_s);
+                      const std::string &quit, double timeout_s,
+                      const std::function<void()> &in_child);
 
 #endif

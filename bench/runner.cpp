@@ -3,17 +3,25 @@
 //
 //   bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH]
 //                --ref PATH [--runs N] [--huge-runs N] [--cold-runs N]
-//                [--tree NAME]... [--cold-tree NAME]... [--only LABEL]...
+//                [--cores N] [--tree NAME]... [--cold-tree NAME]...
+//                [--only LABEL]...
 //
 // The huge tree gets --huge-runs rounds (3), the others --runs (5); the cold
-// cache rounds (--cold-runs, 3) run on the --cold-tree trees, by default
-// every tree but huge, where one cold round of all the commands takes long.
+// cache rounds (--cold-runs, 5) run on the --cold-tree trees, by default
+// every tree but large and huge, where one cold round of all the commands
+// takes long.
+// --cores N pins every command to the same N CPUs (the first N of those the
+// runner may use); kelvorit sizes its read-ahead from the CPUs it may use.
+// When both huge trees (large and huge) are measured, a last table gives each
+// command's memory per directory at the margin between them.
 // Each round runs every command once, starting one command later than the
 // round before, so no command always runs first or right after another. The
 // full-screen programs run in a pseudo-terminal: their time is that until
-// the list is on the screen, then the quit key is sent and the time to the
-// exit is taken. Peak memory is each program's own maximum resident set.
+// the list is on the screen (kelvorit's and ncdu's with their status line),
+// then the quit key is sent and the time to the exit is taken. Peak memory is
+// each program's own maximum resident set, in MiB.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +41,7 @@
 
 namespace {
 
-enum class run_mode { kelvorit_pty, ncdu_pty, batch };
+enum class run_mode { kelvorit_pty, ncdu_pty, gdu_pty, batch };
 
 struct command {
   std::string label;
@@ -50,7 +58,8 @@ struct sample {
 
 struct options {
   std::string trees, kelvorit, kelvorit_plain, ref;
-  int runs = 5, cold_runs = 3, huge_runs = 3;
+  int runs = 5, cold_runs = 5, huge_runs = 3;
+  int cores = 0;  // 0: the CPUs the runner may use
   std::vector<std::string> tree_names;
   std::vector<std::string> cold_tree_names;  // default: all but huge
   std::vector<std::string> only;  // labels of the commands to run; all if empty
@@ -59,9 +68,12 @@ struct options {
 constexpr int term_cols = 120, term_rows = 40;
 constexpr double timeout_s = 1800;
 
+// The list and, below it, the status line with the drive summary, which is
+// written after the list is ready.
 bool kelvorit_list_shown(const screen_rows_text &s) {
   return s.rows[3].find(" Files  Dir Size  %Total ") != std::string::npos &&
-         s.rows[4].find("C:") != std::string::npos;
+         s.rows[4].find("C:") != std::string::npos &&
+         s.rows[term_rows - 1].find("Drive C is") != std::string::npos;
 }
 
 bool ncdu_list_shown(const screen_rows_text &s) {
@@ -69,11 +81,56 @@ bool ncdu_list_shown(const screen_rows_text &s) {
          s.rows[term_rows - 1].find("Total disk usage:") != std::string::npos;
 }
 
+bool gdu_list_shown(const screen_rows_text &s) {
+  return s.rows[1].rfind(" --- ", 0) == 0 &&
+         s.rows[term_rows - 1].find("Total disk usage:") != std::string::npos;
+}
+
+// The CPUs every command runs on; empty: no pinning.
+cpu_set_t pinned_cpus;
+bool pinning = false;
+
+bool choose_cpus(int cores) {
+  cpu_set_t own;
+  if (cores <= 0) return true;
+  if (sched_getaffinity(0, sizeof own, &own) != 0) return false;
+  CPU_ZERO(&pinned_cpus);
+  int chosen = 0;
+  for (int c = 0; c < CPU_SETSIZE && chosen < cores; ++c) {
+    if (CPU_ISSET(c, &own)) {
+      CPU_SET(c, &pinned_cpus);
+      ++chosen;
+    }
+  }
+  pinning = true;
+  return chosen == cores;
+}
+
+void pin_child() {
+  if (pinning && sched_setaffinity(0, sizeof pinned_cpus, &pinned_cpus) != 0) _exit(125);
+}
+
+std::string cpu_list() {
+  if (!pinning) return "all";
+  std::string list;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &pinned_cpus)) list += (list.empty() ? "" : ",") + std::to_string(c);
+  return list;
+}
+
+std::string load_average() {
+  std::ifstream f("/proc/loadavg");
+  std::string one, five, fifteen;
+  f >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 sample run_batch(const std::vector<std::string> &argv) {
   sample s;
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    pin_child();
     int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
     dup2(null_fd, 1);
@@ -101,11 +158,13 @@ sample run_command(const command &c, const std::string &tree) {
   }
   pty_timing t;
   if (c.mode == run_mode::kelvorit_pty) {
-    t = run_in_pty(c.argv, tree, term_cols, term_rows, kelvorit_list_shown, "\x1b", timeout_s);
+    t = run_in_pty(c.argv, tree, term_cols, term_rows, kelvorit_list_shown, "\x1b", timeout_s,
+                   pin_child);
   } else {
     std::vector<std::string> argv = c.argv;
     argv.push_back(tree);
-    t = run_in_pty(argv, tree, term_cols, term_rows, ncdu_list_shown, "q", timeout_s);
+    auto shown = c.mode == run_mode::gdu_pty ? gdu_list_shown : ncdu_list_shown;
+    t = run_in_pty(argv, tree, term_cols, term_rows, shown, "q", timeout_s, pin_child);
   }
   if (!t.ok) std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), t.error.c_str());
   return {t.ok, t.to_screen_s, t.to_exit_s, t.peak_kb};
@@ -133,6 +192,7 @@ std::vector<command> make_commands(const options &o) {
     c.push_back({"kelvorit, no read-ahead", run_mode::kelvorit_pty, {o.kelvorit_plain}});
   c.push_back({"ncdu (browser)", run_mode::ncdu_pty, {"ncdu"}});
   c.push_back({"ncdu -0 -o /dev/null", run_mode::batch, {"ncdu", "-0", "-o", "/dev/null"}});
+  c.push_back({"gdu (browser)", run_mode::gdu_pty, {"gdu"}});
   c.push_back({"gdu -n -p -c", run_mode::batch, {"gdu", "-n", "-p", "-c"}});
   c.push_back({"gdu -n -p -c -m 1", run_mode::batch, {"gdu", "-n", "-p", "-c", "-m", "1"}});
   c.push_back({"du -sb", run_mode::batch, {"du", "-sb"}});
@@ -144,11 +204,15 @@ std::vector<command> make_commands(const options &o) {
   return c;
 }
 
-void print_table(const std::string &title, uint32_t dirs, const std::vector<command> &cmds,
-                 const std::vector<std::vector<sample>> &samples) {
+// Prints the table of one tree and returns each command's median peak memory
+// in KiB.
+std::vector<double> print_table(const std::string &title, uint32_t dirs,
+                                const std::vector<command> &cmds,
+                                const std::vector<std::vector<sample>> &samples) {
+  std::vector<double> peaks;
   std::printf("\n%s\n", title.c_str());
   std::printf("%-26s %9s %7s %9s %9s %9s %7s %9s %5s\n", "command", "list/done", "x kel",
-              "us/dir", "exit", "peak MB", "x kel", "B/dir", "fails");
+              "us/dir", "exit", "peak MiB", "x kel", "B/dir", "fails");
   double kel_time = 0, kel_mem = 0;
   for (size_t i = 0; i < cmds.size(); ++i) {
     std::vector<double> main_s, exit_s, peak;
@@ -163,6 +227,7 @@ void print_table(const std::string &title, uint32_t dirs, const std::vector<comm
       peak.push_back(static_cast<double>(s.peak_kb));
     }
     double t = median(main_s), m = median(peak);
+    peaks.push_back(m);
     if (i == 0) kel_time = t, kel_mem = m;
     char exit_text[16] = "-";
     if (cmds[i].mode != run_mode::batch) std::snprintf(exit_text, sizeof exit_text, "%.3f", median(exit_s));
@@ -171,9 +236,31 @@ void print_table(const std::string &title, uint32_t dirs, const std::vector<comm
                 kel_mem > 0 ? m / kel_mem : 0.0, m * 1024 / dirs, fails);
   }
   std::fflush(stdout);
+  return peaks;
 }
 
-void bench_tree(const options &o, const std::string &name, bool cold) {
+// Memory per directory at the margin: the difference of the peaks on two
+// trees of the same shape over the difference of their directories, so that
+// what a program takes whatever the tree drops out.
+void print_margin(const std::vector<command> &cmds, const tree_kind &small,
+                  const std::vector<double> &small_peaks, const tree_kind &big,
+                  const std::vector<double> &big_peaks) {
+  std::printf("\nMemory per directory at the margin between %s (%u directories) and %s (%u)\n",
+              small.name, small.dirs, big.name, big.dirs);
+  std::printf("%-26s %9s %9s %12s %7s\n", "command", "small MiB", "big MiB", "B/dir margin",
+              "x kel");
+  double dirs = static_cast<double>(big.dirs) - static_cast<double>(small.dirs);
+  double kel = 0;
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    double margin = (big_peaks[i] - small_peaks[i]) * 1024 / dirs;
+    if (i == 0) kel = margin;
+    std::printf("%-26s %9.1f %9.1f %12.1f %7.2f\n", cmds[i].label.c_str(), small_peaks[i] / 1024,
+                big_peaks[i] / 1024, margin, kel > 0 ? margin / kel : 0.0);
+  }
+  std::fflush(stdout);
+}
+
+std::vector<double> bench_tree(const options &o, const std::string &name, bool cold) {
   const tree_kind *kind = find_tree_kind(name);
   std::string tree = o.trees + "/" + name;
   std::vector<command> cmds = make_commands(o);
@@ -181,8 +268,9 @@ void bench_tree(const options &o, const std::string &name, bool cold) {
   if (cold && !drop_caches()) {
     std::printf("\n%s, cold cache: not measured (the page cache can't be dropped here)\n",
                 name.c_str());
-    return;
+    return {};
   }
+  std::string load_before = load_average();
   if (!cold) run_batch({o.ref, tree});  // fills the cache
   std::vector<std::vector<sample>> samples(cmds.size());
   for (int r = 0; r < runs; ++r) {
@@ -192,11 +280,14 @@ void bench_tree(const options &o, const std::string &name, bool cold) {
       samples[i].push_back(run_command(cmds[i], tree));
     }
   }
-  char title[200];
-  std::snprintf(title, sizeof title, "%s (%u directories, %llu files), %s cache, median of %d runs",
+  char title[400];
+  std::snprintf(title, sizeof title,
+                "%s (%u directories, %llu files), %s cache, median of %d runs, CPUs %s, "
+                "load average %s before, %s after",
                 name.c_str(), kind->dirs, static_cast<unsigned long long>(kind->files),
-                cold ? "cold" : "warm", runs);
-  print_table(title, kind->dirs, cmds, samples);
+                cold ? "cold" : "warm", runs, cpu_list().c_str(), load_before.c_str(),
+                load_average().c_str());
+  return print_table(title, kind->dirs, cmds, samples);
 }
 
 bool parse(int argc, char **argv, options &o) {
@@ -211,6 +302,7 @@ bool parse(int argc, char **argv, options &o) {
     else if (a == "--runs") o.runs = std::stoi(v);
     else if (a == "--cold-runs") o.cold_runs = std::stoi(v);
     else if (a == "--huge-runs") o.huge_runs = std::stoi(v);
+    else if (a == "--cores") o.cores = std::stoi(v);
     else if (a == "--cold-tree" && find_tree_kind(v)) o.cold_tree_names.push_back(v);
     else if (a == "--tree" && find_tree_kind(v)) o.tree_names.push_back(v);
     else if (a == "--only") o.only.push_back(v);
@@ -228,7 +320,8 @@ bool parse(int argc, char **argv, options &o) {
     for (const auto &k : tree_kinds()) o.tree_names.push_back(k.name);
   if (o.cold_tree_names.empty())
     for (const auto &n : o.tree_names)
-      if (n != "huge") o.cold_tree_names.push_back(n);
+      if (n != "huge" && n != "large") o.cold_tree_names.push_back(n);
+  if (o.cores < 0) return false;
   return !o.trees.empty() && !o.kelvorit.empty() && !o.ref.empty();
 }
 
@@ -239,11 +332,19 @@ int main(int argc, char **argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH] "
-                 "--ref PATH [--runs N] [--huge-runs N] [--cold-runs N] [--tree NAME]... "
-                 "[--cold-tree NAME]... [--only LABEL]...\n");
+                 "--ref PATH [--runs N] [--huge-runs N] [--cold-runs N] [--cores N] "
+                 "[--tree NAME]... [--cold-tree NAME]... [--only LABEL]...\n");
     return 2;
   }
-  for (const auto &name : o.tree_names) bench_tree(o, name, false);
+  if (!choose_cpus(o.cores)) {
+    std::fprintf(stderr, "bench_runner: the runner may not use %d CPUs\n", o.cores);
+    return 2;
+  }
+  std::map<std::string, std::vector<double>> peaks;
+  for (const auto &name : o.tree_names) peaks[name] = bench_tree(o, name, false);
+  if (peaks.count("large") && peaks.count("huge"))
+    print_margin(make_commands(o), *find_tree_kind("large"), peaks["large"],
+                 *find_tree_kind("huge"), peaks["huge"]);
   if (o.cold_runs > 0)
     for (const auto &name : o.cold_tree_names) bench_tree(o, name, true);
   return 0;

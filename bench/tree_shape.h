@@ -20,7 +20,8 @@ struct tree_kind {
   uint64_t seed;
 };
 
-// medium, deep, wide and huge; nullptr for any other name.
+// medium, deep, wide, large (shaped as huge) and huge; nullptr for any
+// other name.
 const tree_kind *find_tree_kind(const std::string &name);
 const std::vector<tree_kind> &tree_kinds();
 

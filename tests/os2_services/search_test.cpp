@@ -12,6 +12,7 @@
 
 #include "platform/os2/host/dir_reader.h"
 #include "platform/os2/host/dos_host.h"
+#include "platform/os2/host/read_ahead.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -51,8 +52,14 @@ int open_fd_count()
 int in_child(const std::function<int()> &body)
 {
   pid_t pid = fork();
-  if (pid == 0)
+  if (pid == 0) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer can't start threads in a child forked from a process
+    // with threads: the child reads without read-ahead.
+    read_ahead_configure(0, read_ahead_max_listings, read_ahead_max_bytes);
+#endif
     _exit(body());
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;

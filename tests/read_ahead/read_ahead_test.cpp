@@ -259,6 +259,10 @@ size_t entries_of(const char *pattern)
 // not wait for workers it doesn't have.
 TEST_F(ReadAheadTest, ChildOfForkReadsForItself)
 {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer can't start threads in a child forked from a process with "
+                  "threads";
+#endif
   char dir[] = "/tmp/kel_read_ahead_fork_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   ASSERT_EQ(chmod(dir, 0755), 0);

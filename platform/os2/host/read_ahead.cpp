@@ -15,6 +15,7 @@
 #include "platform/os2/host/read_ahead.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <string.h>
 
 #include <algorithm>
@@ -504,10 +505,17 @@ void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_byte
   s.work.notify_all();
 }
 
-// As many workers as the machine has cores. Weak, so that the program built
+// One worker for each CPU the process may run on (taskset and a cgroup's
+// cpuset narrow them), and none when there is one: a worker could then only
+// take turns with the program's thread. Weak, so that the program built
 // without read-ahead can link its own definition instead.
 __attribute__((weak)) unsigned read_ahead_workers()
 {
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores ? cores : 1;
+  cpu_set_t cpus;
+  unsigned n = 0;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+    n = (unsigned)CPU_COUNT(&cpus);
+  else
+    n = std::thread::hardware_concurrency();
+  return n > 1 ? n : 0;
 }
