@@ -14,22 +14,47 @@ static char invalid_drive()
   return 0;
 }
 
-// Only the first character of the first argument counts. It is taken as a
-// signed character, so a byte above 127 is below 'A' and invalid.
-char choose_drive(int argc, char **argv)
+// Only the first character of the argument counts. It is taken as a signed
+// character, so a byte above 127 is below 'A' and invalid.
+static char drive_letter(const char *arg)
 {
-  if (argc > 1) {
-    int c = (signed char)argv[1][0];
-    if (c >= 'a' && c <= 'z')
-      c = c - 'a' + 'A';
-    if (c < 'A' || c > 'Z')
-      return invalid_drive();
-    return (char)c;
-  }
+  int c = (signed char)arg[0];
+  if (c >= 'a' && c <= 'z')
+    c = c - 'a' + 'A';
+  if (c < 'A' || c > 'Z')
+    return invalid_drive();
+  return (char)c;
+}
+
+static char current_drive()
+{
   sword drive = get_current_drive();
   if (drive < 0 || drive > 'Z' - 'A')
     return invalid_drive();
   return (char)('A' + drive);
+}
+
+// Neither '/' nor '.' can be a drive letter, so such an argument may name a
+// directory; "/?" asks for the usage instead.
+static bool names_directory(const char *arg)
+{
+  return (arg[0] == '/' || arg[0] == '.') && strcmp(arg, "/?") != 0;
+}
+
+// Only the first argument is looked at.
+char choose_drive(int argc, char **argv)
+{
+  if (argc <= 1)
+    return current_drive();
+  const char *arg = argv[1];
+  if (names_directory(arg)) {
+    const uword answer = take_directory(arg);
+    if (answer == directory_taken)
+      return current_drive();
+    if (answer == directory_refused)
+      return 0;
+  }
+  return drive_letter(arg);
 }
 
 // The size text of used is written into the sentence before the size text of

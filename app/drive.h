@@ -7,7 +7,9 @@
 constexpr size_t summary_size = 80;
 
 // The drive letter from the command line, or the current drive without an
-// argument; 0 after the invalid-letter message on standard output.
+// argument or when the argument names a directory the system takes as the
+// current drive; 0 after the invalid-letter message on standard output, or
+// after the system said why it refused the directory.
 char choose_drive(int argc, char **argv);
 // Forms the summary of the drive into text (summary_size bytes); 1, or 0 when
 // the drive's size can't be had.

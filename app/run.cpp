@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "app/drive.h"
+#include "app/usage.h"
 #include "core/dir_table.h"
 #include "core/report.h"
 #include "platform/console.h"
@@ -61,6 +62,8 @@ uword form_status(char letter, char *status)
 
 int run_kelvorit(int argc, char **argv)
 {
+  if (answer_usage(argc, argv))
+    return 0;
   const char letter = choose_drive(argc, argv);
   if (letter == 0)
     return 1;

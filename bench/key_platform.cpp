@@ -22,6 +22,10 @@ void key_script_set(const std::vector<uword> &keys) {
 
 const std::vector<double> &key_script_times() { return asked; }
 
+uword take_directory(const char *) { return directory_not_taken; }
+
+const char *directory_usage() { return ""; }
+
 sword get_current_drive() { return 2; }
 
 bytes64 get_disk_space(uword, bytes64 *) { return 0; }

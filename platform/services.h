@@ -29,6 +29,21 @@ enum : uword {
   key_f1 = 0x3B00,
 };
 
+// A command-line argument that names a directory (it begins with '/' or
+// '.', which no drive letter does). Where the system can show a directory as
+// a drive, the directory becomes the current drive; where it can't, the
+// argument is not taken and stays what it was, an invalid drive letter.
+enum : uword {
+  directory_not_taken = 0,
+  directory_taken = 1,    // the directory is the current drive now
+  directory_refused = 2,  // no directory that can be read; the reason is
+                          // on standard error
+};
+uword take_directory(const char *path);
+// The usage's lines on the directory argument, each ending in a newline; ""
+// where take_directory takes none.
+const char *directory_usage();
+
 // Number of the current drive, 0 = A; -1 when it can't be had.
 sword get_current_drive();
 

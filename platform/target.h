@@ -24,6 +24,11 @@ constexpr size_t tree_prefix_size = 20;  // guides of the ancestors of a line
 constexpr uword max_dir_slots = 2520;    // slot 0 included
 constexpr size_t max_line_table_bytes = 65535;
 constexpr char title_text[] = " Kelvorith V1.0 DOS ";
+// The command's name, and the arguments that ask for its usage and for its
+// version, separated by blanks ("" for none).
+constexpr char program_name[] = "KELVORIT";
+constexpr char usage_arguments[] = "/?";
+constexpr char version_arguments[] = "";
 
 #elif defined(KELVORIT_TARGET_OS2)
 
@@ -37,6 +42,9 @@ constexpr size_t tree_prefix_size = 256;
 constexpr uword max_dir_slots = UINT32_MAX;  // no limit but the index width
 constexpr size_t max_line_table_bytes = SIZE_MAX;
 constexpr char title_text[] = " Kelvorith V1.0 OS/2";
+constexpr char program_name[] = "kelvorit";
+constexpr char usage_arguments[] = "/? -h --help";
+constexpr char version_arguments[] = "-V --version";
 
 #else
 #error "build for KELVORIT_TARGET_DOS or KELVORIT_TARGET_OS2"

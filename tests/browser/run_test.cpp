@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,135 @@ TEST_F(Run, DriveWithoutSubdirectoriesShowsOneLine)
   EXPECT_EQ(line_count, 1u);
   EXPECT_EQ(text(screens[0], 5, 3, 6), " C: ");
   EXPECT_EQ(text(screens[0], 6, 3, 77), std::string(75, ' '));
+}
+
+// What the arguments that ask about the program give in each build: the
+// usage, the version, or (an error today, and still one) the invalid-letter
+// message. The DOS build takes "/?" alone, as DOS commands do.
+enum answer { usage, version, invalid };
+struct usage_case {
+  const char *arg;
+  answer dos;
+  answer os2;
+};
+
+const usage_case usage_cases[] = {
+    {"/?", usage, usage},
+    {"-h", invalid, usage},
+    {"--help", invalid, usage},
+    {"-V", invalid, version},
+    {"--version", invalid, version},
+    {"/?x", invalid, invalid},
+    {"-?", invalid, invalid},
+    {"-help", invalid, invalid},
+    {"--HELP", invalid, invalid},
+    {"-v", invalid, invalid},
+    {"--", invalid, invalid},
+    {"-", invalid, invalid},
+};
+
+#if defined(KELVORIT_TARGET_DOS)
+constexpr bool dos_build = true;
+#else
+constexpr bool dos_build = false;
+#endif
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+TEST_F(Run, UsageAndVersionArePrintedWithoutTouchingTheScreenOrTheDrive)
+{
+  small_drive();
+  const std::string name = program_name;
+  for (const usage_case &c : usage_cases) {
+    SCOPED_TRACE(c.arg);
+    screens.clear();
+    user_screen(80, 25);
+    const answer expected = dos_build ? c.dos : c.os2;
+
+    EXPECT_EQ(run({name, c.arg, "c"}), expected == invalid ? 1 : 0);
+
+    if (expected == usage)
+      EXPECT_EQ(output.rfind(name + " " + KELVORIT_VERSION + ": ", 0), 0u) << output;
+    else if (expected == version)
+      EXPECT_EQ(output, name + " " + KELVORIT_VERSION + "\n");
+    else
+      EXPECT_EQ(output, invalid_letter);
+    expect_untouched();
+  }
+}
+
+// The usage fits a DOS screen of 25 rows with the prompt below it, with the
+// lines a platform adds on its directory argument among the arguments.
+TEST_F(Run, UsageFitsTwentyFourLinesOfSeventyNineColumns)
+{
+  const std::string widest(79, 'w');
+  fake_set_directory_usage(widest + "\n" + widest + "\n");
+
+  EXPECT_EQ(run({"kelvorit", "/?"}), 0);
+
+  const std::vector<std::string> lines = lines_of(output);
+  EXPECT_LE(lines.size(), 24u);
+  EXPECT_EQ(output.back(), '\n');
+  for (const std::string &line : lines)
+    EXPECT_LE(line.size(), 79u) << line;
+  size_t letters = 0, platform = 0, help = 0;
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (lines[i].rfind("  A to Z ", 0) == 0)
+      letters = i;
+    if (lines[i] == widest && !platform)
+      platform = i;
+    if (lines[i].rfind(std::string("  ") + usage_arguments + " ", 0) == 0)
+      help = i;
+  }
+  EXPECT_TRUE(letters && platform == letters + 1 && help == platform + 2) << output;
+  for (const char *key : {"Enter", "Esc", "PgUp", "Exit status"})
+    EXPECT_NE(output.find(key), std::string::npos) << key;
+}
+
+TEST_F(Run, DirectoryTheSystemTakesIsShownAsItsCurrentDrive)
+{
+  small_drive();
+  fake_set_disk_space(2, 4000, 1000);
+  fake_set_current_drive(0);
+  fake_set_directory_answer(directory_taken, 2);
+
+  EXPECT_EQ(run({"kelvorit", "/home/user"}), 0);
+
+  EXPECT_EQ(fake_directories(), std::vector<std::string>{"/home/user"});
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(fake_patterns().front(), "C:\\*.*");
+  EXPECT_EQ(text(screens[0], 5, 3, 6), " C: ");
+  EXPECT_EQ(text(screens[0], 6, 3, 9), "+\xC3\xC4" "DOS ");
+  expect_status_line(screens[0], summary);
+  expect_user_screen();
+  EXPECT_EQ(output, "");
+}
+
+TEST_F(Run, DirectoryTheSystemRefusesOrCannotTakeEndsWithStatusOne)
+{
+  const struct {
+    uword answer;
+    const char *out;
+  } cases[] = {{directory_refused, ""}, {directory_not_taken, invalid_letter}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.answer);
+    fake_reset();
+    small_drive();
+    fake_set_directory_answer(c.answer);
+
+    EXPECT_EQ(run({"kelvorit", "./missing"}), 1);
+
+    EXPECT_EQ(fake_directories(), std::vector<std::string>{"./missing"});
+    EXPECT_EQ(output, c.out);
+    expect_untouched();
+  }
 }
 
 struct incomplete_case {

@@ -87,6 +87,45 @@ TEST_F(CoreTest, CurrentDriveThatCannotBeHadIsAnInvalidLetter)
   }
 }
 
+struct directory_case {
+  const char *arg;
+  uword answer;     // what the system answers when asked
+  bool asked;       // whether the system is asked at all
+  char letter;      // 0: none
+  bool invalid;     // the invalid-letter message is printed
+};
+
+// The system answers a directory it takes by making it drive D here, so
+// that the chosen letter shows the current drive was asked again.
+const directory_case directory_cases[] = {
+    {"/usr", directory_taken, true, 'D', false},
+    {".", directory_taken, true, 'D', false},
+    {"..", directory_taken, true, 'D', false},
+    {"./src", directory_taken, true, 'D', false},
+    {".hidden", directory_taken, true, 'D', false},
+    {"/", directory_taken, true, 'D', false},
+    {"/usr", directory_refused, true, 0, false},
+    {"/usr", directory_not_taken, true, 0, true},
+    {".", directory_not_taken, true, 0, true},
+    {"/?", directory_taken, false, 0, true},
+    {"c", directory_taken, false, 'C', false},
+    {"-h", directory_taken, false, 0, true},
+    {"\\usr", directory_taken, false, 0, true},
+};
+
+TEST_F(CoreTest, ArgumentBeginningWithSlashOrDotIsOfferedToTheSystemAsADirectory)
+{
+  for (const directory_case &c : directory_cases) {
+    SCOPED_TRACE(std::string(c.arg) + ", answer " + std::to_string(c.answer));
+    fake_reset();
+    fake_set_directory_answer(c.answer, 3);
+    choice got = choose({c.arg, "e"});
+    EXPECT_EQ(got.letter, c.letter);
+    EXPECT_EQ(got.out, c.invalid ? invalid_message : "");
+    EXPECT_EQ(fake_directories(), c.asked ? std::vector<std::string>{c.arg} : std::vector<std::string>{});
+  }
+}
+
 struct summary_case {
   char letter;
   bytes64 total;

@@ -35,6 +35,10 @@ struct fake_state {
   uword cursor_get = 0x0607;
   uword cursor_set = 0xFFFF;
   std::function<uword(const char *, uword *)> char_rule;
+  uword directory_answer = directory_not_taken;
+  sword directory_drive = 2;
+  std::vector<std::string> directories;
+  std::string directory_usage;
 };
 
 fake_state &state()
@@ -132,6 +136,22 @@ int fake_overlapping_searches()
   return state().overlaps;
 }
 
+void fake_set_directory_answer(uword answer, sword drive)
+{
+  state().directory_answer = answer;
+  state().directory_drive = drive;
+}
+
+const std::vector<std::string> &fake_directories()
+{
+  return state().directories;
+}
+
+void fake_set_directory_usage(const std::string &lines)
+{
+  state().directory_usage = lines;
+}
+
 void fake_push_keys(const std::vector<uword> &keys)
 {
   state().keys.insert(state().keys.end(), keys.begin(), keys.end());
@@ -155,6 +175,20 @@ void fake_set_cursor_shape(uword shape)
 void fake_set_text_char_size(std::function<uword(const char *, uword *)> rule)
 {
   state().char_rule = std::move(rule);
+}
+
+uword take_directory(const char *path)
+{
+  fake_state &s = state();
+  s.directories.push_back(path);
+  if (s.directory_answer == directory_taken)
+    s.current_drive = s.directory_drive;
+  return s.directory_answer;
+}
+
+const char *directory_usage()
+{
+  return state().directory_usage.c_str();
 }
 
 sword get_current_drive()

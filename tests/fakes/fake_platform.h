@@ -26,6 +26,15 @@ const std::vector<std::string> &fake_patterns();
 // Searches started while the one before was still open (no find_close).
 int fake_overlapping_searches();
 
+// How take_directory answers: directory_not_taken (the default, as DOS
+// does), directory_taken (the directory becomes current drive drive) or
+// directory_refused.
+void fake_set_directory_answer(uword answer, sword drive = 2);
+// Every path given to take_directory, in order.
+const std::vector<std::string> &fake_directories();
+// What directory_usage gives; "" by default.
+void fake_set_directory_usage(const std::string &lines);
+
 // Keys handed out by read_key in order; Esc once they run out.
 void fake_push_keys(const std::vector<uword> &keys);
 // Called at each read_key before the key is handed out.

@@ -1,0 +1,72 @@
+// The usage and the version. The text is the same for every build but for
+// the command's name and the arguments it takes, which come from the target
+// and from the platform, and it fits a 24-line screen of 80 columns.
+#include "app/usage.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "platform/services.h"
+
+namespace {
+
+const char what_it_does[] =
+    "It scans the whole directory tree of the drive, then lists it with a line per\n"
+    "directory: a bar of its share of all bytes, its files, size and percentage.\n"
+    "The status line tells how full the drive is.\n"
+    "\n"
+    "Only the first argument counts:\n"
+    "  (none)        the current drive\n"
+    "  A to Z        that drive, by the first character alone: c, C:, c:\\temp\n";
+
+const char keys_and_statuses[] =
+    "\n"
+    "Keys: Up, Down, PgUp, PgDn, Home and End move; Enter folds or unfolds the\n"
+    "selected directory, + unfolds it, - folds it; Esc quits.\n"
+    "\n"
+    "Exit status: 0 after Esc, 1 for an invalid argument, 2 when it cannot run\n"
+    "(not enough memory, a screen or current directory it can't use).\n";
+
+// Whether arg is one of the blank-separated words of list.
+bool is_one_of(const char *arg, const char *list)
+{
+  const size_t length = strlen(arg);
+  for (const char *word = list; *word;) {
+    const char *blank = strchr(word, ' ');
+    const size_t n = blank ? (size_t)(blank - word) : strlen(word);
+    if (n != 0 && n == length && memcmp(word, arg, n) == 0)
+      return true;
+    word += blank ? n + 1 : n;
+  }
+  return false;
+}
+
+void print_usage()
+{
+  printf("%s %s: how the space of a drive is spread over its directories\n\n", program_name,
+         KELVORIT_VERSION);
+  printf("Usage: %s [argument]\n\n", program_name);
+  printf("%s", what_it_does);
+  printf("%s", directory_usage());
+  printf("  %-13s this text\n", usage_arguments);
+  if (version_arguments[0])
+    printf("  %-13s the version\n", version_arguments);
+  printf("%s", keys_and_statuses);
+}
+
+}  // namespace
+
+uword answer_usage(int argc, char **argv)
+{
+  if (argc <= 1)
+    return 0;
+  if (is_one_of(argv[1], usage_arguments)) {
+    print_usage();
+    return 1;
+  }
+  if (is_one_of(argv[1], version_arguments)) {
+    printf("%s %s\n", program_name, KELVORIT_VERSION);
+    return 1;
+  }
+  return 0;
+}

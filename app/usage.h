@@ -1,0 +1,12 @@
+// The arguments that ask about the program itself: its usage and its
+// version.
+#ifndef KELVORIT_USAGE_H
+#define KELVORIT_USAGE_H
+
+#include "platform/target.h"
+
+// When the first argument asks for the usage or the version, writes it on
+// standard output and returns 1; otherwise writes nothing and returns 0.
+uword answer_usage(int argc, char **argv);
+
+#endif
