@@ -304,6 +304,27 @@ case $case_name in
     compare_with_host
     finished=1
     ;;
+  usage)
+    small_tree
+    run_dos "$exe" "/?"
+    expect_status 0
+    [ "$(key_reads)" = 0 ] || fail "the program read keys"
+    expect_restored
+    tr -d '\r' < "$work/OUT.TXT" > "$dir/usage.txt"
+    [ "$(wc -l < "$dir/usage.txt")" -le 24 ] || fail "the usage has more than 24 lines"
+    [ "$(wc -L < "$dir/usage.txt")" -le 79 ] || fail "the usage has lines wider than 79 columns"
+    [[ "$(head -n 1 "$dir/usage.txt")" == "KELVORIT "[0-9]*": how the space of a drive is spread"* ]] ||
+      fail "the usage's first line is '$(head -n 1 "$dir/usage.txt")'"
+    grep -qx '  /?            this text' "$dir/usage.txt" || fail "the usage does not name /?"
+    ! grep -qe '--help\|--version\|/dir' "$dir/usage.txt" || fail "the usage names arguments DOS does not take"
+    # DOS has drives alone: a directory stays an invalid drive letter.
+    rm -f "$work/RESULT.BIN" "$work/OUT.TXT"
+    run_dos "$exe" .
+    expect_status 1
+    expect_output "Specified drive letter is invalid."
+    expect_restored
+    finished=1
+    ;;
   *)
     fail "no such case"
     ;;
