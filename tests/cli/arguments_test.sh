@@ -19,17 +19,7 @@ cleanup() {
 trap cleanup EXIT
 chmod 755 "$work"
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/check.sh"
 
 # The fixture, on a file system of its own where /dev/shm is one, so that
 # the summary shows whose drive it is:
@@ -216,5 +206,4 @@ check "kelvorit through a symbolic link to the fixture" \
 check "the letter c keeps its meaning" on_screen letter "$fixture" "$fixture_rows" c
 check "and C:" on_screen letter_colon "$fixture" "$fixture_rows" C:
 
-echo "$failures failed"
-[ "$failures" = 0 ]
+checks_done

@@ -20,17 +20,7 @@ for tool in mandoc lintian dpkg-shlibdeps dpkg-deb dpkg-parsechangelog cpack; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps)"
 done
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/check.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -84,5 +74,4 @@ lintian "$deb" >"$work/lintian.log" 2>&1
 sed 's/^/  lintian: /' "$work/lintian.log"
 check "lintian reports no error" eval '! grep -q "^E:" "$work/lintian.log"'
 
-echo "$failures failed"
-[ "$failures" = 0 ]
+checks_done
