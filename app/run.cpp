@@ -40,9 +40,19 @@ void append_text(char *status, const char *text)
   snprintf(status + used, status_size - used, "%s", text);
 }
 
+// The note on the directories that could not be read, after what the status
+// line already says or alone.
+void append_unreadable(char *status, uword count)
+{
+  const size_t used = strlen(status);
+  snprintf(status + used, status_size - used, "%s%lu %s could not be read", used ? " - " : " ",
+           (unsigned long)count, count == 1 ? "directory" : "directories");
+}
+
 // The status line after the scan: the drive summary, then the note that the
-// list is incomplete when the scan had to leave directories out, cut to the
-// screen's width. 0 when there is nothing to say.
+// list is incomplete when the scan had to leave directories out, and the
+// number of directories that could not be read, cut to the screen's width.
+// 0 when there is nothing to say.
 uword form_status(char letter, char *status)
 {
   char summary[summary_size];
@@ -52,6 +62,8 @@ uword form_status(char letter, char *status)
     append_text(status, summary);
   if (scan_incomplete)
     append_text(status, has_summary ? incomplete_after_summary : incomplete_alone);
+  if (unreadable_dirs)
+    append_unreadable(status, unreadable_dirs);
   const size_t cols = (size_t)screen_cols();
   if (cols < strlen(status))
     status[cols] = 0;

@@ -1,7 +1,7 @@
 // The directory table, one record per directory, and the scan that fills it.
 // Records are addressed by index; index 0 stands for no record and the root is
 // record 1. A directory's subdirectories are consecutive records, sorted by
-// name.
+// name. The names live in a pool of their own, each taking only its length.
 #ifndef KELVORIT_DIR_TABLE_H
 #define KELVORIT_DIR_TABLE_H
 
@@ -13,17 +13,47 @@ struct dir_record {
   uword child_count;
   uword file_count;    // files directly in the directory
   bytes64 byte_count;  // their bytes
-  uword collapsed;     // 1 when the subtree is folded into its line
-  char name[name_size];
+  // The directory's files and bytes with those of every directory below it,
+  // as sum_subtrees leaves them.
+  bytes64 tree_bytes;
+  uint32_t tree_files;
+  uword name;       // offset of the name in name_pool
+  uword collapsed;  // 1 when the subtree is folded into its line
 };
 
 extern dir_record *dir_table;
 extern uword dir_count;      // slots in use, slot 0 included
 extern uword dir_capacity;   // slots the table has room for
+extern char *name_pool;      // the records' names, each zero-terminated
+extern uword name_bytes;     // bytes of the pool in use
+extern uword name_capacity;  // bytes the pool has room for
 extern bytes64 grand_total;  // bytes of all files counted
 // Set when the table could not grow and the scan left directories out.
 extern uword scan_incomplete;
-extern char search_path[search_path_size];
+// Directories below the first one scanned whose search failed, or whose
+// pattern could not be formed: they show no files and no subdirectories.
+extern uword unreadable_dirs;
+// The search pattern of the directory being read.
+extern char *search_path;
+
+inline const char *dir_name(uword index)
+{
+  return name_pool + dir_table[index].name;
+}
+
+// Byte counts add up to at most the largest count rather than wrapping.
+inline bytes64 add_bytes(bytes64 a, bytes64 b)
+{
+  bytes64 sum = a + b;
+  return sum < a ? ~(bytes64)0 : sum;
+}
+
+// The subdirectory after i in its parent's block, or 0 when i is the last.
+inline uword next_sibling(uword i)
+{
+  const dir_record *p = &dir_table[dir_table[i].parent];
+  return i + 1 < p->first_child + p->child_count ? (uword)(i + 1) : 0;
+}
 
 // Appends a record with the given name; its index, or 0 when none could be
 // appended (the records already there stay valid).
@@ -32,7 +62,11 @@ uword add_dir(const char *name);
 // when it doesn't fit.
 uword make_search_path(uword index);
 int compare_dir_names(const void *a, const void *b);
-// Reads directory index and, recursively, everything below it.
+// Reads directory index and, depth-first, everything below it.
 void scan_dir(uword index);
+// Fills every record's tree_bytes and tree_files.
+void sum_subtrees();
+// The directory's distance from the root, which has depth 0.
+uword dir_depth(uword index);
 
 #endif

@@ -1,25 +1,30 @@
 // The report lines: the visible part of the tree flattened in pre-order, each
-// with its display text, counts and share of all bytes.
+// with its counts and share of all bytes. A fold or unfold changes only the
+// lines it takes out or puts in; the widths of the list are kept up to date
+// by counting how many lines have each width.
 #include "core/report.h"
 
 #include <stdlib.h>
 #include <string.h>
 
 #include "core/dir_table.h"
-#include "platform/services.h"
+#include "core/line_text.h"
 
 report_line *line_table = 0;
 uword line_count = 0;
 uword name_width = 0;
+uword files_width = min_files_width;
 float max_percent = 0.0f;
 uword first_build = 1;
-char tree_prefix[tree_prefix_size];
 
-// The text being built: bytes used, and set once a character did not fit,
-// after which nothing more is appended, so a text is cut at a character
-// boundary. Kept here rather than on the stack of the recursion.
-static size_t text_len;
-static uword text_full;
+// Lines of the current list by the width of their text in columns: a
+// character takes at most two columns, so no text is wider than twice its
+// bytes.
+static const uword widest_text = 2 * (text_size - 1);
+static uword lines_of_width[widest_text + 1];
+// Lines of the current list by the number of digits of their file count.
+static const uword count_digits = 10;
+static uword lines_of_digits[count_digits + 1];
 
 // Without a root record there is no list to hold, and none is allocated.
 uword alloc_lines()
@@ -34,95 +39,47 @@ uword alloc_lines()
   return 1;
 }
 
-// Appends the size bytes at s to the line's text if they fit whole.
-static uword append_bytes(report_line *line, const char *s, size_t size)
+static uword text_width(const report_line *line)
 {
-  if (text_full || text_len + size >= text_size) {
-    text_full = 1;
-    return 0;
-  }
-  memcpy(line->text + text_len, s, size);
-  text_len += size;
-  line->text[text_len] = 0;
-  return 1;
+  const size_t width = (size_t)line->name_col + line->name_len;
+  return (uword)(width < widest_text ? width : widest_text);
 }
 
-static void append_char(report_line *line, char c)
+static uword digits_of(uint32_t count)
 {
-  append_bytes(line, &c, 1);
+  uword digits = 1;
+  for (; count >= 10; count /= 10)
+    ++digits;
+  return digits;
 }
 
-// Appends the name, a character at a time; a byte that can't be shown
-// becomes "?". name_len counts the columns of what was kept.
-static void append_name(report_line *line, const char *name)
+// Counts line into the widths of the list, which can only grow by it.
+static void count_in(const report_line *line)
 {
-  size_t left = strlen(name);
-  while (left) {
-    unsigned char b = (unsigned char)*name;
-    uword cols = 1;
-    uword size = 0;
-    if (b >= 32 && b != 127)
-      size = text_char_size(name, &cols);
-    if (size == 0 || size > left) {
-      if (!append_bytes(line, "?", 1))
-        return;
-      line->name_len += 1;
-      size = 1;
-    } else {
-      if (!append_bytes(line, name, size))
-        return;
-      line->name_len += cols;
-    }
-    name += size;
-    left -= size;
-  }
+  const uword width = text_width(line);
+  const uword digits = digits_of(line->files);
+  ++lines_of_width[width];
+  ++lines_of_digits[digits];
+  if (width > name_width)
+    name_width = width;
+  if (digits > files_width)
+    files_width = digits;
 }
 
-// Appends the guides of the line's ancestors, 2 × (depth − 1) characters:
-// those tree_prefix holds, then blanks for levels deeper than it keeps.
-static void append_guides(report_line *line, uword depth)
+// Counts line out; settle_widths then brings the widths down to what the
+// lines left need.
+static void count_out(const report_line *line)
 {
-  size_t want = 2 * (size_t)(depth - 1);
-  size_t k = 0;
-  for (; tree_prefix[k]; ++k)
-    append_char(line, tree_prefix[k]);
-  for (; k < want; ++k)
-    append_char(line, ' ');
+  --lines_of_width[text_width(line)];
+  --lines_of_digits[digits_of(line->files)];
 }
 
-// Indicator, guides, connector and name of directory i at depth.
-static void build_text(report_line *line, uword i, uword depth, uword is_last)
+static void settle_widths()
 {
-  const dir_record *r = &dir_table[i];
-  text_len = 0;
-  text_full = 0;
-  line->text[0] = 0;
-  line->name_len = 0;
-  if (r->child_count)
-    append_char(line, r->collapsed ? '+' : '-');
-  else
-    append_char(line, ' ');
-  if (depth > 1)
-    append_guides(line, depth);
-  if (depth) {
-    append_char(line, is_last ? '\xC0' : '\xC3');
-    append_char(line, '\xC4');
-  }
-  line->name_col = (uword)text_len;
-  append_name(line, r->name);
-}
-
-// Writes the guide of directory i, at depth, into tree_prefix where it fits.
-static void write_guide(uword i, uword depth)
-{
-  size_t pos = 2 * (size_t)(depth - 1);
-  if (pos + 2 >= tree_prefix_size)
-    return;
-  const dir_record *p = &dir_table[dir_table[i].parent];
-  uword last = i == p->first_child + p->child_count - 1;
-  tree_prefix[pos] = last ? ' ' : '\xB3';
-  tree_prefix[pos + 1] = ' ';
-  tree_prefix[pos + 2] = 0;
+  while (name_width > 0 && lines_of_width[name_width] == 0)
+    --name_width;
+  while (files_width > min_files_width && lines_of_digits[files_width] == 0)
+    --files_width;
 }
 
 static float percent_of(bytes64 bytes)
@@ -132,58 +89,121 @@ static float percent_of(bytes64 bytes)
   return (float)((double)bytes / (double)grand_total * 100.0);
 }
 
-void sum_subtree(uword index, report_line *line)
+// A folded line stands for its whole subtree, an unfolded one for its own
+// files.
+static void set_counts(report_line *line)
 {
-  const dir_record *r = &dir_table[index];
-  line->files += r->file_count;
-  line->bytes += r->byte_count;
-  for (uword k = 0; k < r->child_count; ++k)
-    sum_subtree(r->first_child + k, line);
+  const dir_record *r = &dir_table[line->dir];
+  line->files = r->collapsed ? r->tree_files : r->file_count;
+  line->bytes = r->collapsed ? r->tree_bytes : r->byte_count;
+  line->percent = percent_of(line->bytes);
 }
 
-void emit_lines(uword index, uword depth, uword is_last)
+static void put_line(report_line *line, uword i, uword depth)
 {
-  report_line *line = &line_table[line_count++];
-  const dir_record *r = &dir_table[index];
-  line->dir = index;
-  build_text(line, index, depth, is_last);
-  if (line->name_col + line->name_len > name_width)
-    name_width = line->name_col + line->name_len;
-  if (r->collapsed) {
-    line->files = 0;
-    line->bytes = 0;
-    sum_subtree(index, line);
-  } else {
-    line->files = r->file_count;
-    line->bytes = r->byte_count;
+  line->dir = i;
+  line->name_col = text_prefix_length(depth);
+  line->name_len = name_columns(dir_name(i), line->name_col);
+  set_counts(line);
+  count_in(line);
+}
+
+// The directory after i in the list's order within the subtree of top, or
+// 0 past its end: i's first subdirectory when i is unfolded, else the next
+// subdirectory of i's parent or of its nearest ancestor below top that has
+// one. *depth follows the directory returned.
+static uword next_shown(uword top, uword i, uword *depth)
+{
+  const dir_record *r = &dir_table[i];
+  if (r->child_count && !r->collapsed) {
+    ++*depth;
+    return r->first_child;
   }
-  line->percent = percent_of(line->bytes);
-  if (line->percent > max_percent)
-    max_percent = line->percent;
-  if (r->child_count == 0 || r->collapsed)
-    return;
-  for (uword k = 0; k < r->child_count; ++k) {
-    if (depth)
-      write_guide(index, depth);
-    emit_lines(r->first_child + k, depth + 1, k + 1 == r->child_count);
+  for (; i != top; i = dir_table[i].parent, --*depth) {
+    const uword next = next_sibling(i);
+    if (next)
+      return next;
   }
+  return 0;
+}
+
+// Lines that directory top, unfolded, shows below its own.
+static uword lines_below(uword top)
+{
+  uword count = 0;
+  uword depth = 0;
+  for (uword i = next_shown(top, top, &depth); i; i = next_shown(top, i, &depth))
+    ++count;
+  return count;
 }
 
 // The bar scale is fixed by the first list; later lists keep it, so that
-// every bar of the run is drawn to the same scale.
+// every bar of the run is drawn to the same scale. The root's line shows no
+// fold indicator: it can't be folded.
 void rebuild_lines(uword root)
 {
   if (!line_table)
     return;
+  sum_subtrees();
   float kept = max_percent;
   line_count = 0;
   name_width = 0;
+  files_width = min_files_width;
+  memset(lines_of_width, 0, sizeof lines_of_width);
+  memset(lines_of_digits, 0, sizeof lines_of_digits);
   max_percent = 0.0f;
-  tree_prefix[0] = 0;
-  emit_lines(root, 0, 0);
+  uword depth = 0;
+  for (uword i = root; i; i = next_shown(root, i, &depth)) {
+    report_line *line = &line_table[line_count++];
+    put_line(line, i, depth);
+    if (line->percent > max_percent)
+      max_percent = line->percent;
+  }
   if (first_build)
     first_build = 0;
   else
     max_percent = kept;
-  line_table[0].text[0] = ' ';
+}
+
+// Takes out the count lines behind line at, which the fold has hidden.
+static void take_out_lines(uword at, uword count)
+{
+  for (uword k = at; k < at + count; ++k)
+    count_out(&line_table[k]);
+  memmove(&line_table[at], &line_table[at + count],
+          (size_t)(line_count - at - count) * sizeof(report_line));
+  line_count = (uword)(line_count - count);
+}
+
+// Puts in behind line at the count lines that unfolding directory top shows
+// below its own.
+static void put_in_lines(uword at, uword top, uword count)
+{
+  memmove(&line_table[at + count], &line_table[at],
+          (size_t)(line_count - at) * sizeof(report_line));
+  line_count = (uword)(line_count + count);
+  uword depth = dir_depth(top);
+  for (uword i = next_shown(top, top, &depth); i; i = next_shown(top, i, &depth))
+    put_line(&line_table[at++], i, depth);
+}
+
+void set_line_fold(uword line_no, uword collapsed)
+{
+  if (line_no < 2 || line_no > line_count)
+    return;
+  report_line *line = &line_table[line_no - 1];
+  dir_record *r = &dir_table[line->dir];
+  if (r->child_count == 0 || !r->collapsed == !collapsed)
+    return;
+  count_out(line);
+  if (collapsed) {
+    take_out_lines(line_no, lines_below(line->dir));
+    r->collapsed = 1;
+  } else {
+    r->collapsed = 0;
+    put_in_lines(line_no, line->dir, lines_below(line->dir));
+  }
+  set_counts(line);
+  count_in(line);
+  settle_widths();
 }

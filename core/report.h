@@ -1,33 +1,40 @@
 // The report lines: the visible part of the directory tree as a flat list in
-// screen order, with display texts, counts, percentages and the bar scale.
+// screen order, with counts, percentages, the widths of the longest text and
+// the largest file count, and the bar scale. A line's display text is formed
+// from the tree when it is drawn (core/line_text.h).
 #ifndef KELVORIT_REPORT_H
 #define KELVORIT_REPORT_H
 
 #include "platform/target.h"
 
 struct report_line {
-  bytes64 bytes;         // bytes of the files the line stands for
-  uint32_t files;        // number of those files
-  float percent;         // bytes as a percentage of grand_total
-  uword name_col;        // bytes before the name in text (each one column)
-  uword name_len;        // width of the name in screen columns
-  uword dir;             // index of the directory in dir_table
-  char text[text_size];  // fold indicator, tree guides, connector, name
+  bytes64 bytes;   // bytes of the files the line stands for
+  uint32_t files;  // number of those files
+  float percent;   // bytes as a percentage of grand_total
+  uword dir;       // index of the directory in dir_table
+  uword name_col;  // bytes before the name in the text (each one column)
+  uword name_len;  // width of the name in screen columns
 };
+
+// The Files column is at least this wide; a longer count widens it.
+constexpr uword min_files_width = 5;
 
 extern report_line *line_table;
 extern uword line_count;
 extern uword name_width;   // widest text of the current list, in columns
+extern uword files_width;  // digits of the largest file count of the list, at least 5
 extern float max_percent;  // bar scale, fixed by the first build
 extern uword first_build;  // 1 until the first list has been built
-// Guides of the ancestors of the line being built.
-extern char tree_prefix[tree_prefix_size];
 
 // Allocates the line table, one line per directory; 1, or 0 without memory.
 uword alloc_lines();
-// Builds the list anew from directory root (always the root, 1).
+// Builds the list anew from directory root (always the root, 1), with every
+// directory's subtree sums.
 void rebuild_lines(uword root);
-void emit_lines(uword index, uword depth, uword is_last);
-void sum_subtree(uword index, report_line *line);
+// Folds (collapsed 1) or unfolds (0) the directory of line line_no, which is
+// not line 1 and has subdirectories, and changes only what that changes: its
+// line, and the lines of its subtree taken out or put in behind it. The
+// lines before it keep their numbers.
+void set_line_fold(uword line_no, uword collapsed);
 
 #endif

@@ -59,6 +59,15 @@ uword start_dir_ready();
 // The directory search. pattern is a drive, a directory path and "*.*".
 // 0 when an entry was found and *entry holds it; non-zero when no entry was
 // found or the search failed. Only one search is under way at a time.
+//
+// The one non-zero result with a meaning of its own is no_more_entries (18,
+// "no more files" to both DOS and OS/2): find_next_entry gives it at the end
+// of the directory, and find_first_entry for a directory that exists but has
+// no entries at all, whatever code the system itself gives for that. Every
+// other non-zero result is a search that failed: the directory could not be
+// read (missing, vanished, access refused, a pattern the system refuses), and
+// the scan counts it as such.
+constexpr uword no_more_entries = 18;
 uword find_first_entry(const char *pattern, find_entry *entry);
 uword find_next_entry(find_entry *entry);
 void find_close();
@@ -70,8 +79,8 @@ uword get_cursor_shape();
 void set_cursor_shape(uword shape);
 
 // The character that starts at s, which is not at its terminator: returns how
-// many bytes it takes and puts its width in screen columns into *cols; returns
-// 0 when the bytes there form no character that can be shown.
+// many bytes it takes and puts its width in screen columns (1 or 2) into
+// *cols; returns 0 when the bytes there form no character that can be shown.
 uword text_char_size(const char *s, uword *cols);
 
 #endif

@@ -23,6 +23,9 @@ constexpr size_t text_size = 32;         // display text of a report line
 constexpr size_t tree_prefix_size = 20;  // guides of the ancestors of a line
 constexpr uword max_dir_slots = 2520;    // slot 0 included
 constexpr size_t max_line_table_bytes = 65535;
+// Memory is tight and the tables small: the directory table and its names
+// grow by fixed steps, and the search pattern keeps to its buffer.
+constexpr uword geometric_growth = 0;
 constexpr char title_text[] = " Kelvorith V1.0 DOS ";
 // The command's name, and the arguments that ask for its usage and for its
 // version, separated by blanks ("" for none).
@@ -36,11 +39,16 @@ typedef uint32_t uword;
 typedef int32_t sword;
 
 constexpr size_t name_size = 256;  // the longest name a directory search returns
-constexpr size_t search_path_size = 4096;
+// The search pattern starts in a buffer of the system's longest path and
+// grows on the heap for longer ones.
+constexpr size_t search_path_size = 260;
 constexpr size_t text_size = 256;
 constexpr size_t tree_prefix_size = 256;
 constexpr uword max_dir_slots = UINT32_MAX;  // no limit but the index width
 constexpr size_t max_line_table_bytes = SIZE_MAX;
+// The directory table, its names and the search pattern grow by half their
+// size at a time, so that a large tree costs few moves.
+constexpr uword geometric_growth = 1;
 constexpr char title_text[] = " Kelvorith V1.0 OS/2";
 constexpr char program_name[] = "kelvorit";
 constexpr char usage_arguments[] = "/? -h --help";

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char list_header[] = " Files  Dir Size  %Total ";
-
 // Screen rows above and below the list rows: the title bar and its shadow,
 // the box's top edge, its bottom edge and shadow, and the status line.
 constexpr sword frame_rows = 7;
@@ -28,6 +26,7 @@ struct browser_state {
   uword redraw_all;
   uword redraw_selection;
   uword running;
+  uword header_width;  // files_width when the header was drawn
 };
 
 // The number of lines, kept far enough below the largest line number that a
@@ -50,16 +49,17 @@ report_line *line_at(sword line_no)
 // screen.
 uword list_bar_width()
 {
-  const sword room = (sword)(screen_cols() - 31 - (sword)list_name_width());
+  const sword room = (sword)(screen_cols() - 31 - (sword)stats_extra() - (sword)list_name_width());
   return room > 0 ? (uword)(2 * room) : 0;
 }
 
-void draw_list_frame()
+void draw_list_frame(browser_state *s)
 {
   draw_box(2, 4, (sword)(screen_cols() - 2), (sword)(screen_rows() - 2), 1, 1);
   con_set_fg(15);
-  con_goto((sword)(screen_cols() - 26), 4);
-  con_puts(list_header);
+  con_goto(stats_column(), 4);
+  print_list_header();
+  s->header_width = files_width;
 }
 
 // Every list row from top_line on; the old highlight goes with the old page.
@@ -69,18 +69,35 @@ void draw_page(browser_state *s)
   s->redraw_selection = 1;
   s->prev_cur_line = 0;
 
+  // A fold that changed the width of the Files column moves the header.
+  if (s->header_width != files_width)
+    draw_list_frame(s);
+  formed_text text;
   row_view view;
   view.row = first_list_row;
   view.line_no = (uword)s->top_line;
   view.bar_width = list_bar_width();
-  view.line = line_at(s->top_line);
+  view.text = &text;
   con_set_bg(1);
   for (sword k = 0; k < s->page_rows; k++) {
+    view.line = line_at((sword)view.line_no);
+    if (view.line)
+      form_text(view.line, &text);
     draw_line(&view);
     view.row++;
     view.line_no++;
-    view.line = line_at((sword)view.line_no);
   }
+}
+
+// The name and statistics of line line_no in the current colours.
+void draw_name_of(sword line_no, sword top_line)
+{
+  const report_line *line = line_at(line_no);
+  if (!line)
+    return;
+  formed_text text;
+  form_text(line, &text);
+  draw_line_name(line, &text, line_no, top_line);
 }
 
 // Takes the highlight off the line that had it and paints it on the selected
@@ -88,17 +105,15 @@ void draw_page(browser_state *s)
 void draw_selection(browser_state *s)
 {
   s->redraw_selection = 0;
-  const report_line *old = line_at(s->prev_cur_line);
-  if (old) {
+  if (line_at(s->prev_cur_line)) {
     con_set_bg(1);
     con_set_fg(15);
-    draw_line_name(old, s->prev_cur_line, s->prev_top_line);
+    draw_name_of(s->prev_cur_line, s->prev_top_line);
   }
-  const report_line *selected = line_at(s->cur_line);
-  if (selected) {
+  if (line_at(s->cur_line)) {
     con_set_bg(4);
     con_set_fg(14);
-    draw_line_name(selected, s->cur_line, s->top_line);
+    draw_name_of(s->cur_line, s->top_line);
   }
 }
 
@@ -117,10 +132,9 @@ dir_record *foldable_dir(const browser_state *s)
 
 // Folding keeps every line before the selected one, so cur_line stays on the
 // same directory.
-void set_fold(browser_state *s, dir_record *dir, uword collapsed)
+void set_fold(browser_state *s, uword collapsed)
 {
-  dir->collapsed = collapsed;
-  rebuild_lines(1);
+  set_line_fold((uword)s->cur_line, collapsed);
   s->redraw_all = 1;
 }
 
@@ -130,18 +144,18 @@ void act_on_key(browser_state *s, uword key)
   switch (key) {
   case key_enter:
     if (dir)
-      set_fold(s, dir, dir->collapsed ? 0 : 1);
+      set_fold(s, dir->collapsed ? 0 : 1);
     break;
   case key_esc:
     s->running = 0;
     break;
   case key_plus:
     if (dir && dir->collapsed)
-      set_fold(s, dir, 0);
+      set_fold(s, 0);
     break;
   case key_minus:
     if (dir && !dir->collapsed)
-      set_fold(s, dir, 1);
+      set_fold(s, 1);
     break;
   case key_home:
     s->cur_line = 1;
@@ -201,12 +215,12 @@ void wait_for_esc()
 
 void browse()
 {
-  browser_state s = {1, 1, (sword)(screen_rows() - frame_rows), 0, 0, 1, 0, 1};
+  browser_state s = {1, 1, (sword)(screen_rows() - frame_rows), 0, 0, 1, 0, 1, 0};
   if (s.page_rows <= 0) {
     wait_for_esc();
     return;
   }
-  draw_list_frame();
+  draw_list_frame(&s);
   while (s.running) {
     if (s.redraw_all)
       draw_page(&s);

@@ -15,6 +15,8 @@
 // end of a character begun by the bytes before it.
 static const int cut_mark = 0xAF;
 
+static const char list_header[] = " Files  Dir Size  %Total ";
+
 // How much of a line's text fits the names' column.
 struct text_fit {
   uword bytes;  // bytes of text shown
@@ -22,31 +24,44 @@ struct text_fit {
   uword cut;    // 1 when the rest is left off and the mark follows
 };
 
+uword stats_extra()
+{
+  return files_width > min_files_width ? (uword)(files_width - min_files_width) : 0;
+}
+
+sword stats_column()
+{
+  return (sword)(screen_cols() - 26 - (sword)stats_extra());
+}
+
 uword list_name_width()
 {
-  sword room = screen_cols() - 31;
+  sword room = (sword)(screen_cols() - 31 - (sword)stats_extra());
   if (room < 0)
     return 0;
   return name_width < (uword)room ? name_width : (uword)room;
 }
 
 // The prefix before name_col takes one column a byte; the name is measured a
-// character at a time, so that a cut never splits a character.
-static text_fit fit_text(const report_line *line)
+// character at a time, so that a cut never splits a character. A text cut
+// short already, having no room for its whole name, keeps its width: the
+// mark takes its last column.
+static text_fit fit_text(const report_line *line, const formed_text *text)
 {
   uword room = list_name_width();
-  text_fit fit = {(uword)strlen(line->text), (uword)(line->name_col + line->name_len), 0};
-  if (fit.cols <= room)
+  text_fit fit = {(uword)strlen(text->text), (uword)(line->name_col + line->name_len), 0};
+  if (fit.cols <= room && !text->cut)
     return fit;
-  uword keep = room > 0 ? room - 1 : 0;  // a column for the mark
+  uword shown = fit.cols < room ? fit.cols : room;
+  uword keep = shown > 0 ? shown - 1 : 0;  // a column for the mark
   fit.bytes = 0;
   fit.cols = 0;
   fit.cut = 1;
-  while (line->text[fit.bytes]) {
+  while (text->text[fit.bytes]) {
     uword size = 1;
     uword cols = 1;
     if (fit.bytes >= line->name_col) {
-      size = text_char_size(line->text + fit.bytes, &cols);
+      size = text_char_size(text->text + fit.bytes, &cols);
       if (size == 0) {  // a byte of no character still takes one cell
         size = 1;
         cols = 1;
@@ -73,21 +88,29 @@ static void put_text_part(const char *text, uword from, const text_fit *fit)
     con_putc(cut_mark);
 }
 
+// The word Files stands over the right end of the counts, however wide.
+void print_list_header()
+{
+  put_run(0x20, (sword)stats_extra());
+  con_puts(list_header);
+}
+
 void print_line_stats(const report_line *line)
 {
   const char *size = format_size(line->bytes);
-  con_printf(" %5ld  %8s  %6.2f ", (long)line->files, size, (double)line->percent);
+  con_printf(" %*lu  %8s  %6.2f ", (int)files_width, (unsigned long)line->files, size,
+             (double)line->percent);
 }
 
-void draw_line_name(const report_line *line, sword line_no, sword top_line)
+void draw_line_name(const report_line *line, const formed_text *text, sword line_no, sword top_line)
 {
   sword row = line_no - top_line + 5;
-  text_fit fit = fit_text(line);
+  text_fit fit = fit_text(line, text);
   // When the cut falls before the name, only the mark stands for it.
   uword from = line->name_col < fit.bytes ? line->name_col : fit.bytes;
   con_goto((sword)(from + 3), row);
-  put_text_part(line->text, from, &fit);
-  con_goto(screen_cols() - 26, row);
+  put_text_part(text->text, from, &fit);
+  con_goto(stats_column(), row);
   print_line_stats(line);
 }
 
@@ -131,7 +154,7 @@ static void draw_bar(const report_line *line, uword bar_width)
 // fits its buffer.
 static uword usable_bar_width(uword bar_width)
 {
-  sword room = screen_cols() - 31 - (sword)list_name_width();
+  sword room = (sword)(screen_cols() - 31 - (sword)stats_extra() - (sword)list_name_width());
   if (room < 0)
     room = 0;
   if (bar_width / 2 > (uword)room)
@@ -147,9 +170,9 @@ void draw_line(const row_view *view)
     return;
   }
   const report_line *line = view->line;
-  text_fit fit = fit_text(line);
+  text_fit fit = fit_text(line, view->text);
   con_set_fg(15);
-  put_text_part(line->text, 0, &fit);
+  put_text_part(view->text->text, 0, &fit);
   put_run(0x20, (sword)(list_name_width() + 1 - fit.cols - fit.cut));
   uword bar_width = usable_bar_width(view->bar_width);
   if (bar_width >= 20)

@@ -2,23 +2,35 @@
 #ifndef KELVORIT_ROWS_H
 #define KELVORIT_ROWS_H
 
+#include "core/line_text.h"
 #include "core/report.h"
 
 struct row_view {
-  sword row;          // screen row, 1-based
-  uword line_no;      // 1-based number of the line shown there
-  uword bar_width;    // bar area in half columns
-  report_line *line;  // entry line_no - 1; not read past line_count
+  sword row;                // screen row, 1-based
+  uword line_no;            // 1-based number of the line shown there
+  uword bar_width;          // bar area in half columns
+  report_line *line;        // entry line_no - 1; not read past line_count
+  const formed_text *text;  // the line's text; not read past line_count
 };
 
+// Columns the statistics take beyond the 25 of their header: the Files column
+// widens for a count of six digits or more, and the bar area gives the room.
+uword stats_extra();
+// Where the statistics and their header begin, so that they end at column
+// screen_cols() - 2.
+sword stats_column();
 // Width of the names' column in screen columns: name_width, capped so that the
-// bar area and the statistics keep to the screen (0 below 31 columns). The
-// browser's bar width is 2 × (screen_cols() - 31 - list_name_width()); a
-// wider text is cut on screen with a mark where the cut is.
+// bar area and the statistics keep to the screen (0 when there is no room).
+// The browser's bar width is 2 × (screen_cols() - 31 - stats_extra() -
+// list_name_width()); a wider text is cut on screen with a mark where the cut
+// is, as is a text that could not hold its whole name.
 uword list_name_width();
 
+// The header over the statistics, at the cursor.
+void print_list_header();
 void print_line_stats(const report_line *line);
-void draw_line_name(const report_line *line, sword line_no, sword top_line);
+void draw_line_name(const report_line *line, const formed_text *text, sword line_no,
+                    sword top_line);
 void draw_line(const row_view *view);
 
 #endif

@@ -22,6 +22,12 @@ static_assert(sizeof(dos_find_record) == 43, "DOS defines the find record as 43 
 constexpr uint8_t attr_directory = 0x10;
 // Hidden, system and directory entries besides the normal ones.
 constexpr uint16_t search_attributes = 0x16;
+// What find first answers for a directory without a single entry (only a
+// root can be one): "no more files", or in some DOS versions "file not
+// found", which a directory that is missing never gives (it is "path not
+// found").
+constexpr uint16_t dos_file_not_found = 0x02;
+constexpr uint16_t dos_no_more_files = 0x12;
 
 dos_find_record search_state;
 
@@ -107,7 +113,10 @@ uword find_first_entry(const char *pattern, find_entry *entry)
   dos_regs regs = {};
   regs.cx = search_attributes;
   regs.dx = data_offset(pattern);
-  return find_call(0x4E00, &regs, entry);
+  uword result = find_call(0x4E00, &regs, entry);
+  if (result == dos_file_not_found || result == dos_no_more_files)
+    return no_more_entries;
+  return result;
 }
 
 uword find_next_entry(find_entry *entry)

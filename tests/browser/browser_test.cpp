@@ -17,6 +17,7 @@
 #include "tests/fakes/fake_platform.h"
 #include "ui/browser.h"
 #include "ui/frame.h"
+#include "ui/rows.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ class Browser : public testing::Test {
     const report_line &line = line_table[n - 1];
     const int row = (int)n - top + 5;
     cells out;
-    for (int k = 0; k < (int)(strlen(line.text) - line.name_col); k++)
+    for (int k = 0; k < (int)(line_text_of(line).size() - line.name_col); k++)
       out.push_back({3 + line.name_col + k, row});
     for (int col = cols - 26; col <= cols - 2; col++)
       out.push_back({col, row});
@@ -485,6 +486,73 @@ TEST_F(Browser, ScreensTooLowForAListRowDrawNothingAndEndOnEsc)
     EXPECT_EQ(mem_console_snapshot(), before);
     EXPECT_EQ(line_count, 5u);
   }
+}
+
+// C: with A, whose two subdirectories hold 60,000 files each, and B. Folded,
+// A counts 120,000 files: the Files column and its header take a sixth
+// column from the bar area for the whole list. Unfolded, A's own count is
+// small again and the header is back in its place on the box's edge.
+TEST_F(Browser, SixDigitCountWidensTheFilesColumnOfTheWholeList)
+{
+  add_test_dir(0, "C:", 1, 100);
+  const uword a = add_test_dir(1, "A", 1, 100);
+  add_test_dir(1, "B", 2, 200);
+  add_test_dir(a, "a1", 60000, 300);
+  add_test_dir(a, "a2", 60000, 400);
+  dir_table[a].collapsed = 1;
+  build_lines();
+  open_screen(80, 25);
+
+  key_run run = browse_with_keys({key_down, key_enter}, cols, rows);
+  ASSERT_EQ(run.screens.size(), 3u);
+
+  const screen &wide = run.screens[0];
+  EXPECT_EQ(text_of(wide, 80, 4, 53, 78), "  Files  Dir Size  %Total ");
+  EXPECT_EQ(at(wide, 52, 4), (mem_cell{0xDC, 0x71}));
+  EXPECT_EQ(text_of(wide, 80, 6, 53, 78), " 120001      800b   72.73 ");
+  EXPECT_EQ(text_of(wide, 80, 5, 53, 78), "      1      100b    9.09 ");
+  // The bar area ends one column further left: 2 × (80 − 31 − 1 − 4)
+  // half columns from column 8.
+  EXPECT_EQ(at(wide, 51, 6), (mem_cell{0xDB, 0x1C}));
+  EXPECT_EQ(at(wide, 52, 6), (mem_cell{' ', 0x1F}));
+
+  const screen &unfolded = run.screens.back();
+  EXPECT_EQ(text_of(unfolded, 80, 4, 53, 78), "\xDC Files  Dir Size  %Total ");
+  EXPECT_EQ(at(unfolded, 53, 4), (mem_cell{0xDC, 0x71}));
+  EXPECT_EQ(text_of(unfolded, 80, 7, 54, 78), " 60000      300b   27.27 ");
+  EXPECT_EQ(text_of(unfolded, 80, 6, 54, 78), "     1      100b    9.09 ");
+  EXPECT_EQ(view(unfolded).cur_line, 2);
+}
+
+// A line whose text has no room for its name, on a screen wide enough for the
+// whole text, still shows that it was cut: the mark stands in its last column.
+// (The DOS build's texts are full at depth 15; the OS/2 build's are cut on
+// this screen anyway.)
+TEST_F(Browser, LineWhoseTextCannotHoldItsNameShowsTheCutMark)
+{
+  const uword depth = (uword)((text_size - 2) / 2);
+  uword dir = add_test_dir(0, "C:", 0, 0);
+  for (uword d = 1; d <= depth; ++d)
+    dir = add_test_dir(dir, d < depth ? "d" : "NAME", 1, d);
+  build_lines();
+  for (uword i = 2; i < dir_count; ++i)
+    dir_table[i].collapsed = 0;
+  rebuild_lines(1);
+  ASSERT_EQ(line_count, depth + 1);
+  open_screen(80, 25);
+
+  key_run run = browse_with_keys({key_end}, cols, rows);
+
+  const report_line &line = line_table[depth];
+  const int width = (int)(line.name_col + line.name_len);
+  const int shown = std::min(width, (int)list_name_width());
+  const screen &last = run.screens.back();
+  // End shows the last line on the last list row (row 22), or on its own
+  // row when the list is shorter than the page.
+  const int row = std::min(5 + (int)depth, rows - 3);
+  EXPECT_EQ(at(last, 2 + shown, row).ch, 0xAF);
+  EXPECT_EQ(at(last, 2 + shown, row).attr, 0x4E);
+  EXPECT_EQ(text_of(last, 80, row, 3, 1 + shown), line_text_of(line).substr(0, (size_t)shown - 1));
 }
 
 TEST_F(Browser, LongNamesOnNarrowScreensKeepTheRowsInsideTheBox)

@@ -77,8 +77,8 @@ namespace {
 // Whether the row shows the text of line n from column 3, followed by a blank.
 bool row_shows_line(const screen &s, int cols, int row, uword n)
 {
-  const char *text = line_table[n - 1].text;
-  const int len = (int)strlen(text);
+  const std::string text = line_text_of(line_table[n - 1]);
+  const int len = (int)text.size();
   for (int k = 0; k < len; k++)
     if (cell_of(s, cols, 3 + k, row).ch != (uint8_t)text[k])
       return false;

@@ -80,6 +80,17 @@ class Run : public testing::Test {
     }
   }
 
+  // A fresh start over C: with the subdirectories D0001 to D0030, on a
+  // screen of c columns.
+  void start_wide(int c)
+  {
+    fake_reset();
+    reset_core_state();
+    screens.clear();
+    user_screen(c, 25);
+    wide_drive(30);
+  }
+
   int run(std::vector<std::string> args, const std::vector<uword> &keys = {})
   {
     std::vector<char *> argv;
@@ -236,6 +247,8 @@ TEST_F(Run, MoreDirectoriesThanTheDosLineTableHoldsRestoresTheScreen)
   if (max_line_table_bytes == SIZE_MAX)
     GTEST_SKIP() << "only the DOS build bounds the line table";
   const int dirs = (int)(max_line_table_bytes / sizeof(report_line));  // and the root
+  if (dirs + 1 > (int)max_dir_slots - 1)
+    GTEST_SKIP() << "the line table's bound holds a line for every directory the table has slots for";
 
   wide_drive(dirs);
 
@@ -434,11 +447,7 @@ TEST_F(Run, ScanThatRanOutOfMemorySaysTheListIsIncomplete)
   };
   for (const incomplete_case &c : cases) {
     SCOPED_TRACE(c.what);
-    fake_reset();
-    reset_core_state();
-    screens.clear();
-    user_screen(c.cols, 25);
-    wide_drive(30);
+    start_wide(c.cols);
     if (c.total)
       fake_set_disk_space(2, c.total, 1000);
     // The directory table can't grow past 21 slots: the root and 19 more.
@@ -453,6 +462,58 @@ TEST_F(Run, ScanThatRanOutOfMemorySaysTheListIsIncomplete)
     expect_status_line(screens[0], c.status);
     EXPECT_EQ(mem_console_scrolls(), 0);
     EXPECT_EQ(text(screens[0], 5, 3, 6), " C: ");
+    expect_user_screen();
+  }
+}
+
+struct unreadable_case {
+  const char *what;
+  int cols;
+  bytes64 total;    // 0: the size query fails
+  int unreadable;   // of the directories D0001 on
+  bool incomplete;  // the table can't grow past the root and 19 directories
+  std::string status;
+};
+
+TEST_F(Run, StatusLineSaysHowManyDirectoriesCouldNotBeRead)
+{
+  const std::string summary_text = summary;
+  const std::string note = " - list incomplete, out of memory";
+  const unreadable_case cases[] = {
+      {"one after the summary", 80, 4000, 1, false, summary_text + " - 1 directory could not be read"},
+      {"several after the summary", 80, 4000, 3, false,
+       summary_text + " - 3 directories could not be read"},
+      {"one alone", 80, 0, 1, false, " 1 directory could not be read"},
+      {"several alone", 80, 0, 12, false, " 12 directories could not be read"},
+      {"with the incomplete list", 132, 4000, 2, true,
+       summary_text + note + " - 2 directories could not be read"},
+      {"with the incomplete list alone", 80, 0, 2, true,
+       " List incomplete, out of memory - 2 directories could not be read"},
+      {"cut to a narrow screen", 64, 4000, 3, false,
+       (summary_text + " - 3 directories could not be read").substr(0, 64)},
+      {"none: an empty directory is no failure", 80, 4000, 0, false, summary_text},
+  };
+  for (const unreadable_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    start_wide(c.cols);
+    fake_add_dir("C:\\EMPTY");
+    for (int k = 1; k <= c.unreadable; k++) {
+      char path[32];
+      snprintf(path, sizeof path, "C:\\D%04d", k);
+      fake_set_unreadable(path);
+    }
+    if (c.total)
+      fake_set_disk_space(2, c.total, 1000);
+    if (c.incomplete)
+      alloc_fail_growth_above([]() -> const void * { return dir_table; }, 21 * sizeof(dir_record));
+
+    EXPECT_EQ(run({"kelvorit"}), 0);
+    alloc_fault_clear();
+
+    EXPECT_EQ(unreadable_dirs, (uword)c.unreadable);
+    ASSERT_EQ(screens.size(), 1u);
+    expect_status_line(screens[0], c.status);
+    EXPECT_EQ(mem_console_scrolls(), 0);
     expect_user_screen();
   }
 }

@@ -43,5 +43,5 @@ void fold_below_root()
 
 std::string line_text(uword line_no)
 {
-  return line_table[line_no - 1].text;
+  return line_text_of(line_table[line_no - 1]);
 }

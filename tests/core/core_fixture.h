@@ -10,6 +10,7 @@
 
 #include "core/dir_table.h"
 #include "core/report.h"
+#include "tests/fakes/core_state.h"
 
 void reset_core();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ TEST_F(CoreTest, NamesSortAsUnsignedBytes)
   const char *want[] = {"9z", "A4", "B2", "a3", "b1", "\xE9t\xE9"};
   ASSERT_EQ(dir_count, 8u);
   for (uword k = 0; k < 6; ++k)
-    EXPECT_STREQ(dir_table[2 + k].name, want[k]);
+    EXPECT_STREQ(dir_name(2 + k), want[k]);
 }
 
 TEST_F(CoreTest, DirectoryThatCannotBeReadKeepsItsRecordWithZeroCounts)
@@ -89,6 +90,46 @@ TEST_F(CoreTest, DirectoryThatCannotBeReadKeepsItsRecordWithZeroCounts)
       {"OPEN", 1, 0, 0, 1, 3},
   });
   EXPECT_EQ(grand_total, 3u);
+}
+
+// C:
+//   A       can't be read
+//   B       empty but for "." and ".."
+//   C       fails after ".", "..", X.TXT and D
+//   E\F     F can't be read
+TEST_F(CoreTest, DirectoriesWhoseSearchFailsAreCountedAndEmptyOnesAreNot)
+{
+  fake_set_unreadable("C:\\A");
+  fake_add_dir("C:\\B");
+  fake_add_file("C:\\C\\X.TXT", 4);
+  fake_add_dir("C:\\C\\D");
+  fake_add_file("C:\\C\\Y.TXT", 8);
+  fake_set_failing_after("C:\\C", 4);
+  fake_set_unreadable("C:\\E\\F");
+  scan_drive();
+  EXPECT_EQ(unreadable_dirs, 3u);
+  // What was read before a search failed still counts.
+  expect_dir_table({
+      {"C:", 0, 2, 4, 0, 0},
+      {"A", 1, 0, 0, 0, 0},
+      {"B", 1, 0, 0, 0, 0},
+      {"C", 1, 6, 1, 1, 4},
+      {"E", 1, 7, 1, 0, 0},
+      {"D", 4, 0, 0, 0, 0},
+      {"F", 5, 0, 0, 0, 0},
+  });
+}
+
+// The directory the scan starts at is the drive: when it can't be read, the
+// list shows its root alone, as for a letter that names no drive.
+TEST_F(CoreTest, NeitherAnEmptyNorAMissingDriveCountsAsUnreadable)
+{
+  fake_add_dir("C:");
+  scan_drive("C:");
+  EXPECT_EQ(unreadable_dirs, 0u);
+  reset_core();
+  scan_drive("Q:");
+  EXPECT_EQ(unreadable_dirs, 0u);
 }
 
 TEST_F(CoreTest, EmptyOrMissingDriveGivesTheRootAlone)
@@ -124,7 +165,7 @@ TEST_F(CoreTest, ControlCharactersStayInTheRecordSoTheDirectoryIsFound)
   fake_add_file("C:\\A\x01" "B\\F", 9);
   scan_drive();
   ASSERT_EQ(dir_count, 3u);
-  EXPECT_STREQ(dir_table[2].name, "A\x01" "B");
+  EXPECT_STREQ(dir_name(2), "A\x01" "B");
   EXPECT_EQ(dir_table[2].byte_count, 9u);
   EXPECT_EQ(fake_patterns().back(), "C:\\A\x01" "B\\*.*");
 }
@@ -150,8 +191,8 @@ TEST_F(CoreTest, NewRecordIsZeroButItsNameCutToTheField)
   EXPECT_EQ(add_dir("C:"), 1u);
   EXPECT_EQ(add_dir(longest.c_str()), 2u);
   EXPECT_EQ(add_dir(longer.c_str()), 3u);
-  EXPECT_EQ(dir_table[2].name, longest);
-  EXPECT_EQ(dir_table[3].name, longest);
+  EXPECT_EQ(dir_name(2), longest);
+  EXPECT_EQ(dir_name(3), longest);
   EXPECT_EQ(dir_table[3].parent, 0u);
   EXPECT_EQ(dir_table[3].byte_count, 0u);
   EXPECT_EQ(dir_count, 4u);
@@ -166,7 +207,43 @@ TEST_F(CoreTest, TableGrowsTenRecordsAtATimeAndKeepsItsRecords)
   EXPECT_EQ(dir_count, 27u);
   EXPECT_EQ(dir_capacity, 31u);
   for (int k = 0; k < 25; ++k)
-    EXPECT_EQ(dir_table[2 + k].name, "D" + std::to_string(k));
+    EXPECT_EQ(dir_name(2 + k), "D" + std::to_string(k));
+}
+
+// Each growth adds 10 records, or in the OS/2 build half the table once that
+// is more; the names' pool grows likewise, so that a large tree takes few
+// moves of either.
+TEST_F(CoreTest, TableGrowsByStepsInTheDosBuildAndByHalfItsSizeInTheOs2Build)
+{
+  const uword wanted = geometric_growth ? 100000 : 2000;
+  uword growths = 0;
+  uword name_growths = 0;
+  ASSERT_EQ(add_dir("C:"), 1u);
+  uword capacity = dir_capacity;
+  uword names = name_capacity;
+  while (dir_count <= wanted) {
+    ASSERT_NE(add_dir("directory"), 0u);
+    if (dir_capacity != capacity) {
+      const uword step = geometric_growth && capacity / 2 > 10 ? capacity / 2 : 10;
+      ASSERT_EQ(dir_capacity, capacity + step) << "growth from " << capacity;
+      capacity = dir_capacity;
+      ++growths;
+    }
+    if (name_capacity != names) {
+      ASSERT_GT(name_capacity, names);
+      names = name_capacity;
+      ++name_growths;
+    }
+  }
+  for (uword i = 2; i < dir_count; ++i)
+    ASSERT_STREQ(dir_name(i), "directory") << i;
+  if (geometric_growth) {
+    EXPECT_LE(growths, 25u);
+    EXPECT_LE(name_growths, 25u);
+  } else {
+    EXPECT_EQ(dir_capacity, 2001u);
+    EXPECT_EQ(growths, 199u);  // from the first 11 slots
+  }
 }
 
 TEST_F(CoreTest, SearchPatternIsEveryNameFromTheRootDown)
@@ -219,6 +296,63 @@ TEST_F(CoreTest, SearchPatternFillingTheBufferExactlyFits)
   EXPECT_EQ(std::string(search_path).substr(search_path_size - 5), "\\*.*");
 }
 
+const void *directory_table()
+{
+  return dir_table;
+}
+
+// 25 subdirectories of the root, each holding a file of 1 byte; the first of
+// them also holds two subdirectories. The table grows to 11 and 21 slots,
+// then its third growth is refused.
+TEST_F(CoreTest, TableThatCannotGrowEndsTheScanWithTheRecordsMade)
+{
+  char name[16];
+  for (int k = 0; k < 25; ++k) {
+    snprintf(name, sizeof name, "C:\\D%02d", k);
+    fake_add_file(std::string(name) + "\\F", 1);
+  }
+  fake_add_dir("C:\\D00\\SUB1");
+  fake_add_dir("C:\\D00\\SUB2");
+  heap_refuse_growth_above(directory_table, 21 * sizeof(dir_record));
+  scan_drive();
+  EXPECT_EQ(scan_incomplete, 1u);
+  EXPECT_EQ(dir_capacity, 21u);
+  ASSERT_EQ(dir_count, 21u);
+  EXPECT_EQ(dir_table[1].first_child, 2u);
+  EXPECT_EQ(dir_table[1].child_count, 19u);
+  for (uword i = 2; i < dir_count; ++i) {
+    snprintf(name, sizeof name, "D%02d", i - 2);
+    EXPECT_STREQ(dir_name(i), name);
+    EXPECT_EQ(dir_table[i].parent, 1u);
+    EXPECT_EQ(dir_table[i].child_count, 0u);
+    EXPECT_EQ(dir_table[i].file_count, 1u);
+  }
+  EXPECT_EQ(grand_total, 19u);
+}
+
+TEST_F(CoreTest, LineTableWithoutMemoryIsRefused)
+{
+  fake_add_dir("C:\\A");
+  scan_drive();
+  heap_refuse_callocs(1);
+  EXPECT_EQ(alloc_lines(), 0u);
+  EXPECT_EQ(line_table, nullptr);
+  EXPECT_EQ(alloc_lines(), 1u);
+  EXPECT_NE(line_table, nullptr);
+}
+
+TEST_F(CoreTest, NoLineTableWithoutARootRecord)
+{
+  heap_refuse_reallocs(0, 1);
+  EXPECT_EQ(add_dir("C:"), 0u);
+  EXPECT_EQ(dir_count, 1u);
+  EXPECT_EQ(dir_table, nullptr);
+  EXPECT_EQ(alloc_lines(), 0u);
+  EXPECT_EQ(line_table, nullptr);
+}
+
+#if defined(KELVORIT_TARGET_DOS)
+
 TEST_F(CoreTest, SearchPatternTooLongForTheBufferIsRefused)
 {
   uword deepest = chain_to_full_pattern(1);
@@ -251,59 +385,27 @@ TEST_F(CoreTest, DirectoryWhosePatternDoesNotFitCountsAsUnreadable)
   EXPECT_EQ(dir_table[deepest - 1].file_count, 1u);
   EXPECT_EQ(grand_total, (bytes64)fitting);
   EXPECT_EQ(fake_patterns().size(), (size_t)fitting + 1);
+  EXPECT_EQ(unreadable_dirs, 1u);
 }
 
-// 25 subdirectories of the root, each holding a file of 1 byte; the first of
-// them also holds two subdirectories. The table grows to 11 and 21 slots,
-// then its third growth is refused, once.
-TEST_F(CoreTest, TableThatCannotGrowEndsTheScanWithTheRecordsMade)
+// Below a directory whose pattern leaves room for a short name only, the
+// subdirectory with the long name is left unread and its short-named
+// sibling after it is read.
+TEST_F(CoreTest, OnlyTheSubdirectoriesWhosePatternIsTooLongAreLeftUnread)
 {
-  char name[16];
-  for (int k = 0; k < 25; ++k) {
-    snprintf(name, sizeof name, "C:\\D%02d", k);
-    fake_add_file(std::string(name) + "\\F", 1);
-  }
-  fake_add_dir("C:\\D00\\SUB1");
-  fake_add_dir("C:\\D00\\SUB2");
-  heap_refuse_reallocs(2, 1);
+  std::string path = "C:";
+  while (path.size() + 9 + 6 <= search_path_size - 1)
+    path += "\\ABCDEFGH";  // 9 characters a level
+  // "\\" + name + "\\*.*" must fit beside path: a 12-character name doesn't.
+  ASSERT_GT(path.size() + 1 + 12 + 4, search_path_size - 1);
+  ASSERT_LE(path.size() + 1 + 1 + 4, search_path_size - 1);
+  fake_add_file(path + "\\ABCDEFGH.TXT\\F", 5);
+  fake_add_file(path + "\\Z\\F", 7);
   scan_drive();
-  EXPECT_EQ(scan_incomplete, 1u);
-  EXPECT_EQ(dir_capacity, 21u);
-  ASSERT_EQ(dir_count, 21u);
-  EXPECT_EQ(dir_table[1].first_child, 2u);
-  EXPECT_EQ(dir_table[1].child_count, 19u);
-  for (uword i = 2; i < dir_count; ++i) {
-    snprintf(name, sizeof name, "D%02d", i - 2);
-    EXPECT_STREQ(dir_table[i].name, name);
-    EXPECT_EQ(dir_table[i].parent, 1u);
-    EXPECT_EQ(dir_table[i].child_count, 0u);
-    EXPECT_EQ(dir_table[i].file_count, 1u);
-  }
-  EXPECT_EQ(grand_total, 19u);
+  EXPECT_EQ(unreadable_dirs, 1u);
+  EXPECT_EQ(grand_total, 7u);
+  EXPECT_EQ(fake_patterns().back(), path + "\\Z\\*.*");
 }
-
-TEST_F(CoreTest, LineTableWithoutMemoryIsRefused)
-{
-  fake_add_dir("C:\\A");
-  scan_drive();
-  heap_refuse_callocs(1);
-  EXPECT_EQ(alloc_lines(), 0u);
-  EXPECT_EQ(line_table, nullptr);
-  EXPECT_EQ(alloc_lines(), 1u);
-  EXPECT_NE(line_table, nullptr);
-}
-
-TEST_F(CoreTest, NoLineTableWithoutARootRecord)
-{
-  heap_refuse_reallocs(0, 1);
-  EXPECT_EQ(add_dir("C:"), 0u);
-  EXPECT_EQ(dir_count, 1u);
-  EXPECT_EQ(dir_table, nullptr);
-  EXPECT_EQ(alloc_lines(), 0u);
-  EXPECT_EQ(line_table, nullptr);
-}
-
-#if defined(KELVORIT_TARGET_DOS)
 
 TEST_F(CoreTest, DosTableHoldsAtMost2519Directories)
 {
@@ -336,7 +438,7 @@ TEST_F(CoreTest, DosScanStopsAddingDirectoriesWhenTheTableIsFullAndSaysSo)
   const dir_record &first = dir_table[2];
   EXPECT_EQ(first.first_child, 2519u);
   EXPECT_EQ(first.child_count, 1u);
-  EXPECT_STREQ(dir_table[2519].name, "SUB1");
+  EXPECT_STREQ(dir_name(2519), "SUB1");
   EXPECT_EQ(dir_table[2519].parent, 2u);
   // Every recorded directory was still read and its file counted.
   bytes64 sum = 0;
@@ -346,7 +448,7 @@ TEST_F(CoreTest, DosScanStopsAddingDirectoriesWhenTheTableIsFullAndSaysSo)
   }
   for (uword i = 3; i < 2519; ++i) {
     snprintf(name, sizeof name, "D%04d", i - 2);
-    ASSERT_STREQ(dir_table[i].name, name);
+    ASSERT_STREQ(dir_name(i), name);
     ASSERT_EQ(dir_table[i].parent, 1u);
     ASSERT_EQ(dir_table[i].child_count, 0u);
   }
@@ -364,6 +466,43 @@ TEST_F(CoreTest, DosLineTableAbove65535BytesIsRefused)
   EXPECT_EQ(alloc_lines(), 1u);
   ASSERT_NE(line_table, nullptr);
   EXPECT_EQ(line_table[most - 1].bytes, 0u);
+}
+
+#else
+
+TEST_F(CoreTest, SearchPatternLongerThanItsFirstBufferIsFormedWhole)
+{
+  uword deepest = chain_to_full_pattern(1);
+  EXPECT_EQ(make_search_path(deepest), 1u);
+  std::string want = "*.*";
+  for (uword r = deepest; r; r = dir_table[r].parent)
+    want = std::string(dir_name(r)) + "\\" + want;
+  EXPECT_EQ(std::string(search_path), want);
+  EXPECT_EQ(strlen(search_path), search_path_size + 1);
+}
+
+// A chain of 200-character names whose path reaches 25,000 bytes, each
+// directory holding a file and a subdirectory q with a file: every directory
+// is read with its whole pattern.
+TEST_F(CoreTest, PathsOfAnyLengthAreReadWhole)
+{
+  const std::string name(200, 'p');
+  std::string path = "C:";
+  uword levels = 0;
+  while (path.size() < 25000) {
+    path += "\\" + name;
+    fake_add_file(path + "\\F", 1);
+    fake_add_file(path + "\\q\\G", 2);
+    ++levels;
+  }
+  scan_drive();
+  EXPECT_EQ(dir_count, 2 * levels + 2);
+  EXPECT_EQ(grand_total, 3 * (bytes64)levels);
+  EXPECT_EQ(unreadable_dirs, 0u);
+  EXPECT_EQ(fake_patterns().size(), 2 * (size_t)levels + 1);
+  const std::vector<std::string> &patterns = fake_patterns();
+  EXPECT_NE(std::find(patterns.begin(), patterns.end(), path + "\\q\\*.*"), patterns.end());
+  EXPECT_EQ(patterns.back(), "C:\\" + name + "\\q\\*.*");
 }
 
 #endif

@@ -12,10 +12,15 @@ namespace {
 int realloc_pass = 0;
 int realloc_refuse = 0;
 int calloc_refuse = 0;
+int realloc_calls = 0;
+const void *(*growth_table)() = nullptr;
+size_t growth_limit = 0;
 
 // Counts down a rule: true when this request is to be refused.
-bool refuse_realloc()
+bool refuse_realloc(void *block, size_t size)
 {
+  if (growth_table && block && block == growth_table() && size > growth_limit)
+    return true;
   if (realloc_pass > 0) {
     --realloc_pass;
     return false;
@@ -35,6 +40,17 @@ void heap_refuse_reallocs(int pass, int count)
   realloc_refuse = count;
 }
 
+void heap_refuse_growth_above(const void *(*table)(), size_t bytes)
+{
+  growth_table = table;
+  growth_limit = bytes;
+}
+
+int heap_reallocs()
+{
+  return realloc_calls;
+}
+
 void heap_refuse_callocs(int count)
 {
   calloc_refuse = count;
@@ -42,14 +58,17 @@ void heap_refuse_callocs(int count)
 
 void heap_fault_clear()
 {
-  realloc_pass = realloc_refuse = calloc_refuse = 0;
+  realloc_pass = realloc_refuse = calloc_refuse = realloc_calls = 0;
+  growth_table = nullptr;
+  growth_limit = 0;
 }
 
 extern "C" {
 
 void *__wrap_realloc(void *block, size_t size)
 {
-  return refuse_realloc() ? nullptr : __real_realloc(block, size);
+  ++realloc_calls;
+  return refuse_realloc(block, size) ? nullptr : __real_realloc(block, size);
 }
 
 void *__wrap_calloc(size_t count, size_t size)

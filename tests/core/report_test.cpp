@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/line_text.h"
 #include "core_fixture.h"
 #include "tests/fakes/fake_platform.h"
 
@@ -30,7 +31,7 @@ void expect_lines(const std::vector<expected_line> &want)
     const report_line &l = line_table[k];
     const expected_line &w = want[k];
     SCOPED_TRACE("line " + std::to_string(k + 1));
-    EXPECT_EQ(std::string(l.text), w.text);
+    EXPECT_EQ(line_text_of(l), w.text);
     EXPECT_EQ(l.name_col, w.name_col);
     EXPECT_EQ(l.name_len, w.name_len);
     EXPECT_EQ(l.dir, w.dir);
@@ -109,6 +110,150 @@ TEST_F(WorkedExample, RebuildingAnUnchangedTableGivesTheSameList)
     EXPECT_EQ(memcmp(&line_table[k], &before[k], sizeof(report_line)), 0) << k;
 }
 
+TEST_F(WorkedExample, FoldingALineChangesItAndItsSubtreeOnly)
+{
+  float first_scale = max_percent;
+  set_line_fold(2, 0);
+  EXPECT_EQ(dir_table[a].collapsed, 0u);
+  expect_lines({
+      {" D:", 1, 2, 1, 1, 50},
+      {"-" + tee + "A", 3, 1, a, 1, 100},
+      {" " + guide + tee + "X", 5, 1, x, 2, 200},
+      {" " + guide + ell + "Y", 5, 1, y, 1, 300},
+      {" " + ell + "B", 3, 1, b, 1, 400},
+  });
+  EXPECT_EQ(name_width, 6u);
+  EXPECT_EQ(max_percent, first_scale);
+
+  set_line_fold(2, 1);
+  EXPECT_EQ(dir_table[a].collapsed, 1u);
+  expect_lines({
+      {" D:", 1, 2, 1, 1, 50},
+      {"+" + tee + "A", 3, 1, a, 4, 600},
+      {" " + ell + "B", 3, 1, b, 1, 400},
+  });
+  EXPECT_EQ(name_width, 4u);
+  EXPECT_EQ(max_percent, first_scale);
+}
+
+TEST_F(WorkedExample, FoldsThatChangeNothingLeaveTheList)
+{
+  std::vector<report_line> before(line_table, line_table + line_count);
+  set_line_fold(2, 1);  // A is folded already
+  set_line_fold(3, 0);  // B has no subdirectories
+  set_line_fold(1, 1);  // the root's line
+  set_line_fold(4, 0);  // no such line
+  ASSERT_EQ(line_count, before.size());
+  for (size_t k = 0; k < before.size(); ++k)
+    EXPECT_EQ(memcmp(&line_table[k], &before[k], sizeof(report_line)), 0) << k;
+  EXPECT_EQ(dir_table[1].collapsed, 0u);
+}
+
+// C: with L (whose subdirectory holds the list's widest text) and R (whose
+// subdirectory's text is as wide): the width drops only once neither shows.
+TEST_F(CoreTest, NameWidthStaysWhileAnotherLineIsAsWide)
+{
+  add_dir("C:");
+  add_children(1, {"L", "R"});
+  add_children(2, {"WIDEST"});
+  add_children(3, {"EQUAL!"});
+  ASSERT_EQ(alloc_lines(), 1u);
+  rebuild_lines(1);
+  ASSERT_EQ(name_width, 11u);
+  set_line_fold(2, 1);
+  EXPECT_EQ(name_width, 11u);
+  set_line_fold(3, 1);
+  EXPECT_EQ(name_width, 4u);
+  set_line_fold(2, 0);
+  EXPECT_EQ(name_width, 11u);
+}
+
+// C: with A, whose subdirectories hold 60,000 files each: folded, A's line
+// counts 120,000 and the Files column takes six digits; unfolded, five.
+TEST_F(CoreTest, FilesColumnFollowsTheLargestCountOfTheCurrentList)
+{
+  add_dir("C:");
+  add_children(1, {"A", "B"});
+  add_children(2, {"X", "Y"});
+  dir_table[4].file_count = 60000;
+  dir_table[5].file_count = 60000;
+  dir_table[3].file_count = 9999;
+  fold_below_root();
+  ASSERT_EQ(alloc_lines(), 1u);
+  rebuild_lines(1);
+  EXPECT_EQ(line_table[1].files, 120000u);
+  EXPECT_EQ(files_width, 6u);
+  set_line_fold(2, 0);
+  EXPECT_EQ(files_width, 5u);
+  set_line_fold(2, 1);
+  EXPECT_EQ(files_width, 6u);
+}
+
+// Three files of 2^63 bytes, two of them in one directory: every sum that
+// passes 2^64 - 1 stops there, and no percentage passes 100.
+TEST_F(CoreTest, ByteSumsStopAtTheLargestCount)
+{
+  const bytes64 half = 1ull << 63;
+  const bytes64 most = ~(bytes64)0;
+  fake_add_file("C:\\A\\P", half);
+  fake_add_file("C:\\A\\Q", half);
+  fake_add_file("C:\\B\\C\\R", half);
+  fake_add_file("C:\\B\\S", 10);
+  scan_drive();
+  EXPECT_EQ(grand_total, most);
+  EXPECT_EQ(dir_table[2].byte_count, most);
+  ASSERT_EQ(alloc_lines(), 1u);
+  fold_below_root();
+  rebuild_lines(1);
+  expect_lines({
+      {" C:", 1, 2, 1, 0, 0},
+      {" " + tee + "A", 3, 1, 2, 2, most},
+      {"+" + ell + "B", 3, 1, 3, 2, half + 10},
+  });
+  EXPECT_EQ(line_table[1].percent, 100.0f);
+  EXPECT_EQ(max_percent, 100.0f);
+  set_line_fold(3, 0);
+  for (uword k = 0; k < line_count; ++k) {
+    EXPECT_GE(line_table[k].percent, 0.0f) << k;
+    EXPECT_LE(line_table[k].percent, 100.0f) << k;
+  }
+  EXPECT_EQ(line_table[3].bytes, half);
+  EXPECT_EQ(line_table[3].percent, 50.0f);
+}
+
+// At the depth where the prefix fills the text, a name has no room and the
+// text says it was cut; one level up a one-letter name just fits.
+TEST_F(CoreTest, TextThatCannotHoldItsNameSaysSo)
+{
+  const uword full = (uword)((text_size - 2) / 2);  // 2 × full + 1 = text_size - 1
+  struct {
+    uword depth;
+    const char *name;
+    uword cut;
+  } cases[] = {
+      {full - 1, "X", 0},
+      {full - 1, "XY", 0},
+      {full - 1, "XYZ", 1},
+      {full, "X", 1},
+      {full + 3, "X", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", " << c.name);
+    reset_core();
+    add_dir("C:");
+    for (uword d = 1; d < c.depth; ++d)
+      add_children(dir_count - 1, {"d"});
+    add_children(dir_count - 1, {c.name});
+    ASSERT_EQ(alloc_lines(), 1u);
+    rebuild_lines(1);
+    formed_text text;
+    form_text(&line_table[c.depth], &text);
+    EXPECT_EQ(text.cut, c.cut);
+    EXPECT_LE(strlen(text.text), text_size - 1);
+    EXPECT_EQ(line_table[c.depth].name_col + line_table[c.depth].name_len, strlen(text.text));
+  }
+}
+
 TEST_F(CoreTest, GuidesUnderTheLastSubdirectoryAreBlanks)
 {
   // C:\ with A\ (holding P\) and B\ (holding Q\ and R\), all unfolded.
@@ -166,7 +311,7 @@ TEST_F(CoreTest, ControlCharactersOfANameShowAsQuestionMarks)
   rebuild_lines(1);
   EXPECT_EQ(line_text(2), " " + ell + "?A?B?\xE9");
   EXPECT_EQ(line_table[1].name_len, 6u);
-  EXPECT_STREQ(dir_table[2].name, "\x01" "A\tB\x7F\xE9");
+  EXPECT_STREQ(dir_name(2), "\x01" "A\tB\x7F\xE9");
 }
 
 // A rule like UTF-8's: a lead byte 0xC0-0xDF starts a character of two bytes
@@ -251,7 +396,7 @@ TEST_F(CoreTest, NameThatFillsTheTextIsCutAtItsCapacity)
   const report_line &line = line_table[depth];
   size_t kept = std::min(name.size(), text_size - 1 - (2 * depth + 1));
   EXPECT_EQ(line.dir, dir);
-  EXPECT_EQ(std::string(line.text), chain_lead(depth) + name.substr(0, kept));
+  EXPECT_EQ(line_text_of(line), chain_lead(depth) + name.substr(0, kept));
   EXPECT_EQ(line.name_col, 2 * depth + 1);
   EXPECT_EQ(line.name_len, kept);
   EXPECT_EQ(name_width, 2 * depth + 1 + kept);
@@ -275,7 +420,7 @@ TEST_F(CoreTest, TextIsCutBeforeACharacterThatDoesNotFitWhole)
   ASSERT_EQ(alloc_lines(), 1u);
   rebuild_lines(1);
   const report_line &line = line_table[depth];
-  EXPECT_EQ(std::string(line.text), chain_lead(depth) + name.substr(0, room - 1));
+  EXPECT_EQ(line_text_of(line), chain_lead(depth) + name.substr(0, room - 1));
   EXPECT_EQ(line.name_col, 2 * depth + 1);
   EXPECT_EQ(line.name_len, pairs);
 }
@@ -311,7 +456,7 @@ TEST_F(CoreTest, DeepTreeStaysWithinEveryBuffer)
       want += 2 * (size_t)a < tree_prefix_size ? guide : "  ";
     want += connector + name;
     want = want.substr(0, std::min(want.size(), text_size - 1));
-    EXPECT_EQ(std::string(line.text), want);
+    EXPECT_EQ(line_text_of(line), want);
     EXPECT_EQ(line.name_col, std::min<size_t>(2 * depth + 1, text_size - 1));
     EXPECT_EQ(line.name_col + line.name_len, want.size());
   };

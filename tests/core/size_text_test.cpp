@@ -29,10 +29,21 @@ const size_case size_cases[] = {
     {5905580032ull, "6GB"},  // 5.5 GB
     {6979321856ull, "6GB"},  // 6.5 GB
     {1099511627776ull, "1024GB"},
-    {UINT64_MAX, "17179869184GB"},
+    // From where the GB text would reach 1000000GB: 999999.5 GiB rounds to
+    // the even 1000000, so it is the first count in TB.
+    {999999ull * 1073741824 + 536870911, "999999GB"},
+    {999999ull * 1073741824 + 536870912, "977TB"},
+    {1000000ull * 1073741824, "977TB"},
+    {1ull << 50, "1024TB"},
+    // Likewise from 999999.5 TiB on in PB (the largest count below it that a
+    // double holds): no text passes 8 characters.
+    {999999ull * 1099511627776 + 549755813632, "999999TB"},
+    {999999ull * 1099511627776 + 549755813888, "977PB"},
+    {1ull << 63, "8192PB"},
+    {UINT64_MAX, "16384PB"},
 };
 
-TEST(SizeText, GivesBytesKilobytesMegabytesAndGigabytesRoundedHalfToEven)
+TEST(SizeText, GivesBytesKilobytesMegabytesGigabytesAndLargerUnitsRoundedHalfToEven)
 {
   for (const size_case &c : size_cases)
     EXPECT_STREQ(format_size(c.count), c.text) << "count " << c.count;

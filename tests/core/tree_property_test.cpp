@@ -87,9 +87,9 @@ void find_records(model_tree &t)
   for (size_t k = 0; k < t.dirs.size(); ++k)
     by_path[t.dirs[k].path] = (int)k;
   for (uword i = 1; i < dir_count; ++i) {
-    std::string path = dir_table[i].name;
+    std::string path = dir_name(i);
     for (uword p = dir_table[i].parent; p; p = dir_table[p].parent)
-      path = std::string(dir_table[p].name) + "\\" + path;
+      path = std::string(dir_name(p)) + "\\" + path;
     auto it = by_path.find(path);
     ASSERT_NE(it, by_path.end()) << path;
     ASSERT_EQ(t.dirs[it->second].record, 0u) << "two records for " << path;
@@ -113,7 +113,7 @@ void expect_table_invariants()
       uword c = r.first_child + k;
       ASSERT_EQ(dir_table[c].parent, p) << c;
       if (k) {
-        ASSERT_LT(strcmp(dir_table[c - 1].name, dir_table[c].name), 0) << c;
+        ASSERT_LT(strcmp(dir_name(c - 1), dir_name(c)), 0) << c;
       }
     }
   }
@@ -180,7 +180,7 @@ void expect_list(const model_tree &t, float scale)
     EXPECT_EQ(line.bytes, want[k].bytes);
     EXPECT_LE(line.percent, scale);
     std::string text = want[k].text.substr(0, std::min(want[k].text.size(), text_size - 1));
-    EXPECT_EQ(std::string(line.text), text);
+    EXPECT_EQ(line_text_of(line), text);
     EXPECT_EQ(line.name_col, std::min<size_t>(2 * want[k].depth + 1, text_size - 1));
     EXPECT_EQ(line.name_col + line.name_len, text.size());
     widest = std::max<uword>(widest, line.name_col + line.name_len);
@@ -224,6 +224,59 @@ TEST_F(CoreTest, AnyTreeUnderAnyFoldsListsEveryByteOnceInPreOrder)
       if (fold == 0) {
         EXPECT_EQ(line_count, dir_count - 1);
       }
+    }
+  }
+}
+
+void expect_same_line(const report_line &got, const report_line &want)
+{
+  EXPECT_EQ(got.dir, want.dir);
+  EXPECT_EQ(got.name_col, want.name_col);
+  EXPECT_EQ(got.name_len, want.name_len);
+  EXPECT_EQ(got.files, want.files);
+  EXPECT_EQ(got.bytes, want.bytes);
+  EXPECT_EQ(got.percent, want.percent);
+}
+
+// Folds and unfolds of random lines, as the browser makes them, leave after
+// each one exactly the list, widths and scale that a whole rebuild gives.
+// Some directories hold tens of thousands of files and bytes near the
+// largest count, so that the Files column widens and sums stop at the top.
+TEST_F(CoreTest, FoldingLineByLineGivesTheListOfAWholeRebuild)
+{
+  std::mt19937 rng(7031);
+  for (int tree = 0; tree < 100; ++tree) {
+    SCOPED_TRACE("tree " + std::to_string(tree));
+    reset_core();
+    random_tree(rng);
+    scan_drive();
+    for (uword i = 1; i < dir_count; ++i) {
+      if (rng() % 5 == 0)
+        dir_table[i].file_count = (uword)(rng() % 60000);
+      if (rng() % 9 == 0)
+        dir_table[i].byte_count = (1ull << 62) + rng();
+      dir_table[i].collapsed = dir_table[i].child_count && rng() % 2;
+    }
+    dir_table[1].collapsed = 0;
+    ASSERT_EQ(alloc_lines(), 1u);
+    rebuild_lines(1);
+    for (int step = 0; step < 40 && line_count > 1; ++step) {
+      const uword n = 2 + (uword)(rng() % (line_count - 1));
+      const dir_record &d = dir_table[line_table[n - 1].dir];
+      set_line_fold(n, d.collapsed ? 0 : 1);
+      const std::vector<report_line> got(line_table, line_table + line_count);
+      const uword got_width = name_width;
+      const uword got_files = files_width;
+      const float got_scale = max_percent;
+      rebuild_lines(1);
+      ASSERT_EQ(got.size(), line_count) << "step " << step;
+      for (uword k = 0; k < line_count; ++k) {
+        SCOPED_TRACE("line " + std::to_string(k + 1));
+        expect_same_line(got[k], line_table[k]);
+      }
+      EXPECT_EQ(got_width, name_width);
+      EXPECT_EQ(got_files, files_width);
+      EXPECT_EQ(got_scale, max_percent);
     }
   }
 }

@@ -38,6 +38,7 @@ struct gate_state {
   // reserved bytes of the find record, and so does this fake.
   std::vector<std::vector<find_item>> searches;
   std::map<std::string, std::vector<find_item>> entries;
+  uint16_t no_entry_error = 0x12;
   uint16_t dta_segment = fake_psp_segment, dta_offset = fake_psp_dta;
 };
 
@@ -140,7 +141,7 @@ void find_first(dos_regs &r, gate_call &call) {
   std::vector<find_item> items;
   for (const find_item &item : found->second)
     if ((item.attribute & ~r.cx & 0x1E) == 0) items.push_back(item);
-  if (items.empty()) return set_carry(r, 0x12);
+  if (items.empty()) return set_carry(r, state->no_entry_error);
   state->searches.push_back(items);
   fill_record(state->searches.size() - 1, 0);
   r.ax = 0;
@@ -232,6 +233,8 @@ void fake_gate_reset() {
   *state = gate_state{};
   fake_gate_set_video(3, 80, 25, true);
 }
+
+void fake_gate_set_no_entry_error(uint16_t error) { state->no_entry_error = error; }
 
 const std::vector<gate_call> &fake_gate_calls() { return state->calls; }
 void fake_gate_clear_calls() { state->calls.clear(); }

@@ -59,6 +59,10 @@ void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t availabl
 // One entry that a search for pattern finds, in order of adding.
 void fake_gate_add_entry(const std::string &pattern, const std::string &name, uint8_t attribute,
                          uint32_t size);
+// The error find first gives for a pattern that has entries added but none of
+// the attributes asked for: 12h by default, as DOSBox answers for an empty
+// root; some DOS versions answer 02h. A pattern without entries gives 03h.
+void fake_gate_set_no_entry_error(uint16_t error);
 
 // The host address of data_segment():offset, found among the program's static
 // data next to the gate's own. Static buffers of a test resolve; objects on

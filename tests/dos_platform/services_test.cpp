@@ -157,6 +157,27 @@ TEST_F(DosServices, SearchFailureIsNonZeroAndStillPutsTheTransferAreaBack) {
   }
 }
 
+// A root with no entry at all is no failure: whatever DOS answers for it,
+// the search gives "no more files"; a directory that is missing stays one.
+TEST_F(DosServices, SearchOfADirectoryWithoutEntriesGivesNoMoreEntries) {
+  struct {
+    const char *what;
+    const char *pattern;
+    uint16_t dos_error;
+    uword result;
+  } cases[] = {
+      {"no more files (12h)", "C:\\*.*", 0x12, no_more_entries},
+      {"file not found (02h)", "C:\\*.*", 0x02, no_more_entries},
+      {"path not found (03h)", "C:\\GONE\\*.*", 0x12, 0x03},
+  };
+  for (const auto &c : cases) {
+    fake_gate_reset();
+    fake_gate_add_entry("C:\\*.*", "VOLUME", 0x08, 0);
+    fake_gate_set_no_entry_error(c.dos_error);
+    EXPECT_EQ(find_first_entry(pattern_of(c.pattern), &entry), c.result) << c.what;
+  }
+}
+
 TEST_F(DosServices, SearchContinuesFromTheFindRecordNotFromTheTransferAreaInForce) {
   fake_gate_add_entry("C:\\*.*", "A", 0x10, 0);
   fake_gate_add_entry("C:\\*.*", "B", 0x10, 0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dir_table.h"
+#include "core/line_text.h"
 #include "core/report.h"
 
 void reset_core_state()
@@ -15,16 +16,21 @@ void reset_core_state()
   dir_table = nullptr;
   dir_count = 1;
   dir_capacity = 1;
+  free(name_pool);
+  name_pool = nullptr;
+  name_bytes = 0;
+  name_capacity = 0;
   grand_total = 0;
   scan_incomplete = 0;
+  unreadable_dirs = 0;
   search_path[0] = 0;
   free(line_table);
   line_table = nullptr;
   line_count = 0;
   name_width = 0;
+  files_width = min_files_width;
   max_percent = 0.0f;
   first_build = 1;
-  tree_prefix[0] = 0;
 }
 
 void expect_dir_table(const std::vector<expected_record> &want)
@@ -34,7 +40,7 @@ void expect_dir_table(const std::vector<expected_record> &want)
     const dir_record &r = dir_table[k + 1];
     const expected_record &w = want[k];
     SCOPED_TRACE("record " + std::to_string(k + 1));
-    EXPECT_STREQ(r.name, w.name);
+    EXPECT_STREQ(dir_name((uword)(k + 1)), w.name);
     EXPECT_EQ(r.parent, w.parent);
     EXPECT_EQ(r.first_child, w.first_child);
     EXPECT_EQ(r.child_count, w.child_count);
@@ -42,4 +48,11 @@ void expect_dir_table(const std::vector<expected_record> &want)
     EXPECT_EQ(r.byte_count, w.byte_count);
     EXPECT_EQ(r.collapsed, 0u);
   }
+}
+
+std::string line_text_of(const report_line &line)
+{
+  formed_text text;
+  form_text(&line, &text);
+  return text.text;
 }

@@ -3,9 +3,10 @@
 #ifndef KELVORIT_CORE_STATE_H
 #define KELVORIT_CORE_STATE_H
 
+#include <string>
 #include <vector>
 
-#include "platform/target.h"
+#include "core/report.h"
 
 void reset_core_state();
 
@@ -21,5 +22,8 @@ struct expected_record {
 
 // Checks that records 1 on of the directory table are exactly want, unfolded.
 void expect_dir_table(const std::vector<expected_record> &want);
+
+// The display text of a line, as it is formed for the screen.
+std::string line_text_of(const report_line &line);
 
 #endif

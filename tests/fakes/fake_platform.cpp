@@ -19,6 +19,7 @@ struct fake_entry {
 struct fake_dir {
   std::vector<fake_entry> entries;
   bool unreadable = false;
+  int fail_after = -1;  // entries handed out before the search fails; -1: never
 };
 
 struct fake_state {
@@ -28,6 +29,7 @@ struct fake_state {
   std::vector<std::string> patterns;
   std::vector<fake_entry> listing;  // of the search under way
   size_t next = 0;
+  int fail_after = -1;
   bool search_open = false;
   int overlaps = 0;
   std::deque<uword> keys;
@@ -74,10 +76,13 @@ void add_entry(const std::string &path, bytes64 size, bool is_dir)
   entries.push_back({leaf, size, is_dir});
 }
 
-// Fills entry from the next listed entry; 0, or 18 (no more files) at the end.
+// Fills entry from the next listed entry; 0, or 18 (no more files) at the end,
+// or 5 (access denied) where the search is made to fail.
 uword hand_out(find_entry *entry)
 {
   fake_state &s = state();
+  if (s.fail_after >= 0 && s.next >= (size_t)s.fail_after)
+    return 5;
   if (s.next >= s.listing.size())
     return 18;
   const fake_entry &e = s.listing[s.next++];
@@ -124,6 +129,12 @@ void fake_set_unreadable(const std::string &path)
 {
   fake_add_dir(path);
   state().dirs[path].unreadable = true;
+}
+
+void fake_set_failing_after(const std::string &path, int count)
+{
+  fake_add_dir(path);
+  state().dirs[path].fail_after = count;
 }
 
 const std::vector<std::string> &fake_patterns()
@@ -214,6 +225,7 @@ uword find_first_entry(const char *pattern, find_entry *entry)
   s.patterns.push_back(pattern);
   s.listing.clear();
   s.next = 0;
+  s.fail_after = -1;
 
   std::string p = pattern;
   const std::string tail = "\\*.*";
@@ -223,6 +235,7 @@ uword find_first_entry(const char *pattern, find_entry *entry)
   auto it = s.dirs.find(dir);
   if (it == s.dirs.end() || it->second.unreadable)
     return 3;
+  s.fail_after = it->second.fail_after;
   if (!parent_of(dir).empty()) {
     s.listing.push_back({".", 0, true});
     s.listing.push_back({"..", 0, true});

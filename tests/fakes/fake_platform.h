@@ -21,6 +21,9 @@ void fake_add_dir(const std::string &path);
 void fake_add_file(const std::string &path, bytes64 size);
 // The directory's search fails, as for a directory that can't be read.
 void fake_set_unreadable(const std::string &path);
+// The directory's search fails after handing out count entries ("." and ".."
+// included), as when a directory vanishes while it is read.
+void fake_set_failing_after(const std::string &path, int count);
 // Every pattern given to find_first_entry, in order.
 const std::vector<std::string> &fake_patterns();
 // Searches started while the one before was still open (no find_close).

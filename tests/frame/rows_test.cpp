@@ -30,24 +30,36 @@ std::string repeat(const std::string &s, int n)
   return out;
 }
 
-report_line make_line(const std::string &text, uword name_col, uint32_t files, bytes64 bytes, float percent)
-{
+// A report line and the text the browser forms for it.
+struct test_line {
   report_line line;
-  memset(&line, 0, sizeof line);
+  formed_text text;
+};
+
+test_line make_line(const std::string &text, uword name_col, uint32_t files, bytes64 bytes,
+                    float percent, uword cut = 0)
+{
+  test_line t;
+  memset(&t, 0, sizeof t);
   EXPECT_LT(text.size(), text_size);
-  memcpy(line.text, text.data(), text.size());
-  line.name_col = name_col;
-  line.name_len = uword(text.size() - name_col);
-  line.files = files;
-  line.bytes = bytes;
-  line.percent = percent;
-  return line;
+  memcpy(t.text.text, text.data(), text.size());
+  t.text.cut = cut;
+  t.line.name_col = name_col;
+  t.line.name_len = uword(text.size() - name_col);
+  t.line.files = files;
+  t.line.bytes = bytes;
+  t.line.percent = percent;
+  return t;
 }
 
 class ListRows : public ::testing::Test {
 protected:
-  std::vector<report_line> lines;
+  std::vector<test_line> lines;
+  std::vector<report_line> table;
   int cols = 80;
+
+  void SetUp() override { files_width = min_files_width; }
+  void TearDown() override { files_width = min_files_width; }
 
   void open(int c)
   {
@@ -60,20 +72,33 @@ protected:
 
   void use(uword width, float largest = 100.0f)
   {
-    line_table = lines.data();
-    line_count = uword(lines.size());
+    table.clear();
+    for (const test_line &t : lines)
+      table.push_back(t.line);
+    line_table = table.data();
+    line_count = uword(table.size());
     name_width = width;
     max_percent = largest;
   }
 
   void draw(sword row, uword line_no, uword bar_width)
   {
-    row_view view = {row, line_no, bar_width, line_no <= line_count ? &line_table[line_no - 1] : nullptr};
+    bool shown = line_no <= line_count;
+    row_view view = {row, line_no, bar_width, shown ? &line_table[line_no - 1] : nullptr,
+                     shown ? &lines[line_no - 1].text : nullptr};
     draw_line(&view);
   }
 
+  void draw_name(uword line_no, sword top_line)
+  {
+    draw_line_name(&line_table[line_no - 1], &lines[line_no - 1].text, sword(line_no), top_line);
+  }
+
   // The bar width the browser gives for the current names.
-  uword page_bar_width() const { return uword(2 * (cols - 31 - sword(list_name_width()))); }
+  uword page_bar_width() const
+  {
+    return uword(2 * (cols - 31 - sword(stats_extra()) - sword(list_name_width())));
+  }
 };
 
 TEST_F(ListRows, StatisticsAreFileCountSizeAndPercentInTwentyFiveColumns)
@@ -95,10 +120,10 @@ TEST_F(ListRows, StatisticsAreFileCountSizeAndPercentInTwentyFiveColumns)
     open(80);
     con_set_fg(14);
     con_goto(10, 7);
-    report_line line = make_line("-ROOT", 1, c.files, c.bytes, c.percent);
+    test_line line = make_line("-ROOT", 1, c.files, c.bytes, c.percent);
     expected_screen e(80, 25);
     e.put(10, 7, c.text, 0x1E);
-    print_line_stats(&line);
+    print_line_stats(&line.line);
     EXPECT_TRUE(screen_is(e));
   }
 }
@@ -224,9 +249,9 @@ TEST_F(ListRows, LargeFileCountWidensTheStatisticsToTheRight)
 }
 
 // A list of nine lines whose line 7 lies at depth 3.
-std::vector<report_line> deep_list()
+std::vector<test_line> deep_list()
 {
-  std::vector<report_line> list;
+  std::vector<test_line> list;
   list.push_back(make_line("-ROOT", 1, 1, 100, 10.0f));
   for (int i = 2; i <= 9; ++i)
     list.push_back(make_line(" \xC3\xC4" "DIR" + std::to_string(i), 3, i, 100 * i, float(i)));
@@ -245,7 +270,7 @@ TEST_F(ListRows, NameRedrawRewritesOnlyTheNameAndTheStatistics)
   e.put(54, 9, "     5     4096b   40.00 ", highlight);
   con_set_bg(4);
   con_set_fg(14);
-  draw_line_name(&line_table[6], 7, 3);
+  draw_name(7, 3);
   EXPECT_TRUE(screen_is(e));
   EXPECT_EQ(mem_console_text(9, 3, 9), " \xB3 \xB3 \xC3\xC4");
 }
@@ -260,13 +285,13 @@ TEST_F(ListRows, NameRedrawRowFollowsFromLineAndTopLine)
     open(80);
     lines = deep_list();
     use(13);
-    report_line line = make_line(" \xC3\xC4" "NAME", 3, 1, 1, 1.0f);
+    test_line line = make_line(" \xC3\xC4" "NAME", 3, 1, 1, 1.0f);
     expected_screen e(80, 25);
     e.put(6, c.row, "NAME", highlight);
     e.put(54, c.row, "     1        1b    1.00 ", highlight);
     con_set_bg(4);
     con_set_fg(14);
-    draw_line_name(&line, c.line_no, c.top_line);
+    draw_line_name(&line.line, &line.text, c.line_no, c.top_line);
     EXPECT_TRUE(screen_is(e));
   }
 }
@@ -337,7 +362,7 @@ TEST_F(ListRows, CutTextIsHighlightedUpToItsMark)
   e.put(24, 5, "     1        1b  100.00 ", highlight);
   con_set_bg(4);
   con_set_fg(14);
-  draw_line_name(&line_table[0], 1, 1);
+  draw_name(1, 1);
   EXPECT_TRUE(screen_is(e));
 }
 
@@ -357,8 +382,70 @@ TEST_F(ListRows, CutInsideTheTreePrefixLeavesOnlyTheMarkToHighlight)
   e.put(14, 5, "     2      300b  100.00 ", highlight);
   con_set_bg(4);
   con_set_fg(14);
-  draw_line_name(&line_table[0], 1, 1);
+  draw_name(1, 1);
   EXPECT_TRUE(screen_is(e));
+}
+
+// A text that could not hold its whole name keeps the width it has: the
+// mark takes its last column. A DOS line at depth 15 holds its prefix alone.
+TEST_F(ListRows, TextCutShortAlreadyShowsTheMarkInItsLastColumn)
+{
+  const std::string prefix = " " + repeat("\xB3 ", 14) + "\xC3\xC4";  // 31 columns
+  const std::string part = "-\xC0\xC4" "ABCDEFGH.T";                  // 13 of "ABCDEFGH.TXT"
+  struct {
+    const char *what;
+    std::string text;
+    uword name_col;
+    std::string shown;  // columns 3 on
+    int name_from;      // the first column the highlight covers
+  } cases[] = {
+      {"no room for the name", prefix, 31, prefix.substr(0, 30) + mark, 33},
+      {"part of the name", part, 3, part.substr(0, 12) + mark, 6},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    open(80);
+    lines = {make_line("-ROOT", 1, 1, 1, 100.0f), make_line(c.text, c.name_col, 2, 300, 50.0f, 1)};
+    use(31);
+    draw(6, 2, page_bar_width());
+    const int end = 2 + int(c.shown.size());
+    EXPECT_EQ(mem_console_text(6, 3, end), c.shown);
+    EXPECT_EQ(mem_console_text(6, end + 1, 34), std::string(size_t(34 - end), ' '));
+    EXPECT_EQ(mem_console_text(6, 54, 78), "     2      300b   50.00 ");
+
+    con_set_bg(4);
+    con_set_fg(14);
+    draw_name(2, 1);
+    for (int col = 3; col <= end; ++col)
+      EXPECT_EQ(mem_console_cell(col, 6).attr, col >= c.name_from ? highlight : row_attr) << col;
+  }
+}
+
+// A count of seven digits widens the Files column by two: the header and the
+// statistics start two columns further left and still end at column 78, the
+// bar area is two columns narrower, and so is the room for the names.
+TEST_F(ListRows, WiderFilesColumnTakesItsRoomFromTheBarArea)
+{
+  open(80);
+  files_width = 7;
+  lines = {make_line("-ROOT", 1, 1234567, 2048, 100.0f)};
+  use(31);
+  ASSERT_EQ(stats_column(), 52);
+  ASSERT_EQ(page_bar_width(), 32u);
+  expected_screen e(80, 25);
+  e.put(3, 5, "-ROOT" + std::string(27, ' '), row_attr);  // 32 columns, to 34
+  e.put(35, 5, repeat(full, 16), 0x1C);
+  e.put(51, 5, " ", row_attr);
+  e.put(52, 5, " 1234567     2048b  100.00 ", row_attr);
+  e.put(52, 4, "   Files  Dir Size  %Total ", 0x1F);
+  draw(5, 1, page_bar_width());
+  con_set_fg(15);
+  con_goto(stats_column(), 4);
+  print_list_header();
+  EXPECT_TRUE(screen_is(e));
+
+  name_width = 60;
+  EXPECT_EQ(list_name_width(), 47u);
 }
 
 // Characters of several bytes or of two columns: 'W' is one byte two columns
@@ -393,8 +480,8 @@ TEST_F(ListRows, CutCountsScreenColumnsAndNeverSplitsACharacter)
     SCOPED_TRACE(c.name);
     open(c.cols);
     fake_set_text_char_size(test_char_size);
-    report_line line = make_line(c.text, 1, 3, 10, 100.0f);
-    line.name_len = uword(c.name_cols - 1);
+    test_line line = make_line(c.text, 1, 3, 10, 100.0f);
+    line.line.name_len = uword(c.name_cols - 1);
     lines = {line};
     use(uword(c.name_cols));
     draw(5, 1, page_bar_width());

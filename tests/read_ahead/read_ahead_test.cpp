@@ -144,7 +144,7 @@ class ReadAheadTest : public ::testing::Test {
     scan_result r;
     for (uword i = 1; i < dir_count; ++i) {
       const dir_record &d = dir_table[i];
-      r.records.push_back({d.parent, d.first_child, d.child_count, d.file_count, d.byte_count, d.name});
+      r.records.push_back({d.parent, d.first_child, d.child_count, d.file_count, d.byte_count, dir_name(i)});
     }
     r.total = grand_total;
     return r;

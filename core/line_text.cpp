@@ -1,0 +1,103 @@
+// The display text of a report line, formed from the directory table.
+#include "core/line_text.h"
+
+#include <string.h>
+
+#include "core/dir_table.h"
+#include "platform/services.h"
+
+// Characters a text holds, its terminator aside.
+static const size_t text_room = text_size - 1;
+
+uword text_prefix_length(uword depth)
+{
+  const size_t prefix = 2 * (size_t)depth + 1;
+  return (uword)(prefix < text_room ? prefix : text_room);
+}
+
+// Writes what a text shows of name into out, at most room bytes and the
+// terminator, a character at a time: a byte that can't be shown becomes "?",
+// and a character that doesn't fit whole ends the text there, so it is cut at
+// a character boundary. *cols gets the width of what was written and *cut 1
+// when part of the name was left out.
+static void put_name(char *out, const char *name, size_t room, uword *cols, uword *cut)
+{
+  size_t used = 0;
+  size_t left = strlen(name);
+  *cols = 0;
+  *cut = 0;
+  while (left) {
+    const unsigned char b = (unsigned char)*name;
+    uword width = 1;
+    uword size = 0;
+    if (b >= 32 && b != 127)
+      size = text_char_size(name, &width);
+    const char *shown = name;
+    if (size == 0 || size > left) {
+      shown = "?";
+      size = 1;
+      width = 1;
+    }
+    const size_t shown_size = shown == name ? size : 1;
+    if (used + shown_size > room) {
+      *cut = 1;
+      break;
+    }
+    memcpy(out + used, shown, shown_size);
+    used += shown_size;
+    *cols += width;
+    name += size;
+    left -= size;
+  }
+  out[used] = 0;
+}
+
+uword name_columns(const char *name, uword prefix)
+{
+  char shown[text_size];
+  uword cols;
+  uword cut;
+  put_name(shown, name, text_room - prefix, &cols, &cut);
+  return cols;
+}
+
+static uword is_last_child(uword i)
+{
+  return next_sibling(i) == 0;
+}
+
+// The connector of the line's own directory, then going up, the guide of
+// each ancestor below the root: a vertical line where that ancestor has
+// subdirectories after it, blanks where it is the last, and blanks for the
+// ancestors deeper than tree_prefix_size keeps guides for. Whatever passes
+// the text's room is left out.
+void form_text(const report_line *line, formed_text *out)
+{
+  const uword dir = line->dir;
+  const dir_record *r = &dir_table[dir];
+  const uword depth = dir_depth(dir);
+  const size_t prefix = text_prefix_length(depth);
+  char *text = out->text;
+  text[0] = depth == 0 || r->child_count == 0 ? ' ' : r->collapsed ? '+' : '-';
+  uword a = dir;
+  for (uword level = depth; level > 0; --level) {
+    const size_t pos = 2 * (size_t)level - 1;
+    char first = ' ';
+    char second = ' ';
+    if (level == depth) {
+      first = is_last_child(a) ? '\xC0' : '\xC3';
+      second = '\xC4';
+    } else if (2 * (size_t)level < tree_prefix_size && !is_last_child(a)) {
+      first = '\xB3';
+    }
+    if (pos < prefix)
+      text[pos] = first;
+    if (pos + 1 < prefix)
+      text[pos + 1] = second;
+    a = dir_table[a].parent;
+  }
+  uword cols;
+  put_name(text + prefix, dir_name(dir), text_room - prefix, &cols, &out->cut);
+  if (2 * (size_t)depth + 1 > text_room)
+    out->cut = 1;
+}

@@ -1,0 +1,21 @@
+// The display text of a report line: fold indicator, tree guides, connector
+// and the directory's name, formed from the directory table when the line is
+// drawn, so that the line table holds no text.
+#ifndef KELVORIT_LINE_TEXT_H
+#define KELVORIT_LINE_TEXT_H
+
+#include "core/report.h"
+
+struct formed_text {
+  char text[text_size];  // code page 437 characters and the terminator
+  uword cut;             // 1 when the text could not hold the whole name
+};
+
+void form_text(const report_line *line, formed_text *out);
+// Bytes before the name in the text of a line at depth: 2 × depth + 1, or
+// as many as the text holds.
+uword text_prefix_length(uword depth);
+// Width in columns of what the text shows of name after prefix bytes.
+uword name_columns(const char *name, uword prefix);
+
+#endif
