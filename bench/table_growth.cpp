@@ -1,7 +1,8 @@
 // What the directory table's growth costs: for each size, a fresh process
 // appends that many directories with add_dir to an empty table, as a scan
-// does, and the time per directory is printed. Growth that is linear in the
-// number of directories shows as the same time per directory at every size.
+// does, and the time per directory and the memory the table and its names
+// were given are printed. Growth that is linear in the number of directories
+// shows as the same time per directory at every size.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +18,10 @@ void time_growth(uword n) {
   for (uword i = 0; i < n; ++i)
     if (!add_dir("directory name")) std::_Exit(1);
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%8u directories: %8.1f ms, %6.1f ns per directory, table %zu bytes per directory\n", n,
-              s * 1e3, s * 1e9 / n, sizeof(dir_record));
+  std::printf("%8u directories: %8.1f ms, %6.1f ns per directory, record %zu bytes, "
+              "table and names allocated %5.1f bytes per directory\n",
+              n, s * 1e3, s * 1e9 / n, sizeof(dir_record),
+              (static_cast<double>(dir_capacity) * sizeof(dir_record) + name_capacity) / n);
 }
 
 }  // namespace
