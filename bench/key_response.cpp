@@ -256,7 +256,10 @@ bool build_table(const std::string &tree) {
   if (!alloc_lines()) return false;
   fold_all();
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s: %u directories in the table, built in %.1f s\n", tree.c_str(), dir_count - 1, s);
+  std::printf("%s: %u directories in the table, built in %.1f s; %zu bytes a record, %.1f bytes of name"
+              " per directory\n",
+              tree.c_str(), dir_count - 1, s, sizeof(dir_record),
+              static_cast<double>(name_bytes) / (dir_count - 1));
   return true;
 }
 
