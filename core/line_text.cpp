@@ -38,13 +38,12 @@ static void put_name(char *out, const char *name, size_t room, uword *cols, uwor
       size = 1;
       width = 1;
     }
-    const size_t shown_size = shown == name ? size : 1;
-    if (used + shown_size > room) {
+    if (used + size > room) {
       *cut = 1;
       break;
     }
-    memcpy(out + used, shown, shown_size);
-    used += shown_size;
+    memcpy(out + used, shown, size);
+    used += size;
     *cols += width;
     name += size;
     left -= size;

@@ -12,7 +12,6 @@ namespace {
 int realloc_pass = 0;
 int realloc_refuse = 0;
 int calloc_refuse = 0;
-int realloc_calls = 0;
 const void *(*growth_table)() = nullptr;
 size_t growth_limit = 0;
 
@@ -46,11 +45,6 @@ void heap_refuse_growth_above(const void *(*table)(), size_t bytes)
   growth_limit = bytes;
 }
 
-int heap_reallocs()
-{
-  return realloc_calls;
-}
-
 void heap_refuse_callocs(int count)
 {
   calloc_refuse = count;
@@ -58,7 +52,7 @@ void heap_refuse_callocs(int count)
 
 void heap_fault_clear()
 {
-  realloc_pass = realloc_refuse = calloc_refuse = realloc_calls = 0;
+  realloc_pass = realloc_refuse = calloc_refuse = 0;
   growth_table = nullptr;
   growth_limit = 0;
 }
@@ -67,7 +61,6 @@ extern "C" {
 
 void *__wrap_realloc(void *block, size_t size)
 {
-  ++realloc_calls;
   return refuse_realloc(block, size) ? nullptr : __real_realloc(block, size);
 }
 

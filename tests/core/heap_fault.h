@@ -11,8 +11,6 @@ void heap_refuse_reallocs(int pass, int count);
 // Refuses every reallocation of the block that table() names to more than
 // bytes bytes: that table can't grow past them.
 void heap_refuse_growth_above(const void *(*table)(), size_t bytes);
-// Reallocations made since the last clear, refused ones included.
-int heap_reallocs();
 // Refuses the next count zero-filled allocations.
 void heap_refuse_callocs(int count);
 void heap_fault_clear();
