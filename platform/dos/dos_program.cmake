@@ -16,9 +16,9 @@ function(kel_dos_program target file)
 
   set(objects ${target}_objects)
   add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${arg_SOURCES}
-    ${real}/startup.cpp ${real}/gate.cpp ${real}/far.cpp ${real}/stdout.cpp
+    ${real}/startup.cpp ${real}/gate.cpp ${real}/far.cpp ${real}/handle_write.cpp
     ${libc}/format.cpp ${libc}/string.cpp ${libc}/qsort.cpp ${libc}/heap.cpp
-    ${libc}/divdi.cpp)
+    ${libc}/divdi.cpp ${libc}/print.cpp)
   target_compile_options(${objects} PRIVATE
     -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -Os -g0
     -fno-pie -fno-asynchronous-unwind-tables -fno-stack-protector

@@ -1,5 +1,6 @@
 // What the start-up code of each program and the C library share behind the
-// standard headers: the heap's regions come from the target's bottom layer.
+// standard headers: the heap's regions and the bytes of formatted output go
+// through the target's bottom layer.
 #ifndef KELVORIT_LIBC_INTERNAL_H
 #define KELVORIT_LIBC_INTERNAL_H
 
@@ -11,6 +12,8 @@
 #define heap_init kel_heap_init
 #define heap_add kel_heap_add
 #define heap_more kel_heap_more
+#define handle_write kel_handle_write
+#define split_command_line kel_split_command_line
 #endif
 
 KEL_LIBC_BEGIN
@@ -26,6 +29,17 @@ void heap_add(void *start, size_t size);
 // a block of size bytes; it may add a region of at least that size with
 // heap_add and return 1, or return 0 when there is no more memory.
 int heap_more(size_t size);
+
+// Defined by each target's bottom layer: writes n bytes to the system's file
+// handle (1: standard output, 2: standard error); 1 when all of them went
+// out, else 0.
+int handle_write(int handle, const char *bytes, size_t n);
+
+// Rewrites text in place as the words of a command line, each ended by a
+// zero, one after the other, and returns how many there are. Blanks (space,
+// tab) separate words; a double quote starts or ends a part in which blanks
+// belong to the word, and is removed, so "" is an empty word.
+int split_command_line(char *text);
 
 KEL_LIBC_END
 

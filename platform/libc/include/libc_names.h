@@ -15,6 +15,10 @@
 
 #ifdef KEL_LIBC_RENAME
 #define printf kel_printf
+#define fprintf kel_fprintf
+#define vfprintf kel_vfprintf
+#define stdout kel_stdout
+#define stderr kel_stderr
 #define snprintf kel_snprintf
 #define vsnprintf kel_vsnprintf
 #define strlen kel_strlen

@@ -17,8 +17,15 @@ int vsnprintf(char *buffer, size_t size, const char *format, va_list args)
 int snprintf(char *buffer, size_t size, const char *format, ...)
     __attribute__((format(__printf__, 3, 4)));
 
-// Standard output, through the target's bottom layer (DOS: handle 1, each
-// "\n" going out as CR LF).
+// Standard output and standard error: the system's handles 1 and 2, written
+// through the target's bottom layer, each "\n" going out as CR LF.
+typedef struct kel_stream FILE;
+extern FILE *stdout;
+extern FILE *stderr;
+
+int vfprintf(FILE *stream, const char *format, va_list args)
+    __attribute__((format(__printf__, 2, 0)));
+int fprintf(FILE *stream, const char *format, ...) __attribute__((format(__printf__, 2, 3)));
 int printf(const char *format, ...) __attribute__((format(__printf__, 1, 2)));
 
 KEL_LIBC_END
