@@ -8,6 +8,14 @@
 #include <cstdint>
 
 extern "C" {
+struct kel_stream;
+extern kel_stream *kel_stdout;
+extern kel_stream *kel_stderr;
+int kel_printf(const char *format, ...);
+int kel_fprintf(kel_stream *stream, const char *format, ...);
+// The tests' bottom layer of formatted output.
+int kel_handle_write(int handle, const char *bytes, size_t n);
+
 int kel_snprintf(char *buffer, size_t size, const char *format, ...);
 int kel_vsnprintf(char *buffer, size_t size, const char *format, va_list args);
 
@@ -33,6 +41,8 @@ void *kel_malloc(size_t size);
 void *kel_calloc(size_t count, size_t size);
 void *kel_realloc(void *block, size_t size);
 void kel_free(void *block);
+
+int kel_split_command_line(char *text);
 
 uint64_t kel_udivdi3(uint64_t n, uint64_t d);
 uint64_t kel_umoddi3(uint64_t n, uint64_t d);
