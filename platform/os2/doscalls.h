@@ -1,6 +1,9 @@
 // The OS/2 control-program calls (DOSCALLS) this program uses, declared from
 // what each call takes and gives: the current drive, the allocation of a
-// drive, the directory search, the bell and the end of the process.
+// drive, the directory search, the bell and the end of the process, and for
+// the C library of the real OS/2 program writing to a handle and memory. They
+// are 32-bit calls of the system's convention (arguments pushed from the
+// last, the caller removes them, the result in EAX), which is that of C here.
 #ifndef KELVORIT_DOSCALLS_H
 #define KELVORIT_DOSCALLS_H
 
@@ -46,6 +49,11 @@ constexpr os2_ulong find_buffer_max = 0xFFFF;
 // The found entries follow one another in the buffer, each at a multiple of
 // four bytes from the start, linked by their next-entry offsets.
 constexpr os2_ulong find_record_align = 4;
+
+// DosAllocMem: memory that can be read and written, committed at once.
+constexpr os2_ulong pag_read = 0x0001;
+constexpr os2_ulong pag_write = 0x0002;
+constexpr os2_ulong pag_commit = 0x0010;
 
 // DosExit: end the thread or the whole process.
 constexpr os2_ulong exit_thread = 0;
@@ -95,6 +103,7 @@ struct __attribute__((packed)) find_record_l {
 };
 static_assert(__builtin_offsetof(find_record_l, name) == 37, "level 11 names start at 37");
 
+extern "C" {
 os2_rc DosQueryCurrentDisk(os2_ulong *disk, os2_ulong *logical_map);
 os2_rc DosQueryFSInfo(os2_ulong disk, os2_ulong level, void *buffer, os2_ulong buffer_size);
 os2_rc DosFindFirst(const char *pattern, os2_hdir *handle, os2_ulong attribute, void *buffer,
@@ -108,7 +117,10 @@ os2_rc DosQueryCurrentDir(os2_ulong disk, char *buffer, os2_ulong *length);
 // Writes length bytes to the file handle (1: standard output, 2: standard
 // error); *written tells how many went out.
 os2_rc DosWrite(os2_ulong handle, const void *buffer, os2_ulong length, os2_ulong *written);
+// Allocates size bytes; *base is where they start.
+os2_rc DosAllocMem(void **base, os2_ulong size, os2_ulong flags);
 os2_rc DosBeep(os2_ulong frequency, os2_ulong duration_ms);
 [[noreturn]] void DosExit(os2_ulong action, os2_ulong result);
+}
 
 #endif

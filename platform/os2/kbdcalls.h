@@ -10,7 +10,8 @@ typedef uint16_t kbd_handle;
 
 // One key event. A key without a character comes with ch 0 (keypad and
 // function keys) or 0xE0 (the separate cursor block), and its scan code.
-struct kbd_key {
+// The system's record has no padding: time follows shift_state directly.
+struct __attribute__((packed)) kbd_key {
   uint8_t ch;
   uint8_t scan;
   uint8_t status;
@@ -18,6 +19,7 @@ struct kbd_key {
   uint16_t shift_state;
   uint32_t time;  // milliseconds
 };
+static_assert(sizeof(kbd_key) == 10, "a key event is 10 bytes");
 
 // The input mode, as KbdGetStatus fills it in; KbdSetStatus changes the
 // parts whose bits are set in mask.
@@ -28,6 +30,7 @@ struct kbd_status {
   uint16_t interim;
   uint16_t shift_state;
 };
+static_assert(sizeof(kbd_status) == 10, "the input mode is 10 bytes");
 
 enum : uint16_t {
   kbd_echo_on = 0x0001,

@@ -16,6 +16,7 @@ struct vio_mode {
   uint16_t cols;
   uint16_t rows;
 };
+static_assert(sizeof(vio_mode) == 8, "the part of the mode record asked for is 8 bytes");
 
 // The cursor's shape; attribute vio_cursor_hidden hides it.
 struct vio_cursor {
@@ -24,6 +25,7 @@ struct vio_cursor {
   uint16_t width;  // columns; 0 means 1
   uint16_t attr;
 };
+static_assert(sizeof(vio_cursor) == 8, "the cursor record is 8 bytes");
 constexpr uint16_t vio_cursor_hidden = 0xFFFF;
 
 // A bottom row or right column of VioScrollUp that stands for the screen's

@@ -1,0 +1,70 @@
+# kel_os2_program(target file [ALL] SOURCES sources...) builds a real OS/2
+# program, the LX executable named file (a path below the top build
+# directory), from the sources, our own C library subset (platform/libc) and
+# the runtime in real/: the host g++ in 32-bit freestanding mode, GNU ld with
+# our linker script at fixed addresses with the relocations kept, and our
+# converter from that ELF file to LX. The ELF file stays beside it, as
+# target.elf in this directory's build directory. With ALL the target is part
+# of the default build.
+include_guard(GLOBAL)
+
+set(KEL_OS2_REAL_DIR ${CMAKE_CURRENT_LIST_DIR}/real)
+
+# The converter, a program for this machine.
+add_executable(elf2lx
+  ${KEL_OS2_REAL_DIR}/elf2lx.cpp ${KEL_OS2_REAL_DIR}/elf_image.cpp
+  ${KEL_OS2_REAL_DIR}/lx_convert.cpp ${KEL_OS2_REAL_DIR}/lx_write.cpp
+  ${KEL_OS2_REAL_DIR}/lx_imports.cpp)
+target_include_directories(elf2lx PRIVATE ${CMAKE_SOURCE_DIR})
+kel_host_options(elf2lx)
+
+function(kel_os2_program target file)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "ALL" "" "SOURCES")
+  set(real ${KEL_OS2_REAL_DIR})
+  set(libc ${CMAKE_SOURCE_DIR}/platform/libc)
+  set(script ${real}/kelvorit.ld)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+    OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+  set(objects ${target}_objects)
+  add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${arg_SOURCES}
+    ${real}/startup.cpp ${real}/call16.cpp ${real}/vio_calls.cpp ${real}/kbd_calls.cpp
+    ${real}/libc_bottom.cpp
+    ${libc}/format.cpp ${libc}/string.cpp ${libc}/qsort.cpp ${libc}/heap.cpp
+    ${libc}/divdi.cpp ${libc}/print.cpp ${libc}/command_line.cpp)
+  target_compile_options(${objects} PRIVATE
+    -m32 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -O2 -g0
+    -fno-pie -fno-asynchronous-unwind-tables -fno-stack-protector
+    -fno-threadsafe-statics -fno-use-cxa-atexit -fno-tree-loop-distribute-patterns
+    -ffunction-sections -fdata-sections -mpreferred-stack-boundary=2 -nostdinc
+    -Wall -Wextra -Wpedantic -Wshadow)
+  if(KELVORIT_WERROR)
+    target_compile_options(${objects} PRIVATE -Werror)
+  endif()
+  target_compile_definitions(${objects} PRIVATE KELVORIT_TARGET_OS2)
+  target_include_directories(${objects} BEFORE PRIVATE ${libc}/include ${CMAKE_SOURCE_DIR})
+  # The compiler's own freestanding headers (stdint.h, stddef.h, stdarg.h):
+  # CMake drops them from include directories as implicit, so name them here.
+  target_compile_options(${objects} PRIVATE -isystem ${gcc_include})
+
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)
+  set(out ${CMAKE_BINARY_DIR}/${file})
+  get_filename_component(out_dir ${out} DIRECTORY)
+  # The system's entry points stay undefined here; the converter makes them
+  # imports, and refuses any other undefined name.
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_LINKER} -m elf_i386 -nostdlib -static --gc-sections --emit-relocs
+      --unresolved-symbols=ignore-all --orphan-handling=error
+      -T ${script} -Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map
+      -o ${elf} $<TARGET_OBJECTS:${objects}>
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND $<TARGET_FILE:elf2lx> ${elf} ${out}
+    DEPENDS ${objects} $<TARGET_OBJECTS:${objects}> ${script} elf2lx
+    COMMAND_EXPAND_LISTS
+    COMMENT "Linking the OS/2 program ${file}")
+  if(arg_ALL)
+    add_custom_target(${target} ALL DEPENDS ${out})
+  else()
+    add_custom_target(${target} DEPENDS ${out})
+  endif()
+endfunction()
