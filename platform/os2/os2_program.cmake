@@ -5,24 +5,33 @@
 # our linker script at fixed addresses with the relocations kept, and our
 # converter from that ELF file to LX. The ELF file stays beside it, as
 # target.elf in this directory's build directory. With ALL the target is part
-# of the default build.
-include_guard(GLOBAL)
+# of the default build. Every file that includes this one gets the variables
+# below; the converter is defined once.
 
 set(KEL_OS2_REAL_DIR ${CMAKE_CURRENT_LIST_DIR}/real)
+set(KEL_OS2_LINKER_SCRIPT ${KEL_OS2_REAL_DIR}/kelvorit.ld)
 
 # The converter, a program for this machine.
-add_executable(elf2lx
-  ${KEL_OS2_REAL_DIR}/elf2lx.cpp ${KEL_OS2_REAL_DIR}/elf_image.cpp
-  ${KEL_OS2_REAL_DIR}/lx_convert.cpp ${KEL_OS2_REAL_DIR}/lx_write.cpp
-  ${KEL_OS2_REAL_DIR}/lx_imports.cpp)
-target_include_directories(elf2lx PRIVATE ${CMAKE_SOURCE_DIR})
-kel_host_options(elf2lx)
+if(NOT TARGET elf2lx)
+  add_executable(elf2lx
+    ${KEL_OS2_REAL_DIR}/elf2lx.cpp ${KEL_OS2_REAL_DIR}/elf_image.cpp
+    ${KEL_OS2_REAL_DIR}/lx_convert.cpp ${KEL_OS2_REAL_DIR}/lx_write.cpp
+    ${KEL_OS2_REAL_DIR}/lx_imports.cpp)
+  target_include_directories(elf2lx PRIVATE ${CMAKE_SOURCE_DIR})
+  kel_host_options(elf2lx)
+endif()
+
+# How every OS/2 program is linked: at fixed addresses, with the relocations
+# kept for the converter. The system's entry points stay undefined here; the
+# converter makes them imports, and refuses any other undefined name.
+set(KEL_OS2_LINK_OPTIONS -m elf_i386 -nostdlib -static --gc-sections --emit-relocs
+  --unresolved-symbols=ignore-all --orphan-handling=error)
 
 function(kel_os2_program target file)
   cmake_parse_arguments(PARSE_ARGV 2 arg "ALL" "" "SOURCES")
   set(real ${KEL_OS2_REAL_DIR})
   set(libc ${CMAKE_SOURCE_DIR}/platform/libc)
-  set(script ${real}/kelvorit.ld)
+  set(script ${KEL_OS2_LINKER_SCRIPT})
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
     OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
 
@@ -38,6 +47,10 @@ function(kel_os2_program target file)
     -fno-threadsafe-statics -fno-use-cxa-atexit -fno-tree-loop-distribute-patterns
     -ffunction-sections -fdata-sections -mpreferred-stack-boundary=2 -nostdinc
     -Wall -Wextra -Wpedantic -Wshadow)
+  # The x87 unit keeps results wider than float; g++ 12 rounds a C++ float
+  # to its type only where it is stored, so every float variable is stored,
+  # and the program computes the same floats as the host with SSE does.
+  target_compile_options(${objects} PRIVATE -ffloat-store)
   if(KELVORIT_WERROR)
     target_compile_options(${objects} PRIVATE -Werror)
   endif()
@@ -50,12 +63,8 @@ function(kel_os2_program target file)
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)
   set(out ${CMAKE_BINARY_DIR}/${file})
   get_filename_component(out_dir ${out} DIRECTORY)
-  # The system's entry points stay undefined here; the converter makes them
-  # imports, and refuses any other undefined name.
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_LINKER} -m elf_i386 -nostdlib -static --gc-sections --emit-relocs
-      --unresolved-symbols=ignore-all --orphan-handling=error
-      -T ${script} -Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map
+    COMMAND ${CMAKE_LINKER} ${KEL_OS2_LINK_OPTIONS} -T ${script} -Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map
       -o ${elf} $<TARGET_OBJECTS:${objects}>
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND $<TARGET_FILE:elf2lx> ${elf} ${out}

@@ -30,9 +30,9 @@ void check_range(const std::vector<uint8_t> &bytes, uint64_t offset, uint64_t si
 
 Elf32_Ehdr read_header(const std::vector<uint8_t> &bytes)
 {
-  const Elf32_Ehdr h = read_at<Elf32_Ehdr>(bytes, 0);
-  if (memcmp(h.e_ident, ELFMAG, SELFMAG) != 0)
+  if (bytes.size() < SELFMAG || memcmp(bytes.data(), ELFMAG, SELFMAG) != 0)
     refuse("not an ELF file");
+  const Elf32_Ehdr h = read_at<Elf32_Ehdr>(bytes, 0);
   if (h.e_ident[EI_CLASS] != ELFCLASS32 || h.e_ident[EI_DATA] != ELFDATA2LSB ||
       h.e_machine != EM_386)
     refuse("not a 32-bit little-endian i386 ELF file");
