@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs an OS/2 program in 2ine with some arguments, and compares what it
+# prints, and its exit status, with what a host program prints for the same
+# arguments. The OS/2 program must end its lines with CR LF.
+#
+#   run_in_2ine.sh 2INE_BUILD_DIR WORK_DIR PROGRAM.EXE HOST_PROGRAM [ARGUMENT...]
+#
+# Exits 77 (skipped) where 2ine is not built.
+set -uo pipefail
+loader_dir=$1 work=$2 program=$3 host=$4
+shift 4
+[ -x "$loader_dir/lx_loader" ] ||
+  { echo "skipped: 2ine is not built in $loader_dir (tools/install-deps builds it from ../shared/2ine)"; exit 77; }
+rm -rf "$work"
+mkdir -p "$work/config/2ine" "$work/c"
+printf 'mountpoint.C = %s\n' "$work/c" >"$work/config/2ine/2ine.cfg"
+
+status=0
+"$host" "$@" >"$work/expected.txt" || status=$?
+echo "status $status" >>"$work/expected.txt"
+
+status=0
+(cd "$loader_dir" && XDG_CONFIG_HOME="$work/config" LD_LIBRARY_PATH=. timeout 60 \
+  ./lx_loader "$program" "$@" >"$work/os2.raw" 2>"$work/os2.err" </dev/null) || status=$?
+if grep -qv $'\r$' "$work/os2.raw"; then
+  echo "a line of the OS/2 program's output does not end with CR LF"
+  cat -v "$work/os2.raw"
+  exit 1
+fi
+tr -d '\r' <"$work/os2.raw" >"$work/os2.txt"
+echo "status $status" >>"$work/os2.txt"
+diff -u "$work/expected.txt" "$work/os2.txt" || { cat "$work/os2.err"; exit 1; }
