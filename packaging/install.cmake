@@ -9,6 +9,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # the OS/2 program in os2/ below it.
 set(KEL_INSTALL_PROGRAMS_DIR ${CMAKE_INSTALL_DATADIR}/kelvorit)
 install(FILES ${CMAKE_BINARY_DIR}/KELVORIT.EXE DESTINATION ${KEL_INSTALL_PROGRAMS_DIR} OPTIONAL)
+install(FILES ${CMAKE_BINARY_DIR}/os2/KELVORIT.EXE DESTINATION ${KEL_INSTALL_PROGRAMS_DIR}/os2
+  OPTIONAL)
 
 set(KELVORIT_MAINTAINER "KELVORIT developers <kelvorit@example.org>"
   CACHE STRING "Maintainer named in the Debian package")
@@ -26,7 +28,8 @@ keys, Page Up, Page Down, Home and End move; Enter, + and - fold and unfold.
 .
 It follows no symbolic link, enters no other file system or mount, counts a
 file with several hard links once and tells how many directories could not
-be read. The same program for DOS, KELVORIT.EXE, comes with it.]=])
+be read. The same program for DOS and for OS/2, each a KELVORIT.EXE, comes
+with it.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

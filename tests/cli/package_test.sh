@@ -35,8 +35,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install (see $work/install.log)"
 
 installed() { (cd "$prefix" && find . -type f | sed 's|^\./||' | sort | paste -sd ' '); }
-check "cmake --install puts the program, the manual page, the README and KELVORIT.EXE in place" \
-  test "$(installed)" = "bin/kelvorit share/doc/kelvorit/README.md share/kelvorit/KELVORIT.EXE share/man/man1/kelvorit.1"
+check "cmake --install puts the program, the manual page, the README and both KELVORIT.EXE in place" \
+  test "$(installed)" = "bin/kelvorit share/doc/kelvorit/README.md share/kelvorit/KELVORIT.EXE share/kelvorit/os2/KELVORIT.EXE share/man/man1/kelvorit.1"
 check "the installed kelvorit --version" test "$("$prefix/bin/kelvorit" --version)" = "kelvorit $version"
 # Where the machine's manual database is missing or old, mandoc says so when
 # it looks up du(1) for SEE ALSO: a note on the machine, not on the page.
@@ -58,7 +58,8 @@ check "the package holds the files, the manual page compressed, a copyright file
   test "$contents" = "$(printf '%s\n' ./usr/ ./usr/bin/ ./usr/bin/kelvorit ./usr/share/ ./usr/share/doc/ \
     ./usr/share/doc/kelvorit/ ./usr/share/doc/kelvorit/README.md \
     ./usr/share/doc/kelvorit/changelog.gz ./usr/share/doc/kelvorit/copyright ./usr/share/kelvorit/ \
-    ./usr/share/kelvorit/KELVORIT.EXE ./usr/share/man/ ./usr/share/man/man1/ \
+    ./usr/share/kelvorit/KELVORIT.EXE ./usr/share/kelvorit/os2/ ./usr/share/kelvorit/os2/KELVORIT.EXE \
+    ./usr/share/man/ ./usr/share/man/man1/ \
     ./usr/share/man/man1/kelvorit.1.gz | sort | paste -sd ' ')"
 
 unpacked=$work/unpacked
