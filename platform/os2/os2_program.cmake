@@ -7,6 +7,7 @@
 # target.elf in this directory's build directory. With ALL the target is part
 # of the default build. Every file that includes this one gets the variables
 # below; the converter is defined once.
+include(${CMAKE_CURRENT_LIST_DIR}/../libc/real_program.cmake)
 
 set(KEL_OS2_REAL_DIR ${CMAKE_CURRENT_LIST_DIR}/real)
 set(KEL_OS2_LINKER_SCRIPT ${KEL_OS2_REAL_DIR}/kelvorit.ld)
@@ -30,35 +31,15 @@ set(KEL_OS2_LINK_OPTIONS -m elf_i386 -nostdlib -static --gc-sections --emit-relo
 function(kel_os2_program target file)
   cmake_parse_arguments(PARSE_ARGV 2 arg "ALL" "" "SOURCES")
   set(real ${KEL_OS2_REAL_DIR})
-  set(libc ${CMAKE_SOURCE_DIR}/platform/libc)
   set(script ${KEL_OS2_LINKER_SCRIPT})
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
-    OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
 
-  set(objects ${target}_objects)
-  add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${arg_SOURCES}
-    ${real}/startup.cpp ${real}/call16.cpp ${real}/vio_calls.cpp ${real}/kbd_calls.cpp
-    ${real}/libc_bottom.cpp
-    ${libc}/format.cpp ${libc}/string.cpp ${libc}/qsort.cpp ${libc}/heap.cpp
-    ${libc}/divdi.cpp ${libc}/print.cpp ${libc}/command_line.cpp)
-  target_compile_options(${objects} PRIVATE
-    -m32 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -O2 -g0
-    -fno-pie -fno-asynchronous-unwind-tables -fno-stack-protector
-    -fno-threadsafe-statics -fno-use-cxa-atexit -fno-tree-loop-distribute-patterns
-    -ffunction-sections -fdata-sections -mpreferred-stack-boundary=2 -nostdinc
-    -Wall -Wextra -Wpedantic -Wshadow)
   # The x87 unit keeps results wider than float; g++ 12 rounds a C++ float
   # to its type only where it is stored, so every float variable is stored,
   # and the program computes the same floats as the host with SSE does.
-  target_compile_options(${objects} PRIVATE -ffloat-store)
-  if(KELVORIT_WERROR)
-    target_compile_options(${objects} PRIVATE -Werror)
-  endif()
-  target_compile_definitions(${objects} PRIVATE KELVORIT_TARGET_OS2)
-  target_include_directories(${objects} BEFORE PRIVATE ${libc}/include ${CMAKE_SOURCE_DIR})
-  # The compiler's own freestanding headers (stdint.h, stddef.h, stdarg.h):
-  # CMake drops them from include directories as implicit, so name them here.
-  target_compile_options(${objects} PRIVATE -isystem ${gcc_include})
+  set(objects ${target}_objects)
+  kel_real_program_objects(${objects} os2 OPTIONS -m32 -O2 -ffloat-store SOURCES ${arg_SOURCES}
+    ${real}/startup.cpp ${real}/call16.cpp ${real}/vio_calls.cpp ${real}/kbd_calls.cpp
+    ${real}/libc_bottom.cpp)
 
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)
   set(out ${CMAKE_BINARY_DIR}/${file})
@@ -71,9 +52,5 @@ function(kel_os2_program target file)
     DEPENDS ${objects} $<TARGET_OBJECTS:${objects}> ${script} elf2lx
     COMMAND_EXPAND_LISTS
     COMMENT "Linking the OS/2 program ${file}")
-  if(arg_ALL)
-    add_custom_target(${target} ALL DEPENDS ${out})
-  else()
-    add_custom_target(${target} DEPENDS ${out})
-  endif()
+  kel_real_program_target(${target} ${out} ${arg_ALL})
 endfunction()

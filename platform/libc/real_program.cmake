@@ -1,0 +1,42 @@
+# kel_real_program_objects(objects tgt OPTIONS options... SOURCES sources...)
+# makes the object library of a real DOS or OS/2 program (tgt dos or os2):
+# the sources and our own C library subset, compiled by the host g++ as
+# freestanding code (no exceptions, no RTTI, no standard library) with the
+# options both real programs share and the target's own mode and
+# optimisation options.
+include_guard(GLOBAL)
+
+function(kel_real_program_objects objects tgt)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "OPTIONS;SOURCES")
+  set(libc ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  string(TOUPPER ${tgt} upper)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+    OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+  add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${arg_SOURCES}
+    ${libc}/format.cpp ${libc}/string.cpp ${libc}/qsort.cpp ${libc}/heap.cpp
+    ${libc}/divdi.cpp ${libc}/print.cpp ${libc}/command_line.cpp)
+  target_compile_options(${objects} PRIVATE ${arg_OPTIONS}
+    -march=i386 -ffreestanding -fno-exceptions -fno-rtti -g0
+    -fno-pie -fno-asynchronous-unwind-tables -fno-stack-protector
+    -fno-threadsafe-statics -fno-use-cxa-atexit -fno-tree-loop-distribute-patterns
+    -ffunction-sections -fdata-sections -mpreferred-stack-boundary=2 -nostdinc
+    -Wall -Wextra -Wpedantic -Wshadow)
+  if(KELVORIT_WERROR)
+    target_compile_options(${objects} PRIVATE -Werror)
+  endif()
+  target_compile_definitions(${objects} PRIVATE KELVORIT_TARGET_${upper})
+  target_include_directories(${objects} BEFORE PRIVATE ${libc}/include ${CMAKE_SOURCE_DIR})
+  # The compiler's own freestanding headers (stdint.h, stddef.h, stdarg.h):
+  # CMake drops them from include directories as implicit, so name them here.
+  target_compile_options(${objects} PRIVATE -isystem ${gcc_include})
+endfunction()
+
+# The target that makes the program file out; with all true, as part of the
+# default build.
+function(kel_real_program_target target out all)
+  if(all)
+    add_custom_target(${target} ALL DEPENDS ${out})
+  else()
+    add_custom_target(${target} DEPENDS ${out})
+  endif()
+endfunction()
