@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Runs an OS/2 program in 2ine with some arguments, and compares what it
-# prints, and its exit status, with what a host program prints for the same
-# arguments. The OS/2 program must end its lines with CR LF.
+# prints, followed by "status N" for its exit status, with what is expected:
+# what a host program prints for the same arguments, or a file. The OS/2
+# program must end its lines with CR LF.
 #
-#   run_in_2ine.sh 2INE_BUILD_DIR WORK_DIR PROGRAM.EXE HOST_PROGRAM [ARGUMENT...]
+#   run_in_2ine.sh 2INE_BUILD_DIR WORK_DIR PROGRAM.EXE --host HOST_PROGRAM [ARGUMENT...]
+#   run_in_2ine.sh 2INE_BUILD_DIR WORK_DIR PROGRAM.EXE --expect FILE [ARGUMENT...]
 #
 # Exits 77 (skipped) where 2ine is not built.
 set -uo pipefail
-loader_dir=$1 work=$2 program=$3 host=$4
-shift 4
+loader_dir=$1 work=$2 program=$3 mode=$4 reference=$5
+shift 5
 [ -x "$loader_dir/lx_loader" ] ||
   { echo "skipped: 2ine is not built in $loader_dir (tools/install-deps builds it from ../shared/2ine)"; exit 77; }
 rm -rf "$work"
 mkdir -p "$work/config/2ine" "$work/c"
 printf 'mountpoint.C = %s\n' "$work/c" >"$work/config/2ine/2ine.cfg"
 
-status=0
-"$host" "$@" >"$work/expected.txt" || status=$?
-echo "status $status" >>"$work/expected.txt"
+if [ "$mode" = --host ]; then
+  status=0
+  "$reference" "$@" >"$work/expected.txt" || status=$?
+  echo "status $status" >>"$work/expected.txt"
+else
+  cp "$reference" "$work/expected.txt"
+fi
 
 status=0
 (cd "$loader_dir" && XDG_CONFIG_HOME="$work/config" LD_LIBRARY_PATH=. timeout 60 \
