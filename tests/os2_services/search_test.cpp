@@ -1,6 +1,8 @@
 // The directory search over real trees: what it lists, what it never
 // follows, how it counts, and that it leaves no handle or descriptor behind.
 #include <dirent.h>
+#include <fcntl.h>
+#include <stddef.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -78,7 +80,8 @@ TEST_F(SearchTest, RootListsItsEntriesWithoutDotEntries)
 TEST_F(SearchTest, EmptyRootSearchFindsNothing)
 {
   find_entry entry;
-  EXPECT_NE(find_first_entry("C:\\*.*", &entry), 0u);
+  EXPECT_EQ(find_first_entry("C:\\*.*", &entry), os2_error_no_more_files)
+      << "an empty directory is no failure";
   EXPECT_EQ(dos_host_open_searches(), 0u);
 }
 
@@ -223,6 +226,10 @@ TEST_F(SearchTest, UnreadableDirectoryReadsEmpty)
       return 2;
     if (!list_pattern("C:\\locked\\below\\*.*").empty())
       return 3;
+    find_entry entry;
+    uword rc = find_first_entry("C:\\locked\\*.*", &entry);
+    if (rc == 0 || rc == os2_error_no_more_files)
+      return 5;
     return dos_host_open_searches() == 0 ? 0 : 4;
   });
   if (status == 77)
@@ -331,6 +338,296 @@ TEST_F(SearchTest, ThousandsOfDirectoriesLeaveNoHandleOrDescriptorOpen)
   EXPECT_LE(held_dir_count(), max_held_dirs);
   dos_host_reset();
   EXPECT_EQ(open_fd_count(), fds_before);
+}
+
+// The records of one DosFindFirst or DosFindNext call, read back as the
+// level lays them out.
+struct raw_entry {
+  std::string name;
+  uint64_t size;
+  bool is_dir;
+  bool operator==(const raw_entry &) const = default;
+};
+
+void PrintTo(const raw_entry &e, std::ostream *os)
+{
+  *os << "{\"" << e.name << "\", " << e.size << (e.is_dir ? ", dir}" : ", file}");
+}
+
+// Reads count records packed from buffer, checking how they are linked.
+std::vector<raw_entry> unpack(const os2_uchar *buffer, os2_ulong count, os2_ulong level)
+{
+  std::vector<raw_entry> out;
+  os2_ulong at = 0;
+  for (os2_ulong k = 0; k < count; k++) {
+    EXPECT_EQ(at % find_record_align, 0u) << "entry " << k;
+    os2_ulong next;
+    if (level == fil_standardl) {
+      const find_record_l *r = (const find_record_l *)(buffer + at);
+      out.push_back({std::string(r->name, r->name_length), r->file_size,
+                     (r->attributes & file_directory) != 0});
+      EXPECT_EQ(r->name[r->name_length], 0) << "terminator of entry " << k;
+      next = r->next_entry_offset;
+      if (next) {
+        EXPECT_EQ(next, (offsetof(find_record_l, name) + r->name_length + 1 + 3) & ~3u);
+      }
+    } else {
+      const find_record *r = (const find_record *)(buffer + at);
+      out.push_back({std::string(r->name, r->name_length), r->file_size,
+                     (r->attributes & file_directory) != 0});
+      EXPECT_EQ(r->name[r->name_length], 0) << "terminator of entry " << k;
+      next = r->next_entry_offset;
+      if (next) {
+        EXPECT_EQ(next, (offsetof(find_record, name) + r->name_length + 1 + 3) & ~3u);
+      }
+    }
+    EXPECT_EQ(next == 0, k + 1 == count) << "only the last entry has next offset 0";
+    at += next;
+  }
+  return out;
+}
+
+// Every entry of a whole search of pattern at the level, count entries asked
+// for in each call of a buffer of size bytes.
+std::vector<raw_entry> raw_search(const char *pattern, os2_ulong level, os2_ulong size,
+                                  os2_ulong count, int *calls)
+{
+  std::vector<os2_uchar> buffer(size);
+  std::vector<raw_entry> all;
+  os2_hdir h = hdir_create;
+  os2_ulong n = count;
+  os2_rc rc = DosFindFirst(pattern, &h, file_hidden | file_system | file_directory,
+                           buffer.data(), size, &n, level);
+  *calls = 0;
+  while (rc == os2_ok) {
+    ++*calls;
+    EXPECT_GE(n, 1u);
+    EXPECT_LE(n, count);
+    std::vector<raw_entry> got = unpack(buffer.data(), n, level);
+    all.insert(all.end(), got.begin(), got.end());
+    n = count;
+    rc = DosFindNext(h, buffer.data(), size, &n);
+  }
+  EXPECT_EQ(rc, os2_error_no_more_files);
+  DosFindClose(h);
+  return all;
+}
+
+std::vector<raw_entry> sorted_raw(std::vector<raw_entry> v)
+{
+  std::sort(v.begin(), v.end(),
+            [](const raw_entry &a, const raw_entry &b) { return a.name < b.name; });
+  return v;
+}
+
+TEST_F(SearchTest, BothLevelsPackEntriesAsOs2Does)
+{
+  const uint64_t big = (5ull << 32) + 3;
+  make_dir("d");
+  make_file("d/big", big);
+  make_file("d/" + std::string(255, 'n'), 9);
+  for (int i = 0; i < 300; i++)
+    make_file("d/f" + std::to_string(i) + std::string(i % 13, 'x'), (uint64_t)i);
+  make_dir("d/sub");
+  std::vector<raw_entry> want{{".", 0, true}, {"..", 0, true}, {"sub", 0, true}};
+  want.push_back({"big", big, false});
+  want.push_back({std::string(255, 'n'), 9, false});
+  for (int i = 0; i < 300; i++)
+    want.push_back({"f" + std::to_string(i) + std::string(i % 13, 'x'), (uint64_t)i, false});
+  std::vector<raw_entry> want_32 = want;
+  for (raw_entry &e : want_32)
+    e.size = e.size > 0xFFFFFFFFull ? 0xFFFFFFFFull : e.size;
+
+  struct call_case {
+    const char *what;
+    os2_ulong level, size, count;
+    int min_calls, max_calls;
+  };
+  const call_case cases[] = {
+      {"level 11, the largest buffer", fil_standardl, find_buffer_max, 100000, 1, 1},
+      {"level 1, the largest buffer", fil_standard, find_buffer_max, 100000, 1, 1},
+      {"level 11, one entry a call", fil_standardl, find_buffer_max, 1, 305, 305},
+      {"level 11, ten entries a call", fil_standardl, find_buffer_max, 10, 31, 31},
+      {"level 1, a buffer of 600 bytes", fil_standard, 600, 100000, 20, 305},
+      {"level 11, a buffer just big enough for the longest", fil_standardl,
+       (os2_ulong)(offsetof(find_record_l, name) + 256 + 3) & ~3u, 100000, 20, 305},
+  };
+  for (const call_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    int calls = 0;
+    std::vector<raw_entry> got = raw_search("C:\\d\\*.*", c.level, c.size, c.count, &calls);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ((std::vector<raw_entry>(got.begin(), got.begin() + 2)),
+              (std::vector<raw_entry>{{".", 0, true}, {"..", 0, true}}));
+    EXPECT_EQ(sorted_raw(got), sorted_raw(c.level == fil_standardl ? want : want_32));
+    EXPECT_GE(calls, c.min_calls);
+    EXPECT_LE(calls, c.max_calls);
+  }
+}
+
+TEST_F(SearchTest, CallsRefuseWhatTheyCannotDo)
+{
+  make_dir("d");
+  make_file("d/" + std::string(200, 'x'), 1);
+  std::vector<os2_uchar> buffer(0x10000);
+  os2_hdir h = hdir_create;
+  os2_ulong n = 5;
+  const os2_ulong attr = file_directory;
+  EXPECT_EQ(DosFindFirst("C:\\*.*", &h, attr, buffer.data(), 0x10000, &n, fil_standard),
+            os2_error_invalid_parameter)
+      << "a buffer of more than 64 KB less one byte";
+  EXPECT_EQ(DosFindFirst("C:\\*.*", &h, attr, buffer.data(), 1000, &n, 2),
+            os2_error_invalid_level);
+  n = 0;
+  EXPECT_EQ(DosFindFirst("C:\\*.*", &h, attr, buffer.data(), 1000, &n, fil_standard),
+            os2_error_invalid_parameter)
+      << "no entry asked for";
+  // A buffer that holds "." and ".." but not the long name: the long one is
+  // not lost, it comes when a call has room for it.
+  os2_ulong small = (offsetof(find_record, name) + 2 + 1 + 3) & ~3u;
+  n = 5;
+  h = hdir_create;
+  std::vector<std::string> names;
+  os2_rc rc = DosFindFirst("C:\\d\\*.*", &h, attr, buffer.data(), small, &n, fil_standard);
+  for (int k = 0; k < 4 && rc == os2_ok; k++) {
+    EXPECT_EQ(n, 1u);
+    names.push_back(unpack(buffer.data(), n, fil_standard)[0].name);
+    n = 5;
+    rc = DosFindNext(h, buffer.data(), small, &n);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{".", ".."}));
+  EXPECT_EQ(rc, os2_error_buffer_overflow);
+  n = 5;
+  ASSERT_EQ(DosFindNext(h, buffer.data(), 1000, &n), os2_ok);
+  EXPECT_EQ(unpack(buffer.data(), n, fil_standard).back().name, std::string(200, 'x'));
+  DosFindClose(h);
+  EXPECT_EQ(dos_host_open_searches(), 0u);
+}
+
+// Makes dir below base as a chain of depth directories of names of length
+// name_length, with a file of size bytes at the bottom, by opening each one
+// from the one above (the whole path is far longer than one call takes);
+// returns the chain's pattern from root, "C:\" and the names.
+std::string make_chain(const std::string &base, int depth, size_t name_length, bytes64 size)
+{
+  int fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string pattern = "C:";
+  for (int d = 0; d < depth && fd >= 0; d++) {
+    std::string name = std::to_string(d) + std::string(name_length - std::to_string(d).size(), 'p');
+    EXPECT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+    int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = next;
+    pattern += "\\" + name;
+  }
+  EXPECT_GE(fd, 0);
+  int file = openat(fd, "bottom", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  EXPECT_EQ(ftruncate(file, (off_t)size), 0);
+  close(file);
+  close(fd);
+  return pattern;
+}
+
+TEST_F(SearchTest, PathsBeyondTheKernelsLimitAreRead)
+{
+  struct depth_case {
+    const char *what;
+    int depth;
+    size_t name_length;
+  };
+  const depth_case cases[] = {
+      {"just beyond 4,096 bytes", 17, 250},
+      {"beyond 20,000 bytes", 90, 230},
+      {"beyond 20,000 bytes in short names", 1400, 15},
+  };
+  for (const depth_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string top = std::string("t") + std::to_string(c.depth);
+    make_dir(top);
+    std::string chain = make_chain(host_path(top), c.depth, c.name_length, 4321);
+    std::string pattern = "C:\\" + top + chain.substr(2) + "\\*.*";
+    ASSERT_GT(pattern.size(), c.depth > 20 ? 20000u : 4096u);
+    EXPECT_EQ(sub_listing(pattern.c_str()), (std::vector<listed_entry>{{"bottom", 4321, false}}));
+    // Halfway up, and down again: the search leaves no descriptor of the
+    // deep directories behind but the bounded chain.
+    size_t cut = pattern.rfind('\\', pattern.size() / 2);
+    std::string half = pattern.substr(0, cut) + "\\*.*";
+    EXPECT_EQ(sub_listing(half.c_str()).size(), 1u);
+    EXPECT_LE(held_dir_count(), max_held_dirs);
+  }
+}
+
+TEST_F(SearchTest, StartDirectoryWithAPathBeyondTheLimitIsDriveC)
+{
+  make_dir("deep");
+  std::string chain = make_chain(host_path("deep"), 30, 200, 77);
+  // Into the bottom directory a step at a time.
+  ASSERT_EQ(chdir(host_path("deep").c_str()), 0);
+  for (size_t at = 3; at < chain.size();) {
+    size_t end = chain.find('\\', at);
+    std::string name = chain.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    ASSERT_EQ(chdir(name.c_str()), 0) << name;
+    at = end == std::string::npos ? chain.size() : end + 1;
+  }
+  char cwd[4096];
+  EXPECT_EQ(getcwd(cwd, sizeof cwd), nullptr) << "the path is too long for getcwd";
+  dos_host_reset();
+  EXPECT_EQ(start_dir_ready(), 1u);
+  EXPECT_EQ(list_pattern("C:\\*.*"), (std::vector<listed_entry>{{"bottom", 77, false}}));
+  bytes64 used = 0;
+  EXPECT_GT(get_disk_space(2, &used), 0u);
+}
+
+TEST_F(SearchTest, RemovedStartDirectoryIsNotReady)
+{
+  make_dir("gone");
+  ASSERT_EQ(chdir(host_path("gone").c_str()), 0);
+  ASSERT_EQ(rmdir(host_path("gone").c_str()), 0);
+  dos_host_reset();
+  testing::internal::CaptureStderr();
+  uword ready = start_dir_ready();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ready, 0u);
+  EXPECT_EQ(said, "kelvorit: the current directory can't be read\n");
+  find_entry entry;
+  uword rc = find_first_entry("C:\\*.*", &entry);
+  EXPECT_NE(rc, 0u);
+  EXPECT_NE(rc, os2_error_no_more_files) << "a failure, not an empty directory";
+}
+
+TEST_F(SearchTest, BindMountIsAnEmptyDirectory)
+{
+  make_dir("data");
+  make_file("data/f", 1000);
+  make_dir("data/inner");
+  make_file("data/inner/g", 20);
+  make_dir("again");
+  make_dir("data/loop");
+  int status = in_child([this] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return 77;
+    // The same file system twice, and a directory mounted inside itself.
+    if (mount(host_path("data").c_str(), host_path("again").c_str(), nullptr, MS_BIND, nullptr) !=
+            0 ||
+        mount(host_path("data").c_str(), host_path("data/loop").c_str(), nullptr, MS_BIND,
+              nullptr) != 0)
+      return 77;
+    if (list_pattern("C:\\again\\*.*") != std::vector<listed_entry>{dot, dot_dot})
+      return 1;
+    if (list_pattern("C:\\data\\loop\\*.*") != std::vector<listed_entry>{dot, dot_dot})
+      return 2;
+    if (list_pattern("C:\\again\\inner\\*.*") != std::vector<listed_entry>{dot, dot_dot})
+      return 3;
+    return sorted(list_pattern("C:\\data\\*.*")) ==
+                   sorted({dot, dot_dot, {"f", 1000, false}, {"inner", 0, true},
+                           {"loop", 0, true}})
+               ? 0
+               : 4;
+  });
+  if (status == 77)
+    GTEST_SKIP() << "can't mount here";
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
