@@ -268,9 +268,9 @@ TEST_F(SearchTest, ReaderListsADirectoryOfAnotherFileSystemAsEmpty)
   elsewhere.id += 1;
   dir_listing listing;
   ASSERT_EQ(read_host_dir(elsewhere, "", true, &listing), os2_ok);
-  EXPECT_EQ(listing.entries.size(), 2u);
+  EXPECT_EQ(listing.count, 2u);
   ASSERT_EQ(read_host_dir(root, "", true, &listing), os2_ok);
-  EXPECT_EQ(listing.entries.size(), 3u) << "the same listing object, reused";
+  EXPECT_EQ(listing.count, 3u) << "the same listing object, reused";
   release_held_dirs();
   close_host_root(&root);
 }

@@ -190,14 +190,35 @@ TEST_F(ReadAheadTest, ScanGivesTheSameTableWithAnyWorkersAndCache)
   }
 }
 
-typedef std::tuple<std::string, uint64_t, uint8_t, uint8_t> entry_view;
+typedef std::tuple<std::string, uint64_t, bool, bool> entry_view;
 
 std::vector<entry_view> view_of(const dir_listing &l)
 {
   std::vector<entry_view> v;
-  for (const host_entry &e : l.entries)
-    v.emplace_back(&l.names[e.name_offset], e.size, e.is_dir, e.multi_link);
+  size_t at = 0;
+  for (uint32_t k = 0; k < l.count; k++) {
+    const find_record_l *r = listing_record(l, at);
+    bool linked = std::any_of(l.links.begin(), l.links.end(),
+                              [&](const linked_file &f) { return f.offset == at; });
+    v.emplace_back(std::string(r->name, r->name_length), r->file_size,
+                   (r->attributes & file_directory) != 0, linked);
+    at += r->next_entry_offset;
+  }
+  EXPECT_EQ(at, l.records.size());
   return v;
+}
+
+// The key of a path below the drive's root.
+std::string key_of(const std::string &path)
+{
+  std::string key = path;
+  for (char &c : key) {
+    if (c == '/')
+      c = 0;
+    else if (c == '\\')
+      c = '/';
+  }
+  return key;
 }
 
 // The path below the drive's root of every directory of the table, in the
@@ -232,7 +253,7 @@ TEST_F(ReadAheadTest, ListingsMatchWhateverTheProgramSkipsOrAsksAgain)
       SCOPED_TRACE(p);
       bool is_root = p.empty();
       dir_listing ahead, direct;
-      os2_rc rc_ahead = read_ahead_dir(root, p.c_str(), !is_root, &ahead);
+      os2_rc rc_ahead = read_ahead_dir(root, key_of(p), !is_root, &ahead);
       os2_rc rc_direct = read_host_dir(root, p.c_str(), !is_root, &direct);
       ASSERT_EQ(rc_ahead, rc_direct);
       ASSERT_EQ(view_of(ahead), view_of(direct));

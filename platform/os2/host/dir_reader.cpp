@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <stddef.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -193,38 +194,60 @@ int open_held(const host_root &root, const char *path)
   return base;
 }
 
-void add_entry(dir_listing *out, const char *name, size_t length, uint8_t is_dir)
+// Room for the directory records read, one buffer per thread.
+thread_local std::vector<char> dirents;
+
+// Appends the record of an entry named name (length bytes) and returns its
+// offset.
+size_t add_entry(dir_listing *out, const char *name, size_t length, bool is_dir)
 {
-  host_entry e;
-  memset(&e, 0, sizeof e);
-  e.name_offset = (uint32_t)out->names.size();
-  e.name_length = (uint8_t)length;
-  e.is_dir = is_dir;
-  out->names.insert(out->names.end(), name, name + length + 1);
-  out->entries.push_back(e);
+  size_t fixed = offsetof(find_record_l, name);
+  size_t record = (fixed + length + 1 + find_record_align - 1) & ~(size_t)(find_record_align - 1);
+  size_t at = out->records.size();
+  out->records.resize(at + record);
+  char *to = out->records.data() + at;
+  memset(to, 0, fixed);
+  find_record_l *r = (find_record_l *)to;
+  r->next_entry_offset = (os2_ulong)record;
+  r->attributes = is_dir ? file_directory : 0;
+  r->name_length = (os2_uchar)length;
+  memcpy(r->name, name, length);
+  memset(r->name + length, 0, record - fixed - length);
+  if (memchr(name, '\\', length)) {
+    for (size_t i = 0; i < length; i++) {
+      if (r->name[i] == '\\')
+        r->name[i] = '/';
+    }
+  }
+  out->count++;
+  return at;
 }
 
-// Fills in the size and identity of the entry just added; false when the
-// entry is gone or can't be stat'ed, and then it is taken back.
-bool stat_entry(int dir_fd, dir_listing *out)
+void take_back(dir_listing *out, size_t at)
 {
-  host_entry &e = out->entries.back();
+  out->records.resize(at);
+  out->count--;
+}
+
+// Fills in the size and identity of the entry just added at offset at;
+// false when the entry is gone or can't be stat'ed, and then it is taken
+// back.
+bool stat_entry(int dir_fd, const char *name, dir_listing *out, size_t at)
+{
   struct stat st;
-  if (fstatat(dir_fd, &out->names[e.name_offset], &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    out->names.resize(e.name_offset);
-    out->entries.pop_back();
+  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    take_back(out, at);
     return false;
   }
+  find_record_l *r = (find_record_l *)(out->records.data() + at);
   if (S_ISDIR(st.st_mode)) {
-    e.is_dir = 1;
+    r->attributes = file_directory;
     return true;
   }
-  e.size = (uint64_t)st.st_size;
-  if (st.st_nlink > 1) {
-    e.multi_link = 1;
-    e.dev = (uint64_t)st.st_dev;
-    e.ino = (uint64_t)st.st_ino;
-  }
+  r->file_size = (uint64_t)st.st_size;
+  r->alloc_size = (uint64_t)st.st_size;
+  if (st.st_nlink > 1)
+    out->links.push_back({(uint32_t)at, (uint64_t)st.st_dev, (uint64_t)st.st_ino});
   return true;
 }
 
@@ -236,25 +259,25 @@ bool is_dot_or_dot_dot(const char *name)
 // Appends every entry of the open directory; 0, or errno of a failed read.
 int list_entries(int fd, dir_listing *out)
 {
-  if (out->records.size() < records_size)
-    out->records.resize(records_size);
+  if (dirents.size() < records_size)
+    dirents.resize(records_size);
   if (lseek(fd, 0, SEEK_SET) != 0)
     return errno;
   for (;;) {
-    ssize_t got = getdents64(fd, out->records.data(), out->records.size());
+    ssize_t got = getdents64(fd, dirents.data(), dirents.size());
     if (got < 0)
       return errno;
     if (got == 0)
       return 0;
     for (ssize_t at = 0; at < got;) {
-      const dirent64 *d = (const dirent64 *)(out->records.data() + at);
+      const dirent64 *d = (const dirent64 *)(dirents.data() + at);
       at += d->d_reclen;
       if (is_dot_or_dot_dot(d->d_name))
         continue;
-      add_entry(out, d->d_name, strlen(d->d_name), d->d_type == DT_DIR);
+      size_t record = add_entry(out, d->d_name, strlen(d->d_name), d->d_type == DT_DIR);
       // A directory needs nothing more; its own size is never counted.
       if (d->d_type != DT_DIR)
-        stat_entry(fd, out);
+        stat_entry(fd, d->d_name, out, record);
     }
   }
 }
@@ -275,8 +298,9 @@ bool on_root_mount(const host_root &root, int fd, int *err)
 
 void clear_listing(dir_listing *out)
 {
-  out->entries.clear();
-  out->names.clear();
+  out->records.clear();
+  out->count = 0;
+  out->links.clear();
 }
 
 }  // namespace
@@ -316,8 +340,8 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
   if (err != 0)
     return error_of(err);
   if (with_dots) {
-    add_entry(out, ".", 1, 1);
-    add_entry(out, "..", 2, 1);
+    add_entry(out, ".", 1, true);
+    add_entry(out, "..", 2, true);
   }
   if (listed)
     err = list_entries(fd, out);

@@ -27,20 +27,27 @@ struct host_root {
   uint64_t id = 0;     // tells roots opened at different times apart
 };
 
-struct host_entry {
-  uint64_t size;         // bytes of a file or link; 0 for a directory
-  uint64_t dev, ino;     // identity of a file with several hard links
-  uint32_t name_offset;  // into dir_listing::names
-  uint8_t name_length;   // names are at most 255 bytes
-  uint8_t is_dir;
-  uint8_t multi_link;  // a non-directory with more than one hard link
+// A file with more than one hard link, by the offset of its record.
+struct linked_file {
+  uint32_t offset;
+  uint64_t dev, ino;
 };
 
+// The entries of a directory, as the search hands them out: level 11 find
+// records one after another, each with its next-entry offset set to its own
+// length; a backslash of a host name is already given as '/' (see the
+// search). Sizes are those of files and links; a directory's is 0.
 struct dir_listing {
-  std::vector<host_entry> entries;
-  std::vector<char> names;    // the entries' names, each zero-terminated
-  std::vector<char> records;  // room for the directory records read
+  std::vector<char> records;
+  uint32_t count = 0;
+  std::vector<linked_file> links;
 };
+
+// The record at offset in listing.
+inline const find_record_l *listing_record(const dir_listing &listing, size_t offset)
+{
+  return (const find_record_l *)(listing.records.data() + offset);
+}
 
 constexpr size_t max_held_dirs = 16;
 

@@ -32,7 +32,9 @@ struct search_slot {
   bool open = false;
   os2_ulong attribute = 0;
   os2_ulong level = fil_standard;
-  size_t next = 0;  // entry handed out next
+  uint32_t next = 0;       // entry handed out next
+  size_t next_offset = 0;  // its record in the listing
+  std::string key;         // of the directory searched
   dir_listing listing;
 };
 
@@ -84,19 +86,13 @@ search_slot *free_slot(os2_hdir *handle)
 // Later links of a file already seen count as files of 0 bytes.
 void count_links_once(dir_listing *listing)
 {
-  for (host_entry &e : listing->entries) {
-    if (e.multi_link && !linked_files.insert(file_id{e.dev, e.ino}).second)
-      e.size = 0;
+  for (const linked_file &f : listing->links) {
+    if (!linked_files.insert(file_id{f.dev, f.ino}).second) {
+      find_record_l *r = (find_record_l *)(listing->records.data() + f.offset);
+      r->file_size = 0;
+      r->alloc_size = 0;
+    }
   }
-}
-
-// The bytes an entry takes in a result buffer of the level.
-os2_ulong record_length(os2_ulong level, size_t name_length)
-{
-  size_t fixed =
-      level == fil_standardl ? offsetof(find_record_l, name) : offsetof(find_record, name);
-  size_t length = fixed + name_length + 1;
-  return (os2_ulong)((length + find_record_align - 1) & ~(size_t)(find_record_align - 1));
 }
 
 // A level 1 record has 32-bit sizes: a file of 4 GiB or more is given as
@@ -106,61 +102,63 @@ os2_ulong size_32(uint64_t size)
   return size > 0xFFFFFFFFull ? 0xFFFFFFFFu : (os2_ulong)size;
 }
 
-// Writes the entry as a record of the level at at, length bytes in all.
-void write_record(os2_ulong level, const host_entry &e, const char *name, os2_uchar *at,
-                  os2_ulong length)
+// The length of a record of level 1 for a name of name_length bytes.
+os2_ulong record_length_1(size_t name_length)
+{
+  size_t length = offsetof(find_record, name) + name_length + 1;
+  return (os2_ulong)((length + find_record_align - 1) & ~(size_t)(find_record_align - 1));
+}
+
+// Writes the level 11 record r as a level 1 record at at, length bytes.
+void write_record_1(const find_record_l *r, os2_uchar *at, os2_ulong length)
 {
   memset(at, 0, length);
-  char *to;
-  if (level == fil_standardl) {
-    find_record_l *r = (find_record_l *)at;
-    r->next_entry_offset = length;
-    r->file_size = e.size;
-    r->alloc_size = e.size;
-    r->attributes = e.is_dir ? file_directory : 0;
-    r->name_length = e.name_length;
-    to = r->name;
-  } else {
-    find_record *r = (find_record *)at;
-    r->next_entry_offset = length;
-    r->file_size = size_32(e.size);
-    r->alloc_size = size_32(e.size);
-    r->attributes = e.is_dir ? file_directory : 0;
-    r->name_length = e.name_length;
-    to = r->name;
-  }
-  for (size_t i = 0; i < e.name_length; i++)
-    to[i] = name[i] == '\\' ? '/' : name[i];
+  find_record *to = (find_record *)at;
+  to->next_entry_offset = length;
+  to->file_size = size_32(r->file_size);
+  to->alloc_size = size_32(r->alloc_size);
+  to->attributes = r->attributes;
+  to->name_length = r->name_length;
+  memcpy(to->name, r->name, r->name_length);
 }
 
 // Puts as many of the next entries the search attribute asks for into the
 // buffer as *count allows and the buffer holds; the last one's next-entry
-// offset is 0. An entry that doesn't fit comes with the next call.
+// offset is 0. An entry that doesn't fit comes with the next call. Records
+// of level 11 are the listing's own, copied whole.
 os2_rc hand_out(search_slot *slot, os2_uchar *buffer, os2_ulong size, os2_ulong *count)
 {
-  const std::vector<host_entry> &entries = slot->listing.entries;
+  const dir_listing &l = slot->listing;
   bool want_dirs = (slot->attribute & file_directory) != 0;
+  bool copy_whole = want_dirs && slot->level == fil_standardl;
   os2_ulong n = 0;
   os2_ulong at = 0;
   os2_ulong last = 0;
-  while (n < *count) {
-    while (slot->next < entries.size() && entries[slot->next].is_dir && !want_dirs)
+  size_t from = slot->next_offset;
+  while (n < *count && slot->next < l.count) {
+    const find_record_l *r = listing_record(l, slot->next_offset);
+    os2_ulong step = r->next_entry_offset;
+    if (!want_dirs && (r->attributes & file_directory)) {
       slot->next++;
-    if (slot->next >= entries.size())
-      break;
-    const host_entry &e = entries[slot->next];
-    os2_ulong length = record_length(slot->level, e.name_length);
+      slot->next_offset += step;
+      continue;
+    }
+    os2_ulong length = copy_whole ? step : record_length_1(r->name_length);
     if (length > size - at)
       break;
-    write_record(slot->level, e, &slot->listing.names[e.name_offset], buffer + at, length);
+    if (!copy_whole)
+      write_record_1(r, buffer + at, length);
     last = at;
     at += length;
     n++;
     slot->next++;
+    slot->next_offset += step;
   }
+  if (copy_whole)
+    memcpy(buffer, l.records.data() + from, at);
   *count = n;
   if (n == 0)
-    return slot->next >= entries.size() ? os2_error_no_more_files : os2_error_buffer_overflow;
+    return slot->next >= l.count ? os2_error_no_more_files : os2_error_buffer_overflow;
   // Both levels keep the next-entry offset first.
   ((find_record *)(buffer + last))->next_entry_offset = 0;
   return os2_ok;
@@ -169,18 +167,18 @@ os2_rc hand_out(search_slot *slot, os2_uchar *buffer, os2_ulong size, os2_ulong 
 os2_rc start_search(search_slot *slot, const char *pattern, os2_ulong attribute, os2_ulong level,
                     os2_uchar *buffer, os2_ulong size, os2_ulong *count)
 {
-  std::string path;
   const host_drive *drive = nullptr;
   bool is_root = false;
-  os2_rc rc = host_dir_of_pattern(pattern, &path, &drive, &is_root);
+  os2_rc rc = host_dir_of_pattern(pattern, &slot->key, &drive, &is_root);
   if (rc == os2_ok)
-    rc = read_ahead_dir(drive->root, path.c_str(), !is_root, &slot->listing);
+    rc = read_ahead_dir(drive->root, slot->key, !is_root, &slot->listing);
   if (rc != os2_ok)
     return rc;
   count_links_once(&slot->listing);
   slot->attribute = attribute;
   slot->level = level;
   slot->next = 0;
+  slot->next_offset = 0;
   return hand_out(slot, buffer, size, count);
 }
 

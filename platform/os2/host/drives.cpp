@@ -54,7 +54,7 @@ void forget_drives()
   }
 }
 
-os2_rc host_dir_of_pattern(const char *pattern, std::string *path, const host_drive **drive,
+os2_rc host_dir_of_pattern(const char *pattern, std::string *key, const host_drive **drive,
                            bool *is_root)
 {
   char letter = pattern[0];
@@ -65,26 +65,27 @@ os2_rc host_dir_of_pattern(const char *pattern, std::string *path, const host_dr
   *drive = find_drive((os2_ulong)(letter - 'A' + 1));
   if (!*drive)
     return os2_error_invalid_drive;
-  path->clear();
-  *is_root = true;
-  const char *p = pattern + 3;
-  for (const char *sep; (sep = strchr(p, '\\')) != nullptr; p = sep + 1) {
-    size_t length = (size_t)(sep - p);
-    if (length == 0 || is_dot_name(p, length))
-      return os2_error_path_not_found;
-    if (!path->empty())
-      path->push_back('/');
-    size_t at = path->size();
-    path->append(p, length);
-    for (size_t i = at; i < path->size(); i++) {
-      if ((*path)[i] == '/')
-        (*path)[i] = '\\';
-    }
-    *is_root = false;
-  }
-  if (strcmp(p, "*.*") != 0)
+  const char *names = pattern + 3;
+  const char *last = strrchr(names - 1, '\\');
+  if (strcmp(last + 1, "*.*") != 0)
     return os2_error_file_not_found;
-  return os2_ok;
+  *is_root = last == names - 1;
+  key->assign(names, *is_root ? 0 : (size_t)(last - names));
+  if (*is_root)
+    return os2_ok;
+  // Each name ends at a backslash, which becomes the key's 0 byte.
+  char *p = key->data();
+  char *end = p + key->size();
+  for (;;) {
+    char *sep = (char *)memchr(p, '\\', (size_t)(end - p));
+    char *name_end = sep ? sep : end;
+    if (name_end == p || is_dot_name(p, (size_t)(name_end - p)))
+      return os2_error_path_not_found;
+    if (!sep)
+      return os2_ok;
+    *sep = 0;
+    p = sep + 1;
+  }
 }
 
 void describe_allocation(uint64_t block_size, uint64_t blocks, uint64_t free_blocks,

@@ -8,10 +8,7 @@
 // ones that follow it; what it went past is dropped, and a new scan starts
 // the cache afresh.
 //
-// The scan's order is that of keys: a path with every '/' made a 0 byte, so
-// that a directory and everything below it come before a sibling whose name
-// goes on where the first one's ends, and with every backslash made '/', as
-// the search hands such a name out (see dos_host.cpp).
+// The scan's order is that of the directories' keys (see drives.h).
 #include "platform/os2/host/read_ahead.h"
 
 #include <pthread.h>
@@ -20,6 +17,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,15 +57,25 @@ struct cached {
   uint64_t root_id = 0;
   os2_rc rc = os2_ok;
   size_t bytes = 0;
-  dir_listing listing;  // entries and names only
+  dir_listing listing;
 };
+
+typedef std::map<std::string, cached, std::less<>> cache_map;
+typedef cache_map::node_type cache_node;
+
+// Spare places in the cache kept for reuse, with their key's and listing's
+// buffers, so that a listing passing through the cache costs no allocation;
+// one that grew large is let go of instead.
+constexpr size_t max_spares = 256;
+constexpr size_t max_spare_bytes = 64 * 1024;
 
 struct read_ahead_state {
   std::mutex lock;
   std::condition_variable work;                // for workers: a frame and room in the cache
   std::condition_variable done;                // for the program: a listing became ready
   std::vector<std::unique_ptr<frame>> frames;  // a heap, first key on top
-  std::map<std::string, cached> cache;
+  cache_map cache;
+  std::vector<cache_node> spares;
   size_t bytes = 0;            // of the ready listings
   bool full = false;           // workers wait until the program has taken half the cache
   unsigned idle = 0;           // workers waiting for work, holding no directory open
@@ -76,9 +84,11 @@ struct read_ahead_state {
   std::string last_key;        // the directory the program asked for last, as far as workers know
   bool asked = false;
   // Only the program's thread uses these: the listings it took out of the
-  // cache before asking for them, so that it seldom takes the lock, and the
-  // directory it really asked for last.
-  std::map<std::string, cached> held;
+  // cache before asking for them, in key order, so that it seldom takes the
+  // lock; the places it is done with, for the spares; and the directory it
+  // really asked for last.
+  std::deque<cache_node> held;
+  std::vector<cache_node> returned;
   std::string program_last;
   bool program_asked = false;
   uint64_t generation = 0;  // counts the times the cache was started afresh
@@ -124,39 +134,28 @@ void after_fork_in_child()
   current->max_bytes = old->max_bytes;
 }
 
-std::string key_of(const std::string &path)
-{
-  std::string key = path;
-  for (char &c : key) {
-    if (c == '/')
-      c = 0;
-    else if (c == '\\')
-      c = '/';
-  }
-  return key;
-}
-
-// The names' order in the scan: bytes compared unsigned, a backslash as '/'.
+// The names' order in the scan: bytes compared unsigned.
 bool scan_order(const char *a, const char *b)
 {
-  for (;; a++, b++) {
-    unsigned char x = *a == '\\' ? '/' : (unsigned char)*a;
-    unsigned char y = *b == '\\' ? '/' : (unsigned char)*b;
-    if (x != y || x == 0)
-      return x < y;
-  }
+  return strcmp(a, b) < 0;
 }
 
-// The path a key stands for, relative to the drive's root.
-std::string path_of(const std::string &key)
+// The path a key stands for, relative to the drive's root, into *path.
+void path_of(std::string_view key, std::string *path)
 {
-  std::string path = key;
-  for (char &c : path) {
+  path->assign(key);
+  for (char &c : *path) {
     if (c == 0)
       c = '/';
     else if (c == '/')
       c = '\\';
   }
+}
+
+std::string path_of(std::string_view key)
+{
+  std::string path;
+  path_of(key, &path);
   return path;
 }
 
@@ -166,13 +165,16 @@ bool frame_after(const std::unique_ptr<frame> &a, const std::unique_ptr<frame> &
 }
 
 // The frame of a directory's listing; null when it has no subdirectory.
-std::unique_ptr<frame> make_frame(const std::string &path, const host_root &root,
+std::unique_ptr<frame> make_frame(std::string_view key, const host_root &root,
                                   const dir_listing &listing)
 {
   std::vector<const char *> names;
-  for (const host_entry &e : listing.entries) {
-    const char *name = &listing.names[e.name_offset];
-    if (e.is_dir && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
+  size_t at = 0;
+  for (uint32_t k = 0; k < listing.count; k++) {
+    const find_record_l *r = listing_record(listing, at);
+    at += r->next_entry_offset;
+    const char *name = r->name;
+    if ((r->attributes & file_directory) && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
       names.push_back(name);
   }
   if (names.empty())
@@ -180,12 +182,12 @@ std::unique_ptr<frame> make_frame(const std::string &path, const host_root &root
   std::sort(names.begin(), names.end(), scan_order);
   auto f = std::make_unique<frame>();
   f->root = root;
-  std::string prefix = path.empty() ? std::string() : key_of(path + "/");
   for (const char *name : names) {
     f->starts.push_back((uint32_t)f->keys.size());
-    f->keys.insert(f->keys.end(), prefix.begin(), prefix.end());
-    for (const char *c = name; *c; c++)
-      f->keys.push_back(*c == '\\' ? '/' : *c);
+    f->keys.insert(f->keys.end(), key.begin(), key.end());
+    if (!key.empty())
+      f->keys.push_back(0);
+    f->keys.insert(f->keys.end(), name, name + strlen(name));
   }
   f->starts.push_back((uint32_t)f->keys.size());
   return f;
@@ -231,13 +233,21 @@ void start_afresh(read_ahead_state &s)
   s.asked = false;
   s.last_key.clear();
   s.held.clear();
+  s.returned.clear();
   s.program_asked = false;
   s.program_last.clear();
 }
 
+// Keeps the place of a listing for reuse when there is room among the spares.
+void keep_spare(std::vector<cache_node> *spares, cache_node node)
+{
+  if (spares->size() < max_spares && node.mapped().listing.records.capacity() <= max_spare_bytes)
+    spares->push_back(std::move(node));
+}
+
 size_t bytes_of(const dir_listing &listing)
 {
-  return listing.entries.size() * sizeof(host_entry) + listing.names.size();
+  return listing.records.size() + listing.links.size() * sizeof(linked_file);
 }
 
 // A directory a worker reads ahead.
@@ -257,26 +267,60 @@ size_t batch_size(const read_ahead_state &s)
   return std::clamp<size_t>(share, 1, max_batch);
 }
 
-// Takes the next directories to read into jobs, each with its place in the
-// cache: a run of subdirectories of the frame that comes first, and of the
-// next frame when that one runs out. Those the program has gone past are
-// left out.
-void take_jobs(read_ahead_state &s, std::vector<job> *jobs)
+// A place in the cache for key, taken from the spares when there are any;
+// false when the key has one already.
+bool place_in_cache(read_ahead_state &s, std::string_view key, uint64_t root_id)
+{
+  cache_map::iterator at;
+  if (s.spares.empty()) {
+    auto placed = s.cache.emplace(std::string(key), cached());
+    if (!placed.second)
+      return false;
+    at = placed.first;
+  } else {
+    cache_node node = std::move(s.spares.back());
+    s.spares.pop_back();
+    node.key().assign(key);
+    auto placed = s.cache.insert(std::move(node));
+    if (!placed.inserted) {
+      s.spares.push_back(std::move(placed.node));
+      return false;
+    }
+    at = placed.position;
+  }
+  at->second.ready = false;
+  at->second.rc = os2_ok;
+  at->second.bytes = 0;
+  at->second.root_id = root_id;
+  return true;
+}
+
+// Takes the next directories to read into the first *taken of jobs, each
+// with its place in the cache: a run of subdirectories of the frame that
+// comes first, and of the next frame when that one runs out. Those the
+// program has gone past are left out. The jobs keep their buffers from one
+// batch to the next.
+void take_jobs(read_ahead_state &s, std::vector<job> *jobs, size_t *taken)
 {
   size_t want = batch_size(s);
-  while (jobs->size() < want && !s.frames.empty() && has_room(s)) {
+  *taken = 0;
+  while (*taken < want && !s.frames.empty() && has_room(s)) {
     std::pop_heap(s.frames.begin(), s.frames.end(), frame_after);
     frame &f = *s.frames.back();
-    for (; jobs->size() < want && f.next < f.size() && has_room(s); f.next++) {
+    for (; *taken < want && f.next < f.size() && has_room(s); f.next++) {
       s.pending--;
       std::string_view key = f.key(f.next);
       if (s.asked && key <= s.last_key)
         continue;
-      auto placed = s.cache.emplace(key, cached());
-      if (!placed.second)
+      if (!place_in_cache(s, key, f.root.id))
         continue;
-      placed.first->second.root_id = f.root.id;
-      jobs->push_back({placed.first->first, std::string(), f.root, os2_ok, {}, nullptr});
+      if (jobs->size() <= *taken)
+        jobs->resize(*taken + 1);
+      job &j = (*jobs)[(*taken)++];
+      j.key.assign(key);
+      j.root = f.root;
+      j.rc = os2_ok;
+      j.below = nullptr;
     }
     if (f.next < f.size())
       std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
@@ -293,8 +337,7 @@ void publish(read_ahead_state &s, job &j)
     return;
   cached &c = it->second;
   c.rc = j.rc;
-  c.listing.entries.swap(j.listing.entries);
-  c.listing.names.swap(j.listing.names);
+  std::swap(c.listing, j.listing);
   c.bytes = bytes_of(c.listing);
   c.ready = true;
   s.bytes += c.bytes;
@@ -304,8 +347,8 @@ void publish(read_ahead_state &s, job &j)
 void worker(unsigned index)
 {
   read_ahead_state &s = state();
-  dir_listing scratch;
   std::vector<job> jobs;
+  size_t taken = 0;
   std::unique_lock<std::mutex> guard(s.lock);
   auto has_work = [&] { return index < s.active && !s.frames.empty() && !s.full; };
   for (;;) {
@@ -327,25 +370,23 @@ void worker(unsigned index)
       s.full = true;
       continue;
     }
-    take_jobs(s, &jobs);
-    if (jobs.empty())
+    take_jobs(s, &jobs, &taken);
+    if (taken == 0)
       continue;
     uint64_t generation = s.generation;
     guard.unlock();
-    for (job &j : jobs) {
-      j.path = path_of(j.key);
-      j.rc = read_host_dir(j.root, j.path.c_str(), true, &scratch);
-      j.listing.entries.swap(scratch.entries);
-      j.listing.names.swap(scratch.names);
+    for (size_t k = 0; k < taken; k++) {
+      job &j = jobs[k];
+      path_of(j.key, &j.path);
+      j.rc = read_host_dir(j.root, j.path.c_str(), true, &j.listing);
       if (j.rc == os2_ok)
-        j.below = make_frame(j.path, j.root, j.listing);
+        j.below = make_frame(j.key, j.root, j.listing);
     }
     guard.lock();
     if (generation == s.generation) {
-      for (job &j : jobs)
-        publish(s, j);
+      for (size_t k = 0; k < taken; k++)
+        publish(s, jobs[k]);
     }
-    jobs.clear();
     if (s.program_waits)
       s.done.notify_all();
   }
@@ -372,7 +413,7 @@ void start_workers(read_ahead_state &s)
 
 // Hands the cached listing of key to *out, waiting while a worker reads it;
 // false when it is not in the cache as the program asks for it.
-bool take_cached(read_ahead_state &s, std::unique_lock<std::mutex> &guard, const std::string &key,
+bool take_cached(read_ahead_state &s, std::unique_lock<std::mutex> &guard, std::string_view key,
                  bool with_dots, uint64_t root_id, dir_listing *out, os2_rc *rc)
 {
   auto it = s.cache.find(key);
@@ -381,7 +422,7 @@ bool take_cached(read_ahead_state &s, std::unique_lock<std::mutex> &guard, const
   if (!with_dots || it->second.root_id != root_id) {
     if (it->second.ready)
       s.bytes -= it->second.bytes;
-    s.cache.erase(it);
+    keep_spare(&s.spares, s.cache.extract(it));
     note_taken(s);
     return false;
   }
@@ -389,66 +430,66 @@ bool take_cached(read_ahead_state &s, std::unique_lock<std::mutex> &guard, const
   s.done.wait(guard, [&] { return it->second.ready; });
   s.program_waits = false;
   cached &c = it->second;
-  out->entries.swap(c.listing.entries);
-  out->names.swap(c.listing.names);
+  std::swap(*out, c.listing);
   *rc = c.rc;
   s.bytes -= c.bytes;
-  s.cache.erase(it);
+  keep_spare(&s.spares, s.cache.extract(it));
   note_taken(s);
   return true;
 }
 
 // Drops the listings of the directories before key: the scan has gone past
 // them and won't ask for them.
-void drop_before(read_ahead_state &s, const std::string &key)
+void drop_before(read_ahead_state &s, std::string_view key)
 {
   auto end = s.cache.lower_bound(key);
-  for (auto it = s.cache.begin(); it != end; ++it) {
+  for (auto it = s.cache.begin(); it != end;) {
     if (it->second.ready)
       s.bytes -= it->second.bytes;
+    keep_spare(&s.spares, s.cache.extract(it++));
   }
-  s.cache.erase(s.cache.begin(), end);
   note_taken(s);
 }
 
 // Hands the listing of key to *out when the program's thread holds it,
 // dropping those it went past; false when it holds none for key.
-bool take_held(read_ahead_state &s, const std::string &key, bool with_dots, uint64_t root_id,
+bool take_held(read_ahead_state &s, std::string_view key, bool with_dots, uint64_t root_id,
                dir_listing *out, os2_rc *rc)
 {
-  while (!s.held.empty() && s.held.begin()->first < key)
-    s.held.erase(s.held.begin());
-  auto it = s.held.begin();
-  if (it == s.held.end() || it->first != key)
-    return false;
-  bool usable = with_dots && it->second.root_id == root_id;
-  if (usable) {
-    out->entries.swap(it->second.listing.entries);
-    out->names.swap(it->second.listing.names);
-    *rc = it->second.rc;
+  while (!s.held.empty() && s.held.front().key() < key) {
+    keep_spare(&s.returned, std::move(s.held.front()));
+    s.held.pop_front();
   }
-  s.held.erase(it);
+  if (s.held.empty() || s.held.front().key() != key)
+    return false;
+  cached &c = s.held.front().mapped();
+  bool usable = with_dots && c.root_id == root_id;
+  if (usable) {
+    std::swap(*out, c.listing);
+    *rc = c.rc;
+  }
+  keep_spare(&s.returned, std::move(s.held.front()));
+  s.held.pop_front();
   return usable;
 }
 
 // Moves the ready listings that follow key, up to the first one not ready,
 // from the cache to those the program's thread holds.
-void hold_following(read_ahead_state &s, const std::string &key)
+void hold_following(read_ahead_state &s, std::string_view key)
 {
   auto it = s.cache.upper_bound(key);
   for (size_t n = 0; n < take_at_once && it != s.cache.end() && it->second.ready; ++n) {
     s.bytes -= it->second.bytes;
-    s.held.insert(s.cache.extract(it++));
+    s.held.push_back(s.cache.extract(it++));
   }
   note_taken(s);
 }
 
 }  // namespace
 
-os2_rc read_ahead_dir(const host_root &root, const char *path, bool with_dots, dir_listing *out)
+os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dots, dir_listing *out)
 {
   read_ahead_state &s = state();
-  std::string key = key_of(path);
   bool again = s.program_asked && key <= s.program_last;
   s.program_asked = true;
   s.program_last = key;
@@ -457,9 +498,12 @@ os2_rc read_ahead_dir(const host_root &root, const char *path, bool with_dots, d
     return rc;
   std::unique_lock<std::mutex> guard(s.lock);
   start_workers(s);
+  for (cache_node &node : s.returned)
+    keep_spare(&s.spares, std::move(node));
+  s.returned.clear();
   if (s.active == 0) {
     guard.unlock();
-    return read_host_dir(root, path, with_dots, out);
+    return read_host_dir(root, path_of(key).c_str(), with_dots, out);
   }
   if (again) {
     start_afresh(s);  // a new scan
@@ -474,8 +518,8 @@ os2_rc read_ahead_dir(const host_root &root, const char *path, bool with_dots, d
     return rc;
   }
   guard.unlock();
-  rc = read_host_dir(root, path, with_dots, out);
-  std::unique_ptr<frame> below = rc == os2_ok ? make_frame(path, root, *out) : nullptr;
+  rc = read_host_dir(root, path_of(key).c_str(), with_dots, out);
+  std::unique_ptr<frame> below = rc == os2_ok ? make_frame(key, root, *out) : nullptr;
   guard.lock();
   push_frame(s, std::move(below));
   return rc;

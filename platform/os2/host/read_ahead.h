@@ -15,11 +15,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string_view>
+
 #include "platform/os2/host/dir_reader.h"
 
-// What read_host_dir gives for the directory, from the cache when it was read
-// ahead; then sets the workers on its subdirectories.
-os2_rc read_ahead_dir(const host_root &root, const char *path, bool with_dots, dir_listing *out);
+// What read_host_dir gives for the directory with key (see drives.h), from
+// the cache when it was read ahead; then sets the workers on its
+// subdirectories.
+os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dots,
+                      dir_listing *out);
 
 // Forgets everything read ahead, for a new scan, once every worker rests.
 void read_ahead_reset();
