@@ -260,19 +260,29 @@ TEST_F(SearchTest, DirectoryOnAnotherFileSystemReadsEmpty)
 
 TEST_F(SearchTest, ReaderListsADirectoryOfAnotherFileSystemAsEmpty)
 {
-  make_file("f", 1);
-  host_root root;
-  ASSERT_TRUE(open_host_root(root_.c_str(), 1000, &root));
-  host_root elsewhere = root;
-  elsewhere.dev += 1;
-  elsewhere.id += 1;
-  dir_listing listing;
-  ASSERT_EQ(read_host_dir(elsewhere, "", true, &listing), os2_ok);
-  EXPECT_EQ(listing.count, 2u);
-  ASSERT_EQ(read_host_dir(root, "", true, &listing), os2_ok);
-  EXPECT_EQ(listing.count, 3u) << "the same listing object, reused";
-  release_held_dirs();
-  close_host_root(&root);
+  make_dir("mnt");
+  int status = in_child([this] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("kel", host_path("mnt").c_str(), "tmpfs", 0, nullptr) != 0)
+      return 77;
+    if (mkdir(host_path("mnt/inner").c_str(), 0755) != 0)
+      return 77;
+    host_root root;
+    if (!open_host_root(root_.c_str(), 1000, &root))
+      return 1;
+    dir_listing listing;
+    if (read_host_dir(root, "mnt", true, &listing) != os2_ok || listing.count != 2)
+      return 2;
+    if (read_host_dir(root, "", true, &listing) != os2_ok || listing.count != 3)
+      return 3;  // the same listing object, reused
+    release_held_dirs();
+    close_host_root(&root);
+    return 0;
+  });
+  if (status == 77)
+    GTEST_SKIP() << "can't mount a file system here";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(SearchTest, NextAfterTheEndKeepsFailing)

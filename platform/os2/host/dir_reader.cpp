@@ -75,9 +75,21 @@ int open_beneath_stepwise(int base, const char *path, size_t length)
   return fd;
 }
 
+// Whether the open directory lies on the root's mount.
+bool on_root_mount(const host_root &root, int fd)
+{
+  struct statx st;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) != 0)
+    return false;
+  if (makedev(st.stx_dev_major, st.stx_dev_minor) != root.dev)
+    return false;
+  return root.mount == 0 || !(st.stx_mask & STATX_MNT_ID) || st.stx_mnt_id == root.mount;
+}
+
 // Opens the directory path (length bytes, not more than max_piece) below
-// base without following a symbolic link on the way.
-int open_beneath(int base, const char *path, size_t length)
+// base without following a symbolic link on the way; -1 with errno EXDEV
+// when the way enters another mount.
+int open_beneath(const host_root &root, int base, const char *path, size_t length)
 {
   if (have_openat2.load(std::memory_order_relaxed)) {
     char piece[max_piece + 1];
@@ -86,13 +98,19 @@ int open_beneath(int base, const char *path, size_t length)
     open_how how;
     memset(&how, 0, sizeof how);
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_XDEV;
     int fd = (int)syscall(SYS_openat2, base, piece, &how, sizeof how);
     if (fd >= 0 || errno != ENOSYS)
       return fd;
     have_openat2.store(false, std::memory_order_relaxed);
   }
-  return open_beneath_stepwise(base, path, length);
+  int fd = open_beneath_stepwise(base, path, length);
+  if (fd >= 0 && !on_root_mount(root, fd)) {
+    close(fd);
+    errno = EXDEV;
+    return -1;
+  }
+  return fd;
 }
 
 // The directories a thread holds open: a chain from the root down to the
@@ -101,6 +119,7 @@ int open_beneath(int base, const char *path, size_t length)
 struct held_chain {
   uint64_t root_id = 0;
   std::string path;
+  bool fresh_root = false;  // the root's descriptor has not been read yet
   size_t count = 0;
   size_t lengths[max_held_dirs];
   int fds[max_held_dirs];
@@ -146,8 +165,10 @@ bool leads_to(const std::string &target, size_t length)
 
 // The directory path below root, opened from the deepest directory held on
 // the way to it; the thread holds the descriptor, -1 when it can't be opened.
-int open_held(const host_root &root, const char *path)
+// *fresh tells whether it was opened now, rather than held from before.
+int open_held(const host_root &root, const char *path, bool *fresh)
 {
+  *fresh = true;
   if (held.root_id != root.id) {
     held.release();
     held.root_id = root.id;
@@ -164,12 +185,16 @@ int open_held(const host_root &root, const char *path)
     if (fd < 0)
       return -1;
     held.push(0, fd);
+    held.fresh_root = true;
   }
   int base = held.fds[held.count - 1];
   size_t at = held.lengths[held.count - 1];
   held.path = target;
-  if (at == target.size())
+  if (at == target.size()) {
+    *fresh = held.count == 1 && at == 0 && held.fresh_root;
+    held.fresh_root = false;
     return base;
+  }
   // Opened in pieces of at most max_piece bytes, each ending at a name.
   while (at < target.size()) {
     size_t from = at == 0 ? 0 : at + 1;
@@ -182,7 +207,7 @@ int open_held(const host_root &root, const char *path)
         return -1;
       }
     }
-    int fd = open_beneath(base, target.data() + from, to - from);
+    int fd = open_beneath(root, base, target.data() + from, to - from);
     if (fd < 0) {
       held.path.resize(at);
       return -1;
@@ -256,12 +281,13 @@ bool is_dot_or_dot_dot(const char *name)
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// Appends every entry of the open directory; 0, or errno of a failed read.
-int list_entries(int fd, dir_listing *out)
+// Appends every entry of the open directory, read from its start (fresh: it
+// was just opened); 0, or errno of a failed read.
+int list_entries(int fd, bool fresh, dir_listing *out)
 {
   if (dirents.size() < records_size)
     dirents.resize(records_size);
-  if (lseek(fd, 0, SEEK_SET) != 0)
+  if (!fresh && lseek(fd, 0, SEEK_SET) != 0)
     return errno;
   for (;;) {
     ssize_t got = getdents64(fd, dirents.data(), dirents.size());
@@ -280,20 +306,6 @@ int list_entries(int fd, dir_listing *out)
         stat_entry(fd, d->d_name, out, record);
     }
   }
-}
-
-// Whether the open directory lies on the root's mount.
-bool on_root_mount(const host_root &root, int fd, int *err)
-{
-  struct statx st;
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) != 0) {
-    *err = errno;
-    return false;
-  }
-  *err = 0;
-  if (makedev(st.stx_dev_major, st.stx_dev_minor) != root.dev)
-    return false;
-  return root.mount == 0 || !(st.stx_mask & STATX_MNT_ID) || st.stx_mnt_id == root.mount;
 }
 
 void clear_listing(dir_listing *out)
@@ -332,19 +344,19 @@ void close_host_root(host_root *root)
 os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, dir_listing *out)
 {
   clear_listing(out);
-  int fd = open_held(root, path);
-  if (fd < 0)
+  bool fresh = true;
+  int fd = open_held(root, path, &fresh);
+  // A directory on another mount is not entered: it lists as empty.
+  bool listed = fd >= 0;
+  if (fd < 0 && errno != EXDEV)
     return error_of(errno);
   int err = 0;
-  bool listed = on_root_mount(root, fd, &err);
-  if (err != 0)
-    return error_of(err);
   if (with_dots) {
     add_entry(out, ".", 1, true);
     add_entry(out, "..", 2, true);
   }
   if (listed)
-    err = list_entries(fd, out);
+    err = list_entries(fd, fresh, out);
   if (err != 0) {
     clear_listing(out);
     return error_of(err);
