@@ -122,12 +122,16 @@ uword find_first_entry(const char *pattern, find_entry *entry)
   }
   search_state.left = 0;
   os2_ulong count = 0;
+  // OS/2 answers "no more files" for a directory without entries, which
+  // only a drive's root can be; every other code is a failed search.
   os2_rc rc = start_search(pattern, &count);
+  if (rc == os2_error_no_more_files)
+    return no_more_entries;
   if (rc != os2_ok)
     return rc;
   search_state.handle_open = 1;
   if (count == 0)
-    return os2_error_no_more_files;
+    return no_more_entries;
   search_state.left = count;
   search_state.next = 0;
   take_entry(entry);
@@ -142,10 +146,12 @@ uword find_next_entry(find_entry *entry)
     os2_ulong count = entries_per_call;
     os2_rc rc =
         DosFindNext(search_state.handle, search_state.buffer, sizeof search_state.buffer, &count);
+    if (rc == os2_error_no_more_files)
+      return no_more_entries;
     if (rc != os2_ok)
       return rc;
     if (count == 0)
-      return os2_error_no_more_files;
+      return no_more_entries;
     search_state.left = count;
     search_state.next = 0;
   }

@@ -226,7 +226,7 @@ TEST_F(SearchCallsTest, SixtyFourBitSizesComeWholeManyEntriesToACall)
     std::vector<listed> got = search(&end);
     if (got != expected_of(s.entries, true))
       return std::string("entries differ");
-    if (end != os2_error_no_more_files)
+    if (end != no_more_entries)
       return "ended with " + std::to_string(end);
     for (os2_ulong level : s.levels_asked) {
       if (level != fil_standardl)
@@ -292,12 +292,12 @@ struct end_case {
 };
 
 const end_case end_cases[] = {
-    {"a root without entries", os2_error_no_more_files, SIZE_MAX, 0, os2_error_no_more_files, 0},
+    {"a root without entries", os2_error_no_more_files, SIZE_MAX, 0, no_more_entries, 0},
     {"a directory that can't be read", os2_error_access_denied, SIZE_MAX, 5,
      os2_error_access_denied, 0},
     {"a path not found", os2_error_path_not_found, SIZE_MAX, 5, os2_error_path_not_found, 0},
     {"a read failing after 900 entries", os2_ok, 900, 2000, os2_error_access_denied, 900},
-    {"the end of a directory", os2_ok, SIZE_MAX, 2000, os2_error_no_more_files, 2000},
+    {"the end of a directory", os2_ok, SIZE_MAX, 2000, no_more_entries, 2000},
 };
 
 class SearchEndTest : public ::testing::TestWithParam<end_case> {};

@@ -80,7 +80,7 @@ TEST_F(SearchTest, RootListsItsEntriesWithoutDotEntries)
 TEST_F(SearchTest, EmptyRootSearchFindsNothing)
 {
   find_entry entry;
-  EXPECT_EQ(find_first_entry("C:\\*.*", &entry), os2_error_no_more_files)
+  EXPECT_EQ(find_first_entry("C:\\*.*", &entry), no_more_entries)
       << "an empty directory is no failure";
   EXPECT_EQ(dos_host_open_searches(), 0u);
 }
@@ -228,7 +228,7 @@ TEST_F(SearchTest, UnreadableDirectoryReadsEmpty)
       return 3;
     find_entry entry;
     uword rc = find_first_entry("C:\\locked\\*.*", &entry);
-    if (rc == 0 || rc == os2_error_no_more_files)
+    if (rc == 0 || rc == no_more_entries)
       return 5;
     return dos_host_open_searches() == 0 ? 0 : 4;
   });
@@ -602,7 +602,7 @@ TEST_F(SearchTest, RemovedStartDirectoryIsNotReady)
   find_entry entry;
   uword rc = find_first_entry("C:\\*.*", &entry);
   EXPECT_NE(rc, 0u);
-  EXPECT_NE(rc, os2_error_no_more_files) << "a failure, not an empty directory";
+  EXPECT_NE(rc, no_more_entries) << "a failure, not an empty directory";
 }
 
 TEST_F(SearchTest, BindMountIsAnEmptyDirectory)
