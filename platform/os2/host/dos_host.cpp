@@ -154,7 +154,7 @@ os2_rc hand_out(search_slot *slot, os2_uchar *buffer, os2_ulong size, os2_ulong 
     slot->next++;
     slot->next_offset += step;
   }
-  if (copy_whole)
+  if (copy_whole && at != 0)
     memcpy(buffer, l.records.data() + from, at);
   *count = n;
   if (n == 0)
