@@ -47,7 +47,7 @@ constexpr uid_t nobody = 65534;
 // --- The tree ---------------------------------------------------------------
 
 struct fixture {
-  std::string root;     // the tree, shown as drive C:
+  std::string root;  // the tree, shown as drive C:
   bool in_namespace = false;
   std::string why_not;  // when not
 };
@@ -427,7 +427,8 @@ std::vector<shown_row> list_rows(const std::vector<std::string> &screen)
 {
   std::vector<shown_row> rows;
   size_t header = 0;
-  while (header < screen.size() && screen[header].find(" Files  Dir Size  %Total") == std::string::npos)
+  while (header < screen.size() &&
+         screen[header].find(" Files  Dir Size  %Total") == std::string::npos)
     header++;
   const std::string block = "\u2588", half = "\u258c";
   for (size_t r = header + 1; r < screen.size(); r++) {
@@ -461,11 +462,13 @@ bool shows_name(const std::string &text, const std::string &name)
 {
   const std::string mark = "\u00bb";
   std::string shown = text;
-  bool cut = shown.size() >= mark.size() && shown.compare(shown.size() - mark.size(), mark.size(), mark) == 0;
+  bool cut = shown.size() >= mark.size() &&
+             shown.compare(shown.size() - mark.size(), mark.size(), mark) == 0;
   if (cut)
     shown.resize(shown.size() - mark.size());
   if (!cut)
-    return shown.size() >= name.size() && shown.compare(shown.size() - name.size(), name.size(), name) == 0;
+    return shown.size() >= name.size() &&
+           shown.compare(shown.size() - name.size(), name.size(), name) == 0;
   // A cut text ends with a beginning of the name, or the cut falls before
   // the name and the text holds guides and the fold sign alone.
   for (size_t n = std::min(name.size(), shown.size()); n > 0; n--) {
@@ -488,7 +491,7 @@ bool shows_name(const std::string &text, const std::string &name)
 }
 
 class HostileTreeTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite()
   {
     if (geteuid() != 0) {
@@ -541,8 +544,8 @@ TEST_F(HostileTreeTest, EveryLineUnfoldedAndTheStatusLineMatchAnIndependentWalk)
                               shell_quoted(kelvorit_path) + "; echo EXIT=$?; sleep 600";
   tmux("new-session -d -s hostile -x " + std::to_string(pane_cols) + " -y " +
        std::to_string(pane_rows) + " -c " + shell_quoted(tree.root) + " " + shell_quoted(command));
-  ASSERT_TRUE(wait_for_text("Drive C is", 120))
-      << "the list never showed:\n" << tmux("capture-pane -p -t hostile");
+  ASSERT_TRUE(wait_for_text("Drive C is", 120)) << "the list never showed:\n"
+                                                << tmux("capture-pane -p -t hostile");
   // Every directory unfolded, from the first line down.
   std::string keys = "Home";
   for (size_t i = 0; i < expected.dirs.size(); i++)

@@ -28,7 +28,7 @@ struct script {
   std::vector<scripted_entry> entries;
   std::vector<os2_ulong> refused_levels;  // answered with refusal
   os2_rc refusal = os2_error_invalid_parameter;
-  os2_rc first_rc = os2_ok;  // non-zero: DosFindFirst fails so
+  os2_rc first_rc = os2_ok;        // non-zero: DosFindFirst fails so
   size_t fail_next_at = SIZE_MAX;  // DosFindNext fails once this many were handed out
   os2_rc current_dir_rc = os2_ok;
 
@@ -211,8 +211,11 @@ void in_fresh_process(const std::function<std::string()> &body)
 }
 
 class SearchCallsTest : public ::testing::Test {
- protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+protected:
+  void SetUp() override
+  {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
 };
 
 TEST_F(SearchCallsTest, SixtyFourBitSizesComeWholeManyEntriesToACall)
@@ -249,8 +252,11 @@ struct refusal_case {
 };
 
 class LevelRefusalTest : public ::testing::TestWithParam<refusal_case> {
- protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+protected:
+  void SetUp() override
+  {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
 };
 
 TEST_P(LevelRefusalTest, SystemWithout64BitSizesIsAskedForLevel1FromThenOn)

@@ -406,8 +406,8 @@ std::vector<raw_entry> raw_search(const char *pattern, os2_ulong level, os2_ulon
   std::vector<raw_entry> all;
   os2_hdir h = hdir_create;
   os2_ulong n = count;
-  os2_rc rc = DosFindFirst(pattern, &h, file_hidden | file_system | file_directory,
-                           buffer.data(), size, &n, level);
+  os2_rc rc = DosFindFirst(pattern, &h, file_hidden | file_system | file_directory, buffer.data(),
+                           size, &n, level);
   *calls = 0;
   while (rc == os2_ok) {
     ++*calls;
@@ -486,8 +486,7 @@ TEST_F(SearchTest, CallsRefuseWhatTheyCannotDo)
   EXPECT_EQ(DosFindFirst("C:\\*.*", &h, attr, buffer.data(), 0x10000, &n, fil_standard),
             os2_error_invalid_parameter)
       << "a buffer of more than 64 KB less one byte";
-  EXPECT_EQ(DosFindFirst("C:\\*.*", &h, attr, buffer.data(), 1000, &n, 2),
-            os2_error_invalid_level);
+  EXPECT_EQ(DosFindFirst("C:\\*.*", &h, attr, buffer.data(), 1000, &n, 2), os2_error_invalid_level);
   n = 0;
   EXPECT_EQ(DosFindFirst("C:\\*.*", &h, attr, buffer.data(), 1000, &n, fil_standard),
             os2_error_invalid_parameter)
@@ -630,8 +629,7 @@ TEST_F(SearchTest, BindMountIsAnEmptyDirectory)
     if (list_pattern("C:\\again\\inner\\*.*") != std::vector<listed_entry>{dot, dot_dot})
       return 3;
     return sorted(list_pattern("C:\\data\\*.*")) ==
-                   sorted({dot, dot_dot, {"f", 1000, false}, {"inner", 0, true},
-                           {"loop", 0, true}})
+                   sorted({dot, dot_dot, {"f", 1000, false}, {"inner", 0, true}, {"loop", 0, true}})
                ? 0
                : 4;
   });

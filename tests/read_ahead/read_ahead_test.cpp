@@ -45,8 +45,8 @@ struct scan_result {
 // with a byte below '/' or above it, case, a backslash (handed out as '/'),
 // UTF-8, a control character, a hidden name and a long one.
 const char *const tricky_names[] = {
-    "a", "a b", "a-b", "a.b", "a0", "a\\b", "A", "Z", "\xC3\xBC", "\xE6\x97\xA5", "x\x01y",
-    ".hidden", "b",
+    "a", "a b",      "a-b",          "a.b",    "a0",      "a\\b", "A",
+    "Z", "\xC3\xBC", "\xE6\x97\xA5", "x\x01y", ".hidden", "b",
 };
 
 // A seeded tree of a few hundred directories: tricky names, files of all
@@ -54,7 +54,7 @@ const char *const tricky_names[] = {
 // meets them first), links to "..", a chain 40 deep, a directory of 3000
 // files and empty directories.
 class tree_maker {
- public:
+public:
   explicit tree_maker(const std::string &root) : root_(root), rng_(20261222) {}
 
   void make()
@@ -86,13 +86,17 @@ class tree_maker {
     for (int i = 0; i < 30; ++i) {
       const std::string &from = files_[rng_() % files_.size()];
       std::string to = dirs[rng_() % dirs.size()];
-      fs::create_hard_link(path(from), path((to.empty() ? "" : to + "/") + "hl" + std::to_string(i)));
+      fs::create_hard_link(path(from),
+                           path((to.empty() ? "" : to + "/") + "hl" + std::to_string(i)));
     }
     fs::create_directory_symlink("many", path("link to many"));
   }
 
- private:
-  std::string path(const std::string &rel) const { return root_ + "/" + rel; }
+private:
+  std::string path(const std::string &rel) const
+  {
+    return root_ + "/" + rel;
+  }
 
   void add_files(const std::string &dir, unsigned count)
   {
@@ -110,7 +114,7 @@ class tree_maker {
 };
 
 class ReadAheadTest : public ::testing::Test {
- protected:
+protected:
   static void SetUpTestSuite()
   {
     char dir[] = "/tmp/kel_read_ahead_XXXXXX";
@@ -131,7 +135,10 @@ class ReadAheadTest : public ::testing::Test {
     fs::current_path(root_);
   }
 
-  void TearDown() override { fs::current_path(old_cwd_); }
+  void TearDown() override
+  {
+    fs::current_path(old_cwd_);
+  }
 
   // The whole table of a scan of drive C:, the tree, from a fresh start.
   static scan_result scan()
@@ -144,7 +151,8 @@ class ReadAheadTest : public ::testing::Test {
     scan_result r;
     for (uword i = 1; i < dir_count; ++i) {
       const dir_record &d = dir_table[i];
-      r.records.push_back({d.parent, d.first_child, d.child_count, d.file_count, d.byte_count, dir_name(i)});
+      r.records.push_back(
+          {d.parent, d.first_child, d.child_count, d.file_count, d.byte_count, dir_name(i)});
     }
     r.total = grand_total;
     return r;
