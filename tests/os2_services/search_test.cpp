@@ -53,9 +53,6 @@ int open_fd_count()
 // child means what the test needs can't be had here.
 int in_child(const std::function<int()> &body)
 {
-  // Workers that read ahead may be in the middle of an allocation, whose
-  // lock the child would inherit taken: the child is made while they rest.
-  read_ahead_reset();
   pid_t pid = fork();
   if (pid == 0) {
 #if defined(__SANITIZE_THREAD__)

@@ -79,6 +79,8 @@ struct read_ahead_state {
   size_t bytes = 0;            // of the ready listings
   bool full = false;           // workers wait until the program has taken half the cache
   unsigned idle = 0;           // workers waiting for work, holding no directory open
+  unsigned reading = 0;        // workers reading outside the lock
+  bool forking = false;        // no worker takes work while a fork is made
   size_t pending = 0;          // directories in the frames
   bool program_waits = false;  // for a listing a worker reads, or for the workers to rest
   std::string last_key;        // the directory the program asked for last, as far as workers know
@@ -113,15 +115,24 @@ read_ahead_state &state()
 // A child made by fork has none of the workers, and the lock and cache it
 // copied may be in the middle of their work: it starts with a state of its
 // own, the configuration kept, its workers started at its first read. The
-// lock is held across the fork so that what is copied is whole.
+// lock is held across the fork so that what is copied is whole. Workers
+// reading outside the lock may hold the allocator's own lock, which the child
+// would inherit taken: the fork first waits until every worker is back.
 void before_fork()
 {
-  state().lock.lock();
+  read_ahead_state &s = state();
+  std::unique_lock<std::mutex> guard(s.lock);
+  s.forking = true;
+  s.done.wait(guard, [&] { return s.reading == 0; });
+  guard.release();
 }
 
 void after_fork_in_parent()
 {
-  state().lock.unlock();
+  read_ahead_state &s = state();
+  s.forking = false;
+  s.lock.unlock();
+  s.work.notify_all();
 }
 
 void after_fork_in_child()
@@ -350,7 +361,7 @@ void worker(unsigned index)
   std::vector<job> jobs;
   size_t taken = 0;
   std::unique_lock<std::mutex> guard(s.lock);
-  auto has_work = [&] { return index < s.active && !s.frames.empty() && !s.full; };
+  auto has_work = [&] { return index < s.active && !s.frames.empty() && !s.full && !s.forking; };
   for (;;) {
     if (!has_work()) {
       // A worker at rest holds no directory open.
@@ -374,6 +385,7 @@ void worker(unsigned index)
     if (taken == 0)
       continue;
     uint64_t generation = s.generation;
+    s.reading++;
     guard.unlock();
     for (size_t k = 0; k < taken; k++) {
       job &j = jobs[k];
@@ -383,6 +395,9 @@ void worker(unsigned index)
         j.below = make_frame(j.key, j.root, j.listing);
     }
     guard.lock();
+    s.reading--;
+    if (s.forking && s.reading == 0)
+      s.done.notify_all();
     if (generation == s.generation) {
       for (size_t k = 0; k < taken; k++)
         publish(s, jobs[k]);
