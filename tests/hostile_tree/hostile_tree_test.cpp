@@ -546,16 +546,21 @@ TEST_F(HostileTreeTest, EveryLineUnfoldedAndTheStatusLineMatchAnIndependentWalk)
        std::to_string(pane_rows) + " -c " + shell_quoted(tree.root) + " " + shell_quoted(command));
   ASSERT_TRUE(wait_for_text("Drive C is", 120)) << "the list never showed:\n"
                                                 << tmux("capture-pane -p -t hostile");
-  // Every directory unfolded, from the first line down.
+  // Every directory unfolded, from the first line down. The whole list fits
+  // the page, so it is all on the screen once the last fold has opened (a
+  // slow build of the program may take a while over the keys).
   std::string keys = "Home";
   for (size_t i = 0; i < expected.dirs.size(); i++)
     keys += " + Down";
   tmux("send-keys -t hostile " + keys);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  tmux("send-keys -t hostile Home");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  std::vector<std::string> screen = pane_rows_text();
-  std::vector<shown_row> rows = list_rows(screen);
+  std::vector<std::string> screen;
+  std::vector<shown_row> rows;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    screen = pane_rows_text();
+    rows = list_rows(screen);
+  } while (rows.size() < expected.dirs.size() && std::chrono::steady_clock::now() < until);
 
   struct expectation {
     const char *what;
