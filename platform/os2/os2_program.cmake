@@ -33,11 +33,8 @@ function(kel_os2_program target file)
   set(real ${KEL_OS2_REAL_DIR})
   set(script ${KEL_OS2_LINKER_SCRIPT})
 
-  # The x87 unit keeps results wider than float; g++ 12 rounds a C++ float
-  # to its type only where it is stored, so every float variable is stored,
-  # and the program computes the same floats as the host with SSE does.
   set(objects ${target}_objects)
-  kel_real_program_objects(${objects} os2 OPTIONS -m32 -O2 -ffloat-store SOURCES ${arg_SOURCES}
+  kel_real_program_objects(${objects} os2 OPTIONS -m32 -O2 SOURCES ${arg_SOURCES}
     ${real}/startup.cpp ${real}/call16.cpp ${real}/vio_calls.cpp ${real}/kbd_calls.cpp
     ${real}/libc_bottom.cpp)
 
