@@ -31,30 +31,48 @@ fail() {
 command -v tmux >/dev/null || skip "tmux is not installed"
 # Both programs must read the same drive summary: kelvorit counts the free
 # blocks as df does, 2ine's DosQueryFSInfo the blocks a user may take. On a
-# tmpfs the two are the same.
-shm=/dev/shm
-[ "$(stat -f -c %T "$shm" 2>/dev/null)" = tmpfs ] && [ -w "$shm" ] ||
-  skip "the trees need a tmpfs at $shm"
+# tmpfs the two are the same. Where the system lets the test have a mount
+# namespace of its own, the trees are on a tmpfs of their own that nothing
+# else writes to while the two programs ask; elsewhere on /dev/shm.
+if [ -z "${KEL_LX_OWN_MOUNTS:-}" ] && unshare -m true 2>/dev/null; then
+  exec unshare -m --propagation private env KEL_LX_OWN_MOUNTS=1 bash "$0" "$@"
+fi
+drives=/dev/shm
+if [ -n "${KEL_LX_OWN_MOUNTS:-}" ]; then
+  drives=$run_root/$case_name.drives
+  mkdir -p "$drives"
+  mount -t tmpfs -o size=16m kelvorit-lx "$drives" || fail "no tmpfs could be mounted"
+fi
+[ "$(stat -f -c %T "$drives" 2>/dev/null)" = tmpfs ] && [ -w "$drives" ] ||
+  skip "the trees need a tmpfs at $drives"
 
 run=$run_root/$case_name
-rm -rf "$run"
-mkdir -p "$run"
-dir=$(mktemp -d "$shm/kelvorit-lx-$case_name.XXXXXX")
-folder=$dir/tree
-mkdir -p "$folder" "$dir/empty" "$dir/config/2ine"
+socket="kelvorit-lx-$$-$RANDOM"
+tm() { TERM=xterm-256color tmux -L "$socket" -f /dev/null "$@"; }
+
+# The tree on the tmpfs, with nothing on it that takes a block: its files
+# are sparse, and the configuration is kept with the run.
 # 2ine answers DosQueryCurrentDir for drive 0 (the current drive) with the
 # drive after the current one; OS/2 gives the current drive's. The program
 # only asks whether the current directory can be read, so a D: is mapped as
 # well, which gives the same answer.
-printf 'mountpoint.C = %s\nmountpoint.D = %s\n' "$folder" "$dir/empty" >"$dir/config/2ine/2ine.cfg"
-
-socket="kelvorit-lx-$$-$RANDOM"
-tm() { TERM=xterm-256color tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null
-  rm -rf "$dir"
+set_up() {
+  rm -rf "$run"
+  mkdir -p "$run/config/2ine"
+  dir=$(mktemp -d "$drives/kelvorit-lx-$case_name.XXXXXX")
+  folder=$dir/tree
+  mkdir -p "$folder" "$dir/empty"
+  printf 'mountpoint.C = %s\nmountpoint.D = %s\n' "$folder" "$dir/empty" >"$run/config/2ine/2ine.cfg"
+  trap 'tm kill-server 2>/dev/null; rm -rf "$dir"' EXIT
 }
-trap cleanup EXIT
+
+# 2ine places its video buffer at a fixed address that its own heap, placed
+# at random, sometimes already holds, and then stops on an assertion; it is
+# started with the address space not randomised where the system allows it.
+loader=./lx_loader
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  loader="setarch $(uname -m) -R ./lx_loader"
+fi
 
 . "$(dirname "$0")/../fixture_trees.sh"
 
@@ -68,8 +86,8 @@ start() {
 start_both() {
   local cols=$1 rows=$2 args=$3
   start host "$cols" "$rows" "$folder" "'$kelvorit' $args"
-  start lx "$cols" "$rows" "$loader_dir" "XDG_CONFIG_HOME='$dir/config' LD_LIBRARY_PATH=. \
-timeout --foreground 120 ./lx_loader '$program' $args 2>'$run/lx_stderr.txt'"
+  start lx "$cols" "$rows" "$loader_dir" "XDG_CONFIG_HOME='$run/config' LD_LIBRARY_PATH=. \
+timeout --foreground 120 $loader '$program' $args 2>'$run/lx_stderr.txt'"
 }
 
 screen() { tm capture-pane -e -p -t "$1"; }
@@ -147,92 +165,111 @@ expect_end() {
   [[ $text == *"EXIT=$status"* ]] || fail "KELVORIT.EXE did not end with status $status: $text"
 }
 
-browse_keys=(Down Enter End PPage Home + - Down Down + Enter Up)
-finished=0
-case $case_name in
-browse)
-  small_tree
-  start_both 80 25 ""
-  first_screen
-  # The comparison notices a single cell's colour.
-  sed '5s/\[41m/[42m/' "$run/host.screen" >"$run/changed.screen"
-  ! "$same_cells" "$run/host.screen" "$run/changed.screen" >"$run/changed.txt" &&
-    grep -q "row 5 differs" "$run/changed.txt" || fail "a changed colour went unnoticed"
-  press "${browse_keys[@]}" Escape
-  expect_end 0
-  finished=1
-  ;;
-browse_large)
-  small_tree
-  start_both 132 43 ""
-  first_screen
-  press "${browse_keys[@]}" Escape
-  expect_end 0
-  finished=1
-  ;;
-browse_pages)
-  long_tree
-  start_both 80 25 "c:"
-  first_screen
-  press NPage NPage End Up Enter PPage Home Down + F1 - Escape
-  expect_end 0
-  finished=1
-  ;;
-near_full)
-  near_full_tree
-  start_both 80 25 ""
-  first_screen
-  press End PPage PPage Up Enter Home Down Down Enter NPage Escape
-  expect_end 0
-  finished=1
-  ;;
-many_dirs)
-  many_tree
-  start_both 100 40 ""
-  first_screen
-  press End PPage Enter NPage End Home Escape
-  expect_end 0
-  finished=1
-  ;;
-deep_tree)
-  deep_tree
-  start_both 80 25 ""
-  first_screen
-  keys=()
-  for i in $(seq 1 11); do keys+=(Down Enter); done
-  press "${keys[@]}" End Home Escape
-  expect_end 0
-  finished=1
-  ;;
-narrow_deep_tree)
-  narrow_deep_tree
-  start_both 80 25 ""
-  first_screen
-  keys=()
-  for i in $(seq 1 18); do keys+=(Down +); done
-  press "${keys[@]}" PPage End PPage Home Escape
-  expect_end 0
-  finished=1
-  ;;
-missing_drive)
-  small_tree
-  start_both 80 25 "q"
-  first_screen
-  press Down Enter End Escape
-  expect_end 0
-  finished=1
-  ;;
-bad_drive)
-  small_tree
-  start_both 80 25 "1"
-  expect_end 1
-  [[ "$(tm capture-pane -p -t lx)" == *"Specified drive letter is invalid."* ]] ||
-    fail "KELVORIT.EXE did not say the letter is invalid"
-  finished=1
-  ;;
-*)
-  fail "no such case"
-  ;;
-esac
-[ "$finished" = 1 ] || fail "the case stopped before its end"
+# One run of the case: each ends by setting finished, since an expansion
+# error abandons a case statement without failing it.
+run_case() {
+  set_up
+  local finished=0
+  browse_keys=(Down Enter End PPage Home + - Down Down + Enter Up)
+  case $case_name in
+  browse)
+    small_tree
+    start_both 80 25 ""
+    first_screen
+    # The comparison notices a single cell's colour.
+    sed '5s/\[41m/[42m/' "$run/host.screen" >"$run/changed.screen"
+    ! "$same_cells" "$run/host.screen" "$run/changed.screen" >"$run/changed.txt" &&
+      grep -q "row 5 differs" "$run/changed.txt" || fail "a changed colour went unnoticed"
+    press "${browse_keys[@]}" Escape
+    expect_end 0
+    finished=1
+    ;;
+  browse_large)
+    small_tree
+    start_both 132 43 ""
+    first_screen
+    press "${browse_keys[@]}" Escape
+    expect_end 0
+    finished=1
+    ;;
+  browse_pages)
+    long_tree
+    start_both 80 25 "c:"
+    first_screen
+    press NPage NPage End Up Enter PPage Home Down + F1 - Escape
+    expect_end 0
+    finished=1
+    ;;
+  near_full)
+    near_full_tree
+    start_both 80 25 ""
+    first_screen
+    press End PPage PPage Up Enter Home Down Down Enter NPage Escape
+    expect_end 0
+    finished=1
+    ;;
+  many_dirs)
+    many_tree
+    start_both 100 40 ""
+    first_screen
+    press End PPage Enter NPage End Home Escape
+    expect_end 0
+    finished=1
+    ;;
+  deep_tree)
+    deep_tree
+    start_both 80 25 ""
+    first_screen
+    keys=()
+    for i in $(seq 1 11); do keys+=(Down Enter); done
+    press "${keys[@]}" End Home Escape
+    expect_end 0
+    finished=1
+    ;;
+  narrow_deep_tree)
+    narrow_deep_tree
+    start_both 80 25 ""
+    first_screen
+    keys=()
+    for i in $(seq 1 18); do keys+=(Down +); done
+    press "${keys[@]}" PPage End PPage Home Escape
+    expect_end 0
+    finished=1
+    ;;
+  missing_drive)
+    small_tree
+    start_both 80 25 "q"
+    first_screen
+    press Down Enter End Escape
+    expect_end 0
+    finished=1
+    ;;
+  bad_drive)
+    small_tree
+    start_both 80 25 "1"
+    expect_end 1
+    [[ "$(tm capture-pane -p -t lx)" == *"Specified drive letter is invalid."* ]] ||
+      fail "KELVORIT.EXE did not say the letter is invalid"
+    finished=1
+    ;;
+  *)
+    fail "no such case"
+    ;;
+  esac
+  [ "$finished" = 1 ] || fail "the case stopped before its end"
+}
+
+# Each run in a subshell of its own, again when 2ine stopped on the
+# assertion above (at most three runs).
+for attempt in 1 2 3; do
+  (run_case)
+  status=$?
+  if [ "$status" != 0 ] && [ "$attempt" != 3 ] &&
+    grep -q 'lxAllocSegment: Assertion' "$run/lx_stderr.txt" 2>/dev/null; then
+    echo "2ine could not place its video buffer; run $((attempt + 1))"
+    continue
+  fi
+  [ "$status" = 0 ] || exit "$status"
+  break
+done
 echo "ok ($case_name)"
