@@ -196,7 +196,10 @@ summary=$status_line
 check "and its summary" eval '[[ "$summary" == " Drive C is "*"% full ("*" used from "*")"* ]]'
 check "kelvorit FIXTURE from another directory shows the fixture's tree" \
   on_screen absolute "$work/elsewhere" "$fixture_rows" "$fixture"
-check "with the summary of the fixture's file system" test -n "$summary" -a "$status_line" = "$summary"
+# Other programs write to that file system meanwhile, so only its size is
+# compared, not how much of it is used.
+check "with the summary of the fixture's file system" \
+  test -n "$summary" -a "${status_line##* used from }" = "${summary##* used from }"
 check "kelvorit FIXTURE/ with a trailing slash" on_screen slash "$work/elsewhere" "$fixture_rows" "$fixture/"
 check "kelvorit ." on_screen dot "$fixture" "$fixture_rows" .
 check "kelvorit .." on_screen dotdot "$fixture/src" "$fixture_rows" ..
