@@ -30,7 +30,7 @@ static uword lines_of_digits[count_digits + 1];
 uword alloc_lines()
 {
   size_t entries = (size_t)(dir_count - 1);
-  if (entries == 0 || entries > max_line_table_bytes / sizeof(report_line))
+  if (entries == 0)
     return 0;
   void *table = calloc(entries, sizeof(report_line));
   if (!table)

@@ -22,7 +22,6 @@ constexpr size_t search_path_size = 80;  // pattern of the directory being read
 constexpr size_t text_size = 32;         // display text of a report line
 constexpr size_t tree_prefix_size = 20;  // guides of the ancestors of a line
 constexpr uword max_dir_slots = 2520;    // slot 0 included
-constexpr size_t max_line_table_bytes = 65535;
 // Memory is tight and the tables small: the directory table and its names
 // grow by fixed steps, and the search pattern keeps to its buffer.
 constexpr uword geometric_growth = 0;
@@ -45,7 +44,6 @@ constexpr size_t search_path_size = 260;
 constexpr size_t text_size = 256;
 constexpr size_t tree_prefix_size = 256;
 constexpr uword max_dir_slots = UINT32_MAX;  // no limit but the index width
-constexpr size_t max_line_table_bytes = SIZE_MAX;
 // The directory table, its names and the search pattern grow by half their
 // size at a time, so that a large tree costs few moves.
 constexpr uword geometric_growth = 1;

@@ -1,20 +1,38 @@
-# kel_dos_program(target file [ALL] SOURCES sources...) builds a real-mode DOS
-# program, the EXE file named file in the top build directory, from the
-# sources, our own C library subset (platform/libc) and the runtime beside
-# this file: the host g++ in 16-bit mode, our start-up code, GNU ld with our
-# linker script, and objcopy to the EXE file the script lays out. With ALL
-# the target is part of the default build.
+# kel_dos_program(target file [ALL] [CPU_MODE source] SOURCES sources...)
+# builds a real-mode DOS program, the EXE file named file in the top build
+# directory, from the sources, our own C library subset (platform/libc) and
+# the runtime beside this file: the host g++ in 16-bit mode, our start-up
+# code, GNU ld with our linker script, and objcopy to the EXE file the script
+# lays out. With ALL the target is part of the default build. CPU_MODE names
+# a source that tells real from virtual-8086 mode in place of the runtime's
+# own, for tests of either path.
+#
+# kel_dos_objects(objects sources...) compiles sources and the C library
+# subset as the DOS programs' code is compiled, into the object library
+# objects.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/../libc/real_program.cmake)
 
+function(kel_dos_objects objects)
+  # The heap lies past 64 KB of the data segment. The assembler gives string
+  # instructions no address-size prefix in 16-bit code, so they would address
+  # through SI and DI and wrap at 64 KB; with EDI out of the compiler's hands
+  # it can use none of them.
+  kel_real_program_objects(${objects} dos OPTIONS -m16 -Os --param=min-pagesize=0 -ffixed-edi
+    SOURCES ${ARGN})
+endfunction()
+
 function(kel_dos_program target file)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "ALL" "" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "ALL" "CPU_MODE" "SOURCES")
   set(real ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/real)
   set(script ${real}/kelvorit.ld)
+  if(NOT arg_CPU_MODE)
+    set(arg_CPU_MODE ${real}/cpu_mode.cpp)
+  endif()
 
   set(objects ${target}_objects)
-  kel_real_program_objects(${objects} dos OPTIONS -m16 -Os --param=min-pagesize=0 SOURCES
-    ${arg_SOURCES} ${real}/startup.cpp ${real}/gate.cpp ${real}/far.cpp ${real}/handle_write.cpp)
+  kel_dos_objects(${objects} ${arg_SOURCES} ${arg_CPU_MODE} ${real}/startup.cpp ${real}/gate.cpp
+    ${real}/far.cpp ${real}/segment_limits.cpp ${real}/handle_write.cpp)
 
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)
   set(out ${CMAKE_BINARY_DIR}/${file})

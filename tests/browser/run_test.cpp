@@ -242,24 +242,6 @@ TEST_F(Run, NoLineTableRestoresTheScreenAndSaysWhy)
   expect_user_screen();
 }
 
-TEST_F(Run, MoreDirectoriesThanTheDosLineTableHoldsRestoresTheScreen)
-{
-  if (max_line_table_bytes == SIZE_MAX)
-    GTEST_SKIP() << "only the DOS build bounds the line table";
-  const int dirs = (int)(max_line_table_bytes / sizeof(report_line));  // and the root
-  if (dirs + 1 > (int)max_dir_slots - 1)
-    GTEST_SKIP() << "the line table's bound holds a line for every directory the table has slots for";
-
-  wide_drive(dirs);
-
-  EXPECT_EQ(run({"kelvorit"}), 2);
-
-  EXPECT_EQ(dir_count, (uword)(dirs + 2));
-  EXPECT_EQ(output, no_memory);
-  EXPECT_TRUE(screens.empty());
-  expect_user_screen();
-}
-
 TEST_F(Run, FailedSizeQueryLeavesTheStatusLineBlankAndShowsTheList)
 {
   small_drive();

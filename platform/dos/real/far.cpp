@@ -11,14 +11,18 @@ uint16_t data_segment()
   return segment;
 }
 
+// EDI is not the compiler's (see dos_program.cmake): each statement keeps it.
 void far_read(uint16_t segment, uint16_t offset, void *to, uint16_t count)
 {
   uint32_t from = offset;
   uint32_t n = count;
-  asm volatile("movw %w[segment], %%fs\n\t"
-               "addr32 rep movsb %%fs:(%%esi), %%es:(%%edi)"
-               : "+S"(from), "+D"(to), "+c"(n)
-               : [segment] "r"(segment)
+  asm volatile("pushl %%edi\n\t"
+               "movl %[to], %%edi\n\t"
+               "movw %w[segment], %%fs\n\t"
+               "addr32 rep movsb %%fs:(%%esi), %%es:(%%edi)\n\t"
+               "popl %%edi"
+               : "+S"(from), "+c"(n)
+               : [to] "r"(to), [segment] "r"(segment)
                : "memory");
 }
 
@@ -28,11 +32,14 @@ void far_write(uint16_t segment, uint16_t offset, const void *from, uint16_t cou
 {
   uint32_t to = offset;
   uint32_t n = count;
-  asm volatile("pushw %%es\n\t"
+  asm volatile("pushl %%edi\n\t"
+               "pushw %%es\n\t"
+               "movl %[to], %%edi\n\t"
                "movw %w[segment], %%es\n\t"
                "addr32 rep movsb (%%esi), %%es:(%%edi)\n\t"
-               "popw %%es"
-               : "+S"(from), "+D"(to), "+c"(n)
-               : [segment] "r"(segment)
+               "popw %%es\n\t"
+               "popl %%edi"
+               : "+S"(from), "+c"(n)
+               : [to] "r"(to), [segment] "r"(segment)
                : "memory");
 }

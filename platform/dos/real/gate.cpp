@@ -1,11 +1,15 @@
 // The interrupt gate: dos_int(number, regs) loads the registers of a
 // dos_regs record, issues INT number, stores the registers and flags the
-// interrupt returned, and gives the compiled code its DS = ES = SS back.
-// The compiled code calls it as any function: arguments in 32-bit stack
-// slots, EBX, ESI, EDI and EBP kept, a 32-bit return.
+// interrupt returned, and gives the compiled code its DS = ES = SS back, with
+// the segment limits it had before the call.
 #include "platform/dos/real/dos_gate.h"
+#include "platform/dos/real/segment_limits.h"
 
-__attribute__((naked)) void dos_int(uint8_t, dos_regs *)
+namespace {
+
+// The compiled code calls this as any function: arguments in 32-bit stack
+// slots, EBX, ESI, EDI and EBP kept, a 32-bit return.
+__attribute__((naked)) void issue_interrupt(uint8_t, dos_regs *)
 {
   asm(R"(
 	.code16
@@ -68,4 +72,12 @@ kel_int_stubs:
 	.endr
 	.code16gcc
 )");
+}
+
+}  // namespace
+
+void dos_int(uint8_t number, dos_regs *regs)
+{
+  issue_interrupt(number, regs);
+  renew_segment_limits();
 }

@@ -1,9 +1,11 @@
 // What the program needs before main: the heap over the free part of the
-// data segment, and the command line as argc and argv.
+// data segment and, in real mode, over all the memory DOS has beyond it, and
+// the command line as argc and argv.
 #include <stddef.h>
 #include <stdint.h>
 
 #include "platform/dos/real/dos_gate.h"
+#include "platform/dos/real/segment_limits.h"
 #include "platform/libc/libc_internal.h"
 
 // Set by the linker script: the bytes between the program's data and the
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int max_args = 16;
 constexpr uint16_t command_tail_offset = 0x80;
+constexpr uint32_t data_segment_bytes = 0x10000;
 
 char tail[129];  // the length byte, up to 127 characters, a terminator
 char program_name[] = "KELVORIT";
@@ -53,6 +56,42 @@ int split_command_tail(uint16_t psp)
   return argc;
 }
 
+// Resizes the program's memory block (the program segment prefix and what
+// follows it) to *paragraphs; on a refusal, *paragraphs becomes the largest
+// size the block can have.
+bool resize_block(uint16_t psp, uint16_t *paragraphs)
+{
+  dos_regs r = {};
+  r.ax = 0x4A00;
+  r.bx = *paragraphs;
+  r.ds = data_segment();
+  r.es = psp;
+  dos_int(0x21, &r);
+  if (!(r.flags & carry_flag))
+    return true;
+  *paragraphs = r.bx;
+  return false;
+}
+
+// Grows the memory block to the largest DOS has and hands the heap what lies
+// beyond the data segment's 64 KB, reached through 4 GB segment limits.
+// Under a virtual-8086 monitor no limit can change: the heap stays in the
+// data segment.
+void add_memory_above_data_segment(uint16_t psp)
+{
+  if (runs_in_virtual_8086())
+    return;
+  uint16_t paragraphs = 0xFFFF;
+  if (!resize_block(psp, &paragraphs) && !resize_block(psp, &paragraphs))
+    return;
+  uint32_t block_end = ((uint32_t)psp + paragraphs) << 4;
+  uint32_t above = ((uint32_t)data_segment() << 4) + data_segment_bytes;
+  if (block_end <= above)
+    return;
+  keep_4gb_limits();
+  heap_add((void *)(uintptr_t)data_segment_bytes, block_end - above);
+}
+
 }  // namespace
 
 extern "C" {
@@ -69,6 +108,7 @@ int heap_more(size_t)
 void kel_start(uint32_t psp)
 {
   heap_init(kel_heap_start, (size_t)(kel_heap_end - kel_heap_start));
+  add_memory_above_data_segment((uint16_t)psp);
   kel_argc = split_command_tail((uint16_t)psp);
   kel_argv = arg_list;
 }
@@ -89,11 +129,11 @@ __attribute__((naked, section(".text.start"))) void _start()
 	movl	$kel_stack_top, %esp	# the compiled code addresses through ESP
 	xorl	%ebp, %ebp
 	cld
-	movw	$kel_bss_start, %di	# the BSS starts as zeros
-	movw	$kel_bss_end, %cx
-	subw	%di, %cx
+	movl	$kel_bss_start, %edi	# the BSS starts as zeros
+	movl	$kel_bss_end, %ecx
+	subl	%edi, %ecx
 	xorb	%al, %al
-	rep stosb
+	addr32 rep stosb
 	fninit				# round to nearest, exceptions masked
 	pushw	$0x027F			# and doubles rounded to 53 bits, as on the
 	fldcw	(%esp)			# host, so that both builds compute alike
