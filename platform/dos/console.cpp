@@ -1,6 +1,7 @@
 // The text console over the PC video BIOS (INT 10h) and text video memory.
 // Characters go straight into video memory, a run of them with one far write;
-// the BIOS moves the cursor, clears and scrolls, and rings the bell.
+// the BIOS moves the cursor, clears and scrolls, and rings the bell. All of it
+// acts on the display page that is shown, which need not be page 0.
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -17,12 +18,16 @@ constexpr uint16_t segment_colour = 0xB800;
 constexpr uint16_t segment_monochrome = 0xB000;
 constexpr uint16_t segment_bios_data = 0x0040;
 constexpr uint16_t bios_rows_minus_one = 0x0084;
+constexpr uint16_t bios_page_start = 0x004E;  // offset of the shown page in video memory
+constexpr uint16_t bios_page = 0x0062;        // number of the shown page
 constexpr int max_run = 255;
 
 uint8_t screen_cols;
 uint8_t screen_rows;
 uint8_t video_mode;
 uint16_t video_segment;
+uint16_t page_start;
+uint8_t video_page;
 uint8_t attribute;
 uint8_t normal_attribute;
 uint8_t cursor_col;  // 1-based
@@ -59,7 +64,7 @@ void move_hardware_cursor()
 {
   dos_regs regs = {};
   regs.ax = 0x0200;
-  regs.bx = 0x0000;
+  regs.bx = (uint16_t)(video_page << 8);
   regs.dx = (uint16_t)(((cursor_row - 1) << 8) | (cursor_col - 1));
   video_call(&regs);
 }
@@ -86,7 +91,7 @@ void ring_bell()
 
 uint16_t cell_offset(uint8_t col, uint8_t row)
 {
-  return (uint16_t)(((row - 1) * screen_cols + (col - 1)) * 2);
+  return (uint16_t)(page_start + ((row - 1) * screen_cols + (col - 1)) * 2);
 }
 
 void line_feed()
@@ -167,17 +172,19 @@ int con_open()
   screen_cols = (uint8_t)(regs.ax >> 8);
   screen_rows = read_rows();
   video_segment = video_mode == mode_monochrome ? segment_monochrome : segment_colour;
+  far_read(segment_bios_data, bios_page, &video_page, 1);
+  far_read(segment_bios_data, bios_page_start, &page_start, 2);
 
   regs = {};
   regs.ax = 0x0300;
-  regs.bx = 0x0000;
+  regs.bx = (uint16_t)(video_page << 8);
   video_call(&regs);
   cursor_row = (uint8_t)((regs.dx >> 8) + 1);
   cursor_col = (uint8_t)((regs.dx & 0xFF) + 1);
 
   regs = {};
   regs.ax = 0x0800;
-  regs.bx = 0x0000;
+  regs.bx = (uint16_t)(video_page << 8);
   video_call(&regs);
   attribute = (uint8_t)((regs.ax >> 8) & 0x7F);
   normal_attribute = attribute;

@@ -91,6 +91,45 @@ TEST(DosConsole, MonochromeModeWritesToSegmentB000) {
   EXPECT_EQ(colour[0], 0);
 }
 
+// A user who switched to page 1 (or a program that left it shown): drawing,
+// saving, clearing, restoring and the cursor all act on page 1, and page 0 is
+// left as it was.
+TEST(DosConsole, DrawsOnTheDisplayPageThatIsShown) {
+  fake_gate_reset();
+  for (int row = 1; row <= 25; row++)
+    for (int col = 1; col <= 80; col++) {
+      fake_gate_page_cell(0, col, row)[0] = 'A';
+      fake_gate_page_cell(0, col, row)[1] = 0x07;
+    }
+  fake_gate_show_page(1);
+  fake_gate_fill('B', 0x17);
+  fake_gate_set_cursor(5, 6);
+  fake_gate_cell(5, 6)[1] = 0x1E;
+  screen_info info = open_console();
+  EXPECT_EQ(info.cursor_col, 5);
+  EXPECT_EQ(info.cursor_row, 6);
+  EXPECT_EQ(info.attribute, 0x1E);
+
+  static uint8_t saved[80 * 25 * 2];
+  ASSERT_EQ(con_save_rect(1, 1, 80, 25, saved), 1);
+  EXPECT_EQ(saved[0], 'B');
+  EXPECT_EQ(saved[sizeof saved - 1], 0x17);
+  con_set_bg(1);
+  con_clear();
+  EXPECT_EQ(fake_gate_cell(80, 25)[0], ' ');
+  con_goto(3, 4);
+  con_puts("xy");
+  EXPECT_EQ(fake_gate_cell(3, 4)[0], 'x');
+  EXPECT_EQ(fake_gate_cursor_col(), 5);
+  EXPECT_EQ(fake_gate_cursor_row(), 4);
+  ASSERT_EQ(con_restore_rect(1, 1, 80, 25, saved), 1);
+  EXPECT_EQ(fake_gate_cell(3, 4)[0], 'B');
+  EXPECT_EQ(fake_gate_cell(80, 25)[1], 0x17);
+  for (int row = 1; row <= 25; row++)
+    for (int col = 1; col <= 80; col++)
+      ASSERT_EQ(fake_gate_page_cell(0, col, row)[0], 'A') << col << ", " << row;
+}
+
 TEST(DosConsole, ClearsThroughTheBiosScrollOfTheWholeScreen) {
   fake_gate_reset();
   fake_gate_set_video(3, 80, 50, true);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint32_t memory_size = 0x110000;
 constexpr uint8_t find_magic = 0xA5;
+constexpr int pages = 8;
+constexpr uint16_t page_bytes = 0x1000;
 
 struct find_item {
   std::string name;
@@ -28,7 +30,8 @@ struct gate_state {
   int far_writes = 0;
   uint8_t mode = 3, cols = 80, rows = 25;
   bool ega = true;
-  uint16_t cursor_pos = 0;  // row high, column low, 0-based
+  uint8_t page = 0;
+  uint16_t cursor_pos[pages] = {};  // each page's: row high, column low, 0-based
   uint16_t cursor_shape = 0x0607;
   int bells = 0;
   std::deque<uint16_t> keys;
@@ -87,17 +90,19 @@ void video(dos_regs &r) {
       state->cursor_shape = r.cx;
       break;
     case 0x02:
-      state->cursor_pos = r.dx;
+      state->cursor_pos[high(r.bx) % pages] = r.dx;
       break;
     case 0x03:
       r.cx = state->cursor_shape;
-      r.dx = state->cursor_pos;
+      r.dx = state->cursor_pos[high(r.bx) % pages];
       break;
     case 0x06:
       scroll_window(r);
       break;
     case 0x08: {
-      uint8_t *cell = fake_gate_cell(low(state->cursor_pos) + 1, high(state->cursor_pos) + 1);
+      uint8_t page = high(r.bx) % pages;
+      uint16_t at = state->cursor_pos[page];
+      uint8_t *cell = fake_gate_page_cell(page, low(at) + 1, high(at) + 1);
       r.ax = (uint16_t)(cell[1] << 8 | cell[0]);
       break;
     }
@@ -248,9 +253,19 @@ void fake_gate_set_video(uint8_t mode, uint8_t cols, uint8_t rows, bool ega) {
   *linear(0x40, 0x84) = ega ? (uint8_t)(rows - 1) : 0;
 }
 
-uint8_t *fake_gate_cell(int col, int row) {
-  return linear(video_segment(), (uint16_t)(((row - 1) * state->cols + col - 1) * 2));
+void fake_gate_show_page(uint8_t page) {
+  state->page = page;
+  *linear(0x40, 0x62) = page;
+  uint16_t start = (uint16_t)(page * page_bytes);
+  memcpy(linear(0x40, 0x4E), &start, 2);
 }
+
+uint8_t *fake_gate_page_cell(uint8_t page, int col, int row) {
+  return linear(video_segment(),
+                (uint16_t)(page * page_bytes + ((row - 1) * state->cols + col - 1) * 2));
+}
+
+uint8_t *fake_gate_cell(int col, int row) { return fake_gate_page_cell(state->page, col, row); }
 
 void fake_gate_fill(uint8_t ch, uint8_t attr) {
   for (int row = 1; row <= state->rows; row++)
@@ -261,10 +276,10 @@ void fake_gate_fill(uint8_t ch, uint8_t attr) {
 }
 
 void fake_gate_set_cursor(int col, int row) {
-  state->cursor_pos = (uint16_t)((row - 1) << 8 | (col - 1));
+  state->cursor_pos[state->page] = (uint16_t)((row - 1) << 8 | (col - 1));
 }
-int fake_gate_cursor_col() { return low(state->cursor_pos) + 1; }
-int fake_gate_cursor_row() { return high(state->cursor_pos) + 1; }
+int fake_gate_cursor_col() { return low(state->cursor_pos[state->page]) + 1; }
+int fake_gate_cursor_row() { return high(state->cursor_pos[state->page]) + 1; }
 uint16_t fake_gate_cursor_shape() { return state->cursor_shape; }
 void fake_gate_set_cursor_shape(uint16_t shape) { state->cursor_shape = shape; }
 int fake_gate_bells() { return state->bells; }

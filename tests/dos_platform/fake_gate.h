@@ -37,11 +37,18 @@ int fake_gate_far_writes();
 // The video adapter: mode, columns and rows; without EGA the BIOS data area
 // holds no row count.
 void fake_gate_set_video(uint8_t mode, uint8_t cols, uint8_t rows, bool ega);
-// Video memory of the current mode, cell col, row (1-based): character and
-// attribute.
+// Shows display page page (its start and number in the BIOS data area, the
+// pages 4096 bytes apart); the BIOS's cursor, scroll and read calls act on it.
+void fake_gate_show_page(uint8_t page);
+// Video memory of the current mode on the page shown, cell col, row
+// (1-based): character and attribute.
 uint8_t *fake_gate_cell(int col, int row);
+// The same on any page.
+uint8_t *fake_gate_page_cell(uint8_t page, int col, int row);
+// Fills the page shown.
 void fake_gate_fill(uint8_t ch, uint8_t attr);
-void fake_gate_set_cursor(int col, int row);  // 1-based
+// The cursor of the page shown, 1-based.
+void fake_gate_set_cursor(int col, int row);
 int fake_gate_cursor_col();
 int fake_gate_cursor_row();
 uint16_t fake_gate_cursor_shape();
