@@ -36,8 +36,8 @@ long_tree() {
   file_of ROOT.DAT 65536
 }
 
-# 510 directories: most of what fits in the data segment beside the line
-# table (a little over 600).
+# 510 directories: more than half of what the DOS program's data segment
+# holds alone (a virtual-8086 monitor leaves it no more).
 near_full_tree() {
   local i j
   for i in $(seq -w 1 10); do
@@ -45,7 +45,8 @@ near_full_tree() {
   done
 }
 
-# More directories than the data segment has room for: 60 with 50 below each.
+# More directories than the data segment has room for, and than the DOS
+# program's 2,519 slots: 60 with 50 below each.
 many_tree() {
   local i j
   for i in $(seq -w 1 60); do

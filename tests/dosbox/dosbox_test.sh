@@ -2,7 +2,12 @@
 # One DOSBox test: makes a fixture folder, runs a DOS program in DOSBox under
 # RUNNER.COM with a key script, and checks what it left behind.
 #
-#   dosbox_test.sh CASE RUN_ROOT RUNNER.COM KEYTEST.COM KELVORIT.EXE HOST_SCREENS
+#   dosbox_test.sh CASE RUN_ROOT RUNNER.COM KEYTEST.COM KELVORIT.EXE HOST_SCREENS VIDEO.COM
+#                  KELV86.EXE HEAPCHK.EXE HEAPV86.EXE
+#
+# KELV86.EXE and HEAPV86.EXE are KELVORIT.EXE and HEAPCHK.EXE built to take
+# the path they take under a virtual-8086 monitor: their heap stays in the
+# 64 KB data segment.
 #
 # Every case runs in RUN_ROOT/CASE, so that cases can run in parallel.
 set -euo pipefail
@@ -13,6 +18,10 @@ runner=$3
 keytest=$4
 exe=$5
 host_screens=$6
+video=$7
+v86_exe=$8
+heap_check=$9
+heap_check_v86=${10}
 
 dir=$run_root/$case_name
 folder=$dir/drive_c
@@ -20,120 +29,44 @@ work=$dir/drive_d
 rm -rf "$dir"
 mkdir -p "$folder" "$work"
 
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
-
-# Key codes as INT 16h function 05h takes them: scan code high, character low.
-key_word() {
-  case $1 in
-    enter) echo 1C0D ;;  esc) echo 011B ;;   plus) echo 4E2B ;;  minus) echo 4A2D ;;
-    home) echo 4700 ;;   end) echo 4F00 ;;   up) echo 4800 ;;    down) echo 5000 ;;
-    pgup) echo 4900 ;;   pgdn) echo 5100 ;;  f1) echo 3B00 ;;
-    [a-z]) printf '%02X%02X' 0 "'$1" ;;
-    *) fail "unknown key $1" ;;
-  esac
-}
-
-write_keys() {
-  : > "$work/KEYS.BIN"
-  local k w
-  for k in "$@"; do
-    w=$(key_word "$k")
-    printf "\\x${w:2:2}\\x${w:0:2}" >> "$work/KEYS.BIN"
-  done
-}
+source "$(dirname "$0")/dosbox_run.sh"
 
 # The fixture trees, made in $folder.
 . "$(dirname "$0")/../fixture_trees.sh"
 
-
-# Runs program (a file copied into D:) with its arguments in DOSBox, C: being
-# the fixture folder and the current drive.
-run_dos() {
-  local program=$1
-  shift
-  cp "$runner" "$work/RUNNER.COM"
-  cp "$program" "$work/$(basename "$program")"
-  [ -f "$work/KEYS.BIN" ] || : > "$work/KEYS.BIN"
-  {
-    echo '@echo off'
-    echo 'echo Before the program started.'
-    echo "d:\\runner.com d:\\$(basename "$program") $*> d:\\out.txt"
-  } | sed 's/$/\r/' > "$work/RUN.BAT"
-  cat > "$dir/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[dosbox]
-machine=svga_s3
-memsize=16
-[cpu]
-core=auto
-cycles=max
-[mixer]
-nosound=true
-[midi]
-mpu401=none
-mididevice=none
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[speaker]
-pcspeaker=false
-tandy=off
-disney=false
-[serial]
-serial1=disabled
-serial2=disabled
-[autoexec]
-mount c "$folder"
-mount d "$work"
-c:
-call d:\\run.bat
-exit
-CONF
-  command -v dosbox > /dev/null || fail "dosbox is not installed (tools/install-deps)"
-  HOME=$dir SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout 120 dosbox -conf "$dir/dosbox.conf" > "$dir/dosbox.log" 2>&1 ||
-    fail "DOSBox did not end in time (see $dir/dosbox.log)"
-  [ -f "$work/RESULT.BIN" ] || fail "the runner left no RESULT.BIN (see $dir/dosbox.log)"
-}
-
-# Word n (from 0) of RESULT.BIN.
-result_word() {
-  od -An -tu2 -j $(($1 * 2)) -N2 "$work/RESULT.BIN" | tr -d ' '
-}
-exit_status() { echo $(($(result_word 0) & 255)); }
-key_reads() { result_word 9; }
-
-expect_status() {
-  [ "$(result_word 10)" = 0 ] || fail "the program did not start (DOS error $(result_word 10))"
-  [ "$(exit_status)" = "$1" ] || fail "exit status $(exit_status), expected $1"
-}
-
-# The user's screen and cursor are back after the end.
-expect_restored() {
-  cmp -s "$work/S000.BIN" "$work/AFTER.BIN" || fail "the screen before the start is not back"
-  [ "$(result_word 1)" = "$(result_word 3)" ] || fail "the cursor position is not back"
-  [ "$(result_word 2)" = "$(result_word 4)" ] || fail "the cursor shape is not back"
-}
-
-expect_output() {
-  local got
-  got=$(tr -d '\r' < "$work/OUT.TXT")
-  [ "$got" = "$1" ] || fail "standard output was '$got', expected '$1'"
-}
-
-# Characters of row r (1-based) of a screen file.
-screen_row() {
-  od -An -v -tu1 -w2 -j $((($2 - 1) * 160)) -N160 "$1" |
-    awk '{ printf "%c", $1 }'
-}
-
 compare_with_host() {
   "$host_screens" "$folder" "$work" "$@" || fail "the DOS screens differ from the host build's"
+}
+
+# As many directories as the table has slots (2,519, the root included), and
+# one more when asked: A with many subdirectories, then Z with LAST, which the
+# depth-first scan reaches last and leaves out when the table is full.
+slot_limit_tree() {
+  local i
+  for i in $(seq -w 1 $((2515 + $1))); do mkdir -p "$folder/A/S$i"; done
+  file_of A/S0001/F.DAT 4096
+  file_of Z/LAST/F.DAT 100
+}
+
+# About a thousand directories: the tables reach past the data segment.
+thousand_tree() {
+  local i j
+  for i in $(seq -w 1 20); do
+    for j in $(seq -w 1 50); do mkdir -p "$folder/D$i/S$j"; done
+  done
+}
+
+# The lines of the heap check's output that must be there.
+expect_heap_checks() {
+  local check
+  tr -d '\r' < "$work/OUT.TXT" > "$dir/heap.txt"
+  cat "$dir/heap.txt"
+  for check in "$@" "the heap is taken whole" "every block reads back what was written" \
+    "the top of the heap is memory at its linear address" \
+    "memset, memcpy and memmove reach the top of the heap"; do
+    grep -qx "ok $check" "$dir/heap.txt" || fail "no 'ok $check'"
+  done
+  ! grep -q FAILED "$dir/heap.txt" || fail "a heap check failed"
 }
 
 # Each case sets finished as its last step: an expansion error abandons the
@@ -203,10 +136,19 @@ case $case_name in
     compare_with_host
     finished=1
     ;;
+  near_full_v86)
+    near_full_tree
+    write_keys end pgup pgup up enter home down down enter pgdn esc
+    run_dos "$v86_exe"
+    expect_status 0
+    expect_restored
+    compare_with_host
+    finished=1
+    ;;
   many_dirs)
     many_tree
     write_keys end pgup esc
-    run_dos "$exe"
+    run_dos "$v86_exe"
     # The line table is what the data segment runs short of first.
     expect_status 2
     expect_output "Not enough memory to list the directories."
@@ -254,6 +196,84 @@ case $case_name in
     expect_status 1
     expect_output "Specified drive letter is invalid."
     expect_restored
+    finished=1
+    ;;
+  many_dirs_real_mode)
+    many_tree
+    write_keys end pgup esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    compare_with_host
+    [[ "$(screen_row "$work/S001.BIN" 25)" == *" - list incomplete, out of memory"* ]] ||
+      fail "the status line does not say that the list is incomplete"
+    finished=1
+    ;;
+  slot_limit)
+    slot_limit_tree 0
+    # A unfolded, Z at the end unfolded: LAST is the last line, line 2,519.
+    write_keys down enter end enter end pgup up home down enter end esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    compare_with_host
+    [[ "$(screen_row "$work/S006.BIN" 25)" != *"ncomplete"* ]] || fail "the list is said to be incomplete"
+    [[ "$(screen_row "$work/S006.BIN" 22)" == *"LAST"* ]] || fail "the end of the list is not LAST"
+    finished=1
+    ;;
+  slot_limit_plus_one)
+    slot_limit_tree 1
+    # Z at the end has nothing to unfold: LAST was left out.
+    write_keys down enter end enter end esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    compare_with_host
+    [[ "$(screen_row "$work/S006.BIN" 25)" == *" - list incomplete, out of memory"* ]] ||
+      fail "the status line does not say that the list is incomplete"
+    [[ "$(screen_row "$work/S006.BIN" 22)" == *"Z"* ]] || fail "the end of the list is not Z"
+    finished=1
+    ;;
+  heap)
+    run_dos "$heap_check" past
+    expect_status 0
+    expect_heap_checks "the heap reaches past the data segment"
+    finished=1
+    ;;
+  heap_v86)
+    run_dos "$heap_check_v86" within
+    expect_status 0
+    expect_heap_checks "the heap stays in the data segment"
+    finished=1
+    ;;
+  five_runs)
+    thousand_tree
+    cp "$exe" "$work/KELVORIT.EXE"
+    cp "$heap_check" "$work/HEAPCHK.EXE"
+    lines=('mem > d:\mem1.txt' 'd:\heapchk.exe past > d:\heap1.txt')
+    for i in 1 2 3 4 5; do lines+=("$(runner_line "$exe")"); done
+    lines+=('mem > d:\mem2.txt' 'd:\heapchk.exe past > d:\heap2.txt')
+    run_batch "${lines[@]}"
+    expect_status 0
+    expect_restored
+    free=$(grep -i "conventional" "$work/MEM1.TXT") || fail "MEM said nothing of conventional memory"
+    echo "before: $free; $(head -n 1 "$work/HEAP1.TXT")"
+    echo "after:  $(grep -i "conventional" "$work/MEM2.TXT"); $(head -n 1 "$work/HEAP2.TXT")"
+    cmp -s "$work/MEM1.TXT" "$work/MEM2.TXT" || fail "DOS's free memory changed"
+    grep -q "past it; memory block" "$work/HEAP1.TXT" || fail "the heap check gave no figures"
+    cmp -s "$work/HEAP1.TXT" "$work/HEAP2.TXT" || fail "the memory block DOS gives changed"
+    finished=1
+    ;;
+  display_page)
+    small_tree
+    video_state=p
+    write_keys down enter end pgup home plus minus down down plus enter up esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    [[ "$(screen_row "$work/S000.BIN" 1)" == "Before the program started."* ]] ||
+      fail "page 1 does not show what was written before the start"
+    compare_with_host
     finished=1
     ;;
   *)

@@ -5,15 +5,17 @@
 #
 # Its files are in D:\. It reads the keys from KEYS.BIN (16-bit words as INT
 # 16h function 05h takes them: scan code high, character low), writes the
-# text screen (the 4000 bytes at B800:0000) to S000.BIN before the program
-# starts, to S001.BIN, S002.BIN ... at each key read (INT 16h function 00h or
-# 10h) before the next key of the script is put into the keyboard buffer (Esc
-# once the script has run out), and to AFTER.BIN after the program has ended.
+# text screen to S000.BIN before the program starts, to S001.BIN, S002.BIN
+# ... at each key read (INT 16h function 00h or 10h) before the next key of
+# the script is put into the keyboard buffer (Esc once the script has run
+# out), and to AFTER.BIN after the program has ended. Each picture is the
+# display page shown, all its columns and rows (the 4000 bytes at B800:0000
+# in the usual 80 x 25 colour mode on page 0).
 # RESULT.BIN holds 16-bit words: the program's exit code (INT 21h function
 # 4Dh), the cursor position and shape before the start and after the end
-# (INT 10h function 03h), what INT 21h function 36h gives for drive C (AX, BX,
-# CX, DX), the number of key reads, and the error code of a failed start (0
-# when it started).
+# (INT 10h function 03h on the page shown), what INT 21h function 36h gives
+# for drive C (AX, BX, CX, DX), the number of key reads, and the error code of
+# a failed start (0 when it started).
 #
 # INT 21h is called from inside the INT 16h hook: safe here because the
 # program reads keys through the BIOS, never while DOS is busy.
@@ -39,9 +41,7 @@ _start:
         movw %cx, drive_cx
         movw %dx, drive_dx
 
-        movb $0x03, %ah
-        xorb %bh, %bh
-        int $0x10
+        call read_cursor
         movw %dx, cursor_before
         movw %cx, shape_before
 
@@ -68,9 +68,7 @@ _start:
         int $0x21
         popw %ds
 
-        movb $0x03, %ah
-        xorb %bh, %bh
-        int $0x10
+        call read_cursor
         movw %dx, cursor_after
         movw %cx, shape_after
 
@@ -159,11 +157,35 @@ run_program:
 1:      movw %ax, start_error
         ret
 
-# Writes the text screen to the file named at DS:DX.
+# The cursor of the page shown: position in DX, shape in CX.
+read_cursor:
+        pushw %es
+        movw $0x0040, %ax
+        movw %ax, %es
+        movb %es:0x62, %bh
+        popw %es
+        movb $0x03, %ah
+        int $0x10
+        ret
+
+# Writes the page shown to the file named at DS:DX, its address and size from
+# the BIOS data area.
 save_screen:
+        pushw %es
+        movw $0x0040, %ax
+        movw %ax, %es
+        movw %es:0x4E, %di
+        movb %es:0x84, %cl
+        incb %cl
+        movb %es:0x4A, %al
+        mulb %cl
+        shlw $1, %ax
+        movw %ax, %cx
         movw $0xB800, %bp
-        xorw %di, %di
-        movw $4000, %cx
+        cmpb $7, %es:0x49
+        jne 1f
+        movw $0xB000, %bp
+1:      popw %es
         # fall through
 
 # Creates the file named at DS:DX and writes CX bytes from BP:DI into it.
