@@ -456,16 +456,14 @@ TEST_F(CoreTest, DosScanStopsAddingDirectoriesWhenTheTableIsFullAndSaysSo)
   EXPECT_EQ(grand_total, 2518u);
 }
 
-TEST_F(CoreTest, DosLineTableAbove65535BytesIsRefused)
+// The heap runs past the 64 KB data segment, and a line table with it.
+TEST_F(CoreTest, DosLineTableAbove65535BytesIsAllocated)
 {
-  uword most = (uword)(65535 / sizeof(report_line));
-  dir_count = most + 2;
-  EXPECT_EQ(alloc_lines(), 0u);
-  EXPECT_EQ(line_table, nullptr);
-  dir_count = most + 1;
+  uword lines = (uword)(65535 / sizeof(report_line) + 1);
+  dir_count = lines + 1;
   EXPECT_EQ(alloc_lines(), 1u);
   ASSERT_NE(line_table, nullptr);
-  EXPECT_EQ(line_table[most - 1].bytes, 0u);
+  EXPECT_EQ(line_table[lines - 1].bytes, 0u);
 }
 
 #else

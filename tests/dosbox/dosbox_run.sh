@@ -131,9 +131,9 @@ expect_output() {
 }
 
 # Characters of row r (1-based) of a screen file of cols columns (80 unless
-# given).
+# given); a zero byte shows as a blank.
 screen_row() {
   local cols=${3:-80}
   od -An -v -tu1 -w2 -j $((($2 - 1) * cols * 2)) -N$((cols * 2)) "$1" |
-    awk '{ printf "%c", $1 }'
+    awk '{ printf "%c", $1 == 0 ? 32 : $1 }'
 }
