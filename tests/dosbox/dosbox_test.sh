@@ -67,6 +67,8 @@ expect_heap_checks() {
     grep -qx "ok $check" "$dir/heap.txt" || fail "no 'ok $check'"
   done
   ! grep -q FAILED "$dir/heap.txt" || fail "a heap check failed"
+  grep -qx "a long line formatted in the heap is written whole: $(printf '%0100d' 0)" "$dir/heap.txt" ||
+    fail "a line formatted in the heap did not come out whole"
 }
 
 # Each case sets finished as its last step: an expansion error abandons the
@@ -274,6 +276,24 @@ case $case_name in
     [[ "$(screen_row "$work/S000.BIN" 1)" == "Before the program started."* ]] ||
       fail "page 1 does not show what was written before the start"
     compare_with_host
+    finished=1
+    ;;
+  quoted_arguments)
+    # Double quotes group and are removed, as DOS C run-times do it.
+    small_tree
+    write_keys down enter esc
+    run_dos "$exe" '"c:\"'
+    expect_status 0
+    expect_restored
+    compare_with_host 'c:\'
+    rm -f "$work"/S*.BIN "$work/RESULT.BIN"
+    run_dos "$exe" '"q"'
+    expect_status 0
+    compare_with_host q
+    rm -f "$work"/S*.BIN "$work/RESULT.BIN" "$work/OUT.TXT"
+    run_dos "$exe" '"1"'
+    expect_status 1
+    expect_output "Specified drive letter is invalid."
     finished=1
     ;;
   *)

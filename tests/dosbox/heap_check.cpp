@@ -3,7 +3,8 @@
 // every block back once all are written (so that two blocks at one place in
 // memory show), reads the top of the heap again through a segment of its own
 // at the linear address it must have, and moves bytes there with the C
-// library's memory functions. Prints the figures, then one line per check.
+// library's memory functions. Prints the figures, then one line per check,
+// and last a line long enough to be formatted in the heap.
 //
 //   HEAPCHK past    the heap must reach past the data segment's 64 KB
 //   HEAPCHK within  the heap must stay in the data segment
@@ -142,5 +143,9 @@ int main(int argc, char **argv)
          "the top of the heap is memory at its linear address");
   report(block_count > 0 && memory_functions_reach(blocks[top_large]),
          "memset, memcpy and memmove reach the top of the heap");
+  // A text too long for printf's own buffer is formatted in the one block
+  // left free, high in the heap, and written to DOS from there.
+  free(blocks[top_large].at);
+  printf("%s%0*d\n", "a long line formatted in the heap is written whole: ", 100, 0);
   return 0;
 }

@@ -3,6 +3,7 @@
 // the command line as argc and argv.
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "platform/dos/real/dos_gate.h"
 #include "platform/dos/real/segment_limits.h"
@@ -19,39 +20,30 @@ constexpr int max_args = 16;
 constexpr uint16_t command_tail_offset = 0x80;
 constexpr uint32_t data_segment_bytes = 0x10000;
 
-char tail[129];  // the length byte, up to 127 characters, a terminator
+char tail[128];  // up to 127 characters and a terminator
 char program_name[] = "KELVORIT";
 char *arg_list[max_args + 2];
 
-bool is_blank(char ch)
-{
-  return ch == ' ' || ch == '\t';
-}
-
 // The command tail of the program segment prefix: a length byte, then the
-// text, ended by a carriage return. Its words become argv[1] on.
+// text, ended by a carriage return. It is split as DOS C run-times split it
+// (double quotes group and are removed), and its words become argv[1] on.
 int split_command_tail(uint16_t psp)
 {
-  far_read(psp, command_tail_offset, tail, sizeof tail - 1);
-  size_t len = (unsigned char)tail[0];
-  char *p = tail + 1;
-  p[len] = 0;
+  uint8_t len = 0;
+  far_read(psp, command_tail_offset, &len, 1);
+  if (len > sizeof tail - 1)
+    len = sizeof tail - 1;
+  far_read(psp, command_tail_offset + 1, tail, len);
+  tail[len] = 0;
+  char *end = strchr(tail, '\r');
+  if (end)
+    *end = 0;
+  const int words = split_command_line(tail);
   int argc = 0;
   arg_list[argc++] = program_name;
-  while (argc <= max_args) {
-    while (is_blank(*p))
-      p++;
-    if (!*p || *p == '\r')
-      break;
-    arg_list[argc++] = p;
-    while (*p && *p != '\r' && !is_blank(*p))
-      p++;
-    char end = *p;
-    *p = 0;
-    if (!end || end == '\r')
-      break;
-    p++;
-  }
+  const char *word = tail;
+  for (int i = 0; i < words && argc <= max_args; i++, word += strlen(word) + 1)
+    arg_list[argc++] = (char *)word;
   arg_list[argc] = nullptr;
   return argc;
 }
