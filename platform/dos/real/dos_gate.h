@@ -16,7 +16,9 @@ struct dos_regs {
 constexpr uint16_t carry_flag = 0x0001;
 
 // The program's data segment: a pointer into the program's data is the
-// offset of this segment, so it goes into a register as it is.
+// offset of this segment, so it goes into a register as it is where it is
+// below 64 KB: static data and the stack are, the heap may run past. Buffers
+// handed to DOS or the BIOS, and the dos_regs record, lie below.
 uint16_t data_segment();
 
 // Issues software interrupt number with the registers in *regs and stores the
