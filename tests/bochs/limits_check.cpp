@@ -35,51 +35,39 @@ __attribute__((naked)) void limit_probes()
 {
   asm(R"(
 	.globl	probe_ds_es, probe_es_ds, probe_ss, read_ds, read_es
-probe_ds_es:
+	# The offset in EBX, the value in EAX (read, not used, by read_ds and
+	# read_es).
+	.macro	probe_entry
 	pushfl
 	cli
 	pushl	%ebx
 	pushl	%ebp
 	movl	16(%esp), %ebx
 	movl	20(%esp), %eax
+	.endm
+probe_ds_es:
+	probe_entry
 	movl	%eax, (%ebx)
 	movl	%es:(%ebx), %eax
 	jmp	probe_done
 probe_es_ds:
-	pushfl
-	cli
-	pushl	%ebx
-	pushl	%ebp
-	movl	16(%esp), %ebx
-	movl	20(%esp), %eax
+	probe_entry
 	movl	%eax, %es:(%ebx)
 	movl	(%ebx), %eax
 	jmp	probe_done
 probe_ss:
-	pushfl
-	cli
-	pushl	%ebx
-	pushl	%ebp
-	movl	16(%esp), %ebp
-	movl	20(%esp), %eax
+	probe_entry
+	movl	%ebx, %ebp
 	movl	%eax, (%ebp)
 	xorl	%eax, %eax
 	movl	(%ebp), %eax
 	jmp	probe_done
 read_ds:
-	pushfl
-	cli
-	pushl	%ebx
-	pushl	%ebp
-	movl	16(%esp), %ebx
+	probe_entry
 	movl	(%ebx), %eax
 	jmp	probe_done
 read_es:
-	pushfl
-	cli
-	pushl	%ebx
-	pushl	%ebp
-	movl	16(%esp), %ebx
+	probe_entry
 	movl	%es:(%ebx), %eax
 	jmp	probe_done
 probe_faulted:

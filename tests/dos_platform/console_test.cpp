@@ -96,11 +96,7 @@ TEST(DosConsole, MonochromeModeWritesToSegmentB000) {
 // left as it was.
 TEST(DosConsole, DrawsOnTheDisplayPageThatIsShown) {
   fake_gate_reset();
-  for (int row = 1; row <= 25; row++)
-    for (int col = 1; col <= 80; col++) {
-      fake_gate_page_cell(0, col, row)[0] = 'A';
-      fake_gate_page_cell(0, col, row)[1] = 0x07;
-    }
+  fake_gate_fill('A', 0x07);
   fake_gate_show_page(1);
   fake_gate_fill('B', 0x17);
   fake_gate_set_cursor(5, 6);
