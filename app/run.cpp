@@ -20,8 +20,8 @@ const char no_memory_message[] = "Not enough memory to list the directories.";
 const char incomplete_after_summary[] = " - list incomplete, out of memory";
 const char incomplete_alone[] = " List incomplete, out of memory";
 
-// One screen row of text at the widest screen a console reports, and its
-// terminator.
+// The status line's text: the summary and the notes after it, and the
+// terminator. The frame cuts it to the screen's width.
 constexpr size_t status_size = 256;
 
 // The first list shows the root and its direct subdirectories, each with
@@ -51,8 +51,8 @@ void append_unreadable(char *status, uword count)
 
 // The status line after the scan: the drive summary, then the note that the
 // list is incomplete when the scan had to leave directories out, and the
-// number of directories that could not be read, cut to the screen's width.
-// 0 when there is nothing to say.
+// number of directories that could not be read. 0 when there is nothing to
+// say.
 uword form_status(char letter, char *status)
 {
   char summary[summary_size];
@@ -64,9 +64,6 @@ uword form_status(char letter, char *status)
     append_text(status, has_summary ? incomplete_after_summary : incomplete_alone);
   if (unreadable_dirs)
     append_unreadable(status, unreadable_dirs);
-  const size_t cols = (size_t)screen_cols();
-  if (cols < strlen(status))
-    status[cols] = 0;
   return status[0] != 0;
 }
 
@@ -96,6 +93,12 @@ int run_kelvorit(int argc, char **argv)
   draw_status_line("");
   show_scan_box();
   scan_dir(root);
+  // Esc while the scan box shows ends the run as Esc in the list does.
+  if (scan_stopped) {
+    screen_close();
+    return 0;
+  }
+  end_scan_box();
 
   if (!alloc_lines()) {
     screen_close();
@@ -107,7 +110,7 @@ int run_kelvorit(int argc, char **argv)
 
   char status[status_size];
   if (form_status(letter, status))
-    draw_status_line(status);
+    show_status(status);
 
   browse();
   screen_close();

@@ -45,6 +45,8 @@ uword read_key() {
   return key;
 }
 
+uword peek_key() { return 0; }
+
 uword get_cursor_shape() { return cursor_shape; }
 
 void set_cursor_shape(uword shape) { cursor_shape = shape; }

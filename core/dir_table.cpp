@@ -16,6 +16,7 @@ uword name_bytes = 0;
 uword name_capacity = 0;
 bytes64 grand_total = 0;
 uword scan_incomplete = 0;
+uword scan_stopped = 0;
 uword unreadable_dirs = 0;
 
 // The pattern starts in a buffer of its own; only where patterns may grow
@@ -181,13 +182,17 @@ static uword is_dot_entry(const char *name)
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// Records subdirectory name of d. Once the table is full, no further
-// directory is recorded, so every child block stays whole and consecutive.
+// Records subdirectory name of d. Once the table is full, or the progress
+// call has asked the scan to stop, no further directory is recorded, so every
+// child block stays whole and consecutive.
 static void add_child(uword d, const char *name)
 {
-  if (scan_incomplete)
+  if (scan_incomplete || scan_stopped)
     return;
-  show_scan_count(dir_count);
+  if (show_scan_count(dir_count)) {
+    scan_stopped = 1;
+    return;
+  }
   uword i = add_dir(name);
   if (!i) {
     scan_incomplete = 1;
@@ -262,7 +267,8 @@ static uword next_to_read(uword top, uword d)
 // under way at a time. The walk keeps no stack and extends the pattern by one
 // name per directory, so neither a deep tree nor a long path costs more than
 // its own names. The first directory's own failure is not counted: it is the
-// drive itself, which shows as its root alone.
+// drive itself, which shows as its root alone. Once the progress call has
+// asked it to stop, the walk ends with the directory it was reading.
 void scan_dir(uword index)
 {
   if (!make_search_path(index))
@@ -272,7 +278,7 @@ void scan_dir(uword index)
     if (!read_dir(d) && d != index)
       ++unreadable_dirs;
     sort_children(d);
-    d = next_to_read(index, d);
+    d = scan_stopped ? 0 : next_to_read(index, d);
   } while (d);
 }
 

@@ -30,6 +30,8 @@ extern uword name_capacity;  // bytes the pool has room for
 extern bytes64 grand_total;  // bytes of all files counted
 // Set when the table could not grow and the scan left directories out.
 extern uword scan_incomplete;
+// Set when the user stopped the scan; the table then holds what was read.
+extern uword scan_stopped;
 // Directories below the first one scanned whose search failed, or whose
 // pattern could not be formed: they show no files and no subdirectories.
 extern uword unreadable_dirs;

@@ -16,10 +16,11 @@ uword text_prefix_length(uword depth)
 }
 
 // Writes what a text shows of name into out, at most room bytes and the
-// terminator, a character at a time: a byte that can't be shown becomes "?",
-// and a character that doesn't fit whole ends the text there, so it is cut at
-// a character boundary. *cols gets the width of what was written and *cut 1
-// when part of the name was left out.
+// terminator, a character at a time as the screen shows it: a byte that can't
+// be shown becomes "?", and so does a mark of no width that has no character
+// of the name to join; a character that doesn't fit whole ends the text
+// there, so it is cut at a character boundary. *cols gets the width of what
+// was written and *cut 1 when part of the name was left out.
 static void put_name(char *out, const char *name, size_t room, uword *cols, uword *cut)
 {
   size_t used = 0;
@@ -28,23 +29,24 @@ static void put_name(char *out, const char *name, size_t room, uword *cols, uwor
   *cut = 0;
   while (left) {
     const unsigned char b = (unsigned char)*name;
-    uword width = 1;
+    shown_char shown;
     uword size = 0;
-    if (b >= 32 && b != 127)
-      size = text_char_size(name, &width);
-    const char *shown = name;
-    if (size == 0 || size > left) {
-      shown = "?";
-      size = 1;
-      width = 1;
+    if (b >= 32 && b != 127 && show_name_char(name, &shown))
+      size = shown.size;
+    if (size == 0 || size > left || (shown.cols == 0 && *cols == 0)) {
+      if (size == 0 || size > left)
+        size = 1;
+      shown.text[0] = '?';
+      shown.length = 1;
+      shown.cols = 1;
     }
-    if (used + size > room) {
+    if (used + shown.length > room) {
       *cut = 1;
       break;
     }
-    memcpy(out + used, shown, size);
-    used += size;
-    *cols += width;
+    memcpy(out + used, shown.text, shown.length);
+    used += shown.length;
+    *cols += shown.cols;
     name += size;
     left -= size;
   }

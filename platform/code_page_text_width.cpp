@@ -12,3 +12,14 @@ uword text_char_size(const char *s, uword *cols)
   *cols = 1;
   return 1;
 }
+
+// A name is in the screen's own code page: each byte shows as itself.
+uword show_name_char(const char *s, shown_char *shown)
+{
+  if (!text_char_size(s, &shown->cols))
+    return 0;
+  shown->size = 1;
+  shown->length = 1;
+  shown->text[0] = s[0];
+  return 1;
+}

@@ -6,14 +6,16 @@
 
 #include "platform/target.h"
 
+// Sizes and positions are 16-bit, so that a terminal of more than 255 columns
+// or rows is used whole.
 struct screen_info {
-  uint8_t win_left, win_top, win_right, win_bottom;  // 1, 1, width, height
-  uint8_t attribute;                                 // current attribute
-  uint8_t normal_attribute;                          // attribute at start
+  uint16_t win_left, win_top, win_right, win_bottom;  // 1, 1, width, height
+  uint8_t attribute;                                  // current attribute
+  uint8_t normal_attribute;                           // attribute at start
   uint8_t display_mode;
-  uint8_t height;  // rows
-  uint8_t width;   // columns
-  uint8_t cursor_col, cursor_row;
+  uint16_t height;  // rows
+  uint16_t width;   // columns
+  uint16_t cursor_col, cursor_row;
 };
 
 // 0: output past the last column goes on at column 1 of the same row; only a
@@ -35,6 +37,11 @@ void con_putc(int ch);
 void con_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void con_clear();  // every cell blank in the current attribute, cursor to 1, 1
 void con_get_info(screen_info *info);
+// Asks the screen's size again, after read_key has reported a resize: from
+// then on the console draws on the new size, however small, and
+// con_get_info reports it; the cursor stays where it was, or comes back onto
+// the screen.
+void con_update_size();
 // Copy cells out of and back into the screen, rows from the top, 2 bytes a
 // cell (character, attribute). 1, or 0 with nothing copied unless
 // 1 <= left <= right <= width and 1 <= top <= bottom <= height.

@@ -27,6 +27,9 @@ enum : uword {
   key_down = 0x5000,
   key_pgdn = 0x5100,
   key_f1 = 0x3B00,
+  // The screen has changed its size (a terminal was resized); no key of a
+  // PC keyboard has this code.
+  key_resize = 0xFF00,
 };
 
 // A command-line argument that names a directory (it begins with '/' or
@@ -74,6 +77,9 @@ void find_close();
 
 // Waits for a key and returns its code.
 uword read_key();
+// Looks, without waiting, whether Esc or a resize has come: returns key_esc
+// or key_resize, taken out, or 0. Every other key stays for read_key.
+uword peek_key();
 
 uword get_cursor_shape();
 void set_cursor_shape(uword shape);
@@ -82,5 +88,22 @@ void set_cursor_shape(uword shape);
 // many bytes it takes and puts its width in screen columns (1 or 2) into
 // *cols; returns 0 when the bytes there form no character that can be shown.
 uword text_char_size(const char *s, uword *cols);
+
+// The longest text that shows one character of a name.
+constexpr uword shown_char_size = 8;
+
+// How one character of a name shows on screen.
+struct shown_char {
+  uword size;                  // bytes of the name it takes
+  uword cols;                  // screen columns; 0 for a mark that joins the character before
+  uword length;                // bytes of text
+  char text[shown_char_size];  // the text the console is given for it
+};
+
+// The character of a name that starts at s, which is not at its terminator:
+// returns 1 and fills *shown in; returns 0 when the bytes there form no
+// character that can be shown. Names are in the system's character set,
+// which need not be the one the console's text uses.
+uword show_name_char(const char *s, shown_char *shown);
 
 #endif

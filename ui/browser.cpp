@@ -20,13 +20,14 @@ constexpr sword first_list_row = 5;
 struct browser_state {
   sword cur_line;       // the selected line, 1-based
   sword top_line;       // the line on the first list row
-  sword page_rows;      // list rows, fixed for the call
+  sword page_rows;      // list rows, set again when the screen changes its size
   sword prev_top_line;  // top_line when the last key was read
   sword prev_cur_line;  // cur_line then; 0 when no highlight is on screen
   uword redraw_all;
   uword redraw_selection;
   uword running;
   uword header_width;  // files_width when the header was drawn
+  uword shown;         // 0 while the screen has no room for the list
 };
 
 // The number of lines, kept far enough below the largest line number that a
@@ -203,32 +204,41 @@ void clamp_lines(browser_state *s)
     s->top_line = 1;
 }
 
-// A screen too low for a single list row shows no list: nothing is drawn and
-// only Esc is answered.
-void wait_for_esc()
+// After a resize the whole screen is laid out for the new size, the
+// selected line kept and brought onto the page by the clamps. A screen too
+// small for the layout shows the frame's notice and no list.
+void lay_out_again(browser_state *s)
 {
-  while (read_key() != key_esc) {
-  }
+  s->shown = screen_refit();
+  if (!s->shown)
+    return;
+  s->page_rows = (sword)(screen_rows() - frame_rows);
+  draw_list_frame(s);
+  s->redraw_all = 1;
 }
 
 }  // namespace
 
+// A screen too low for a single list row shows no list: nothing is drawn and
+// only Esc, and a resize that makes room, are answered.
 void browse()
 {
-  browser_state s = {1, 1, (sword)(screen_rows() - frame_rows), 0, 0, 1, 0, 1, 0};
-  if (s.page_rows <= 0) {
-    wait_for_esc();
-    return;
-  }
-  draw_list_frame(&s);
+  const sword page_rows = (sword)(screen_rows() - frame_rows);
+  browser_state s = {1, 1, page_rows, 0, 0, 1, 0, 1, 0, page_rows > 0};
+  if (s.shown)
+    draw_list_frame(&s);
   while (s.running) {
-    if (s.redraw_all)
+    if (s.shown && s.redraw_all)
       draw_page(&s);
-    if (s.redraw_selection)
+    if (s.shown && s.redraw_selection)
       draw_selection(&s);
     s.prev_cur_line = s.cur_line;
     s.prev_top_line = s.top_line;
-    act_on_key(&s, read_key());
+    const uword key = read_key();
+    if (key == key_resize)
+      lay_out_again(&s);
+    else if (s.shown || key == key_esc)
+      act_on_key(&s, key);
     clamp_lines(&s);
     if (s.top_line != s.prev_top_line)
       s.redraw_all = 1;

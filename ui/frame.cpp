@@ -2,6 +2,7 @@
 // at the end, and draws the fixed parts of the display.
 #include "ui/frame.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -10,30 +11,58 @@
 
 const char credit_text[] = "Enter/+/- fold, arrows move, Esc quits ";
 
-static screen_info screen;         // read once by screen_open
+// The rows above the list box: the title bar and its shadow.
+static const sword first_list_row = 4;
+
+// Read by screen_open; its sizes are read again by screen_refit.
+static screen_info screen;
 static uint8_t *saved_screen = 0;  // the user's screen; null without memory
+static sword saved_cols = 0;       // its size
+static sword saved_rows = 0;
 static uword saved_cursor_shape = 0;
 static sword scan_count_col = 0;
 static sword scan_count_row = 0;
+static sword scan_box_top = 0;        // 0 while no scan box is shown
+static uword screen_fits = 1;         // 0 while the notice asks for a larger screen
+static const char *status_text = "";  // what show_status was last given
 
 void screen_open()
 {
   saved_cursor_shape = get_cursor_shape();
   con_get_info(&screen);
+  saved_cols = (sword)screen.width;
+  saved_rows = (sword)screen.height;
   // realloc, so that opening the screen a second time reuses the buffer.
   saved_screen = (uint8_t *)realloc(saved_screen, (size_t)screen.height * screen.width * 2);
   if (saved_screen)
-    con_save_rect(1, 1, screen.width, screen.height, saved_screen);
+    con_save_rect(1, 1, saved_cols, saved_rows, saved_screen);
+  status_text = "";
+  screen_fits = 1;
+  scan_box_top = 0;
   con_cursor_type(0);
   clear_screen();
   draw_title_bar();
 }
 
+// After a resize only the part of the user's screen that still fits comes
+// back, a row at a time.
+static void restore_saved_screen()
+{
+  if (saved_cols == screen_cols() && saved_rows == screen_rows()) {
+    con_restore_rect(1, 1, saved_cols, saved_rows, saved_screen);
+    return;
+  }
+  sword cols = saved_cols < screen_cols() ? saved_cols : screen_cols();
+  sword rows = saved_rows < screen_rows() ? saved_rows : screen_rows();
+  for (sword row = 1; row <= rows; ++row)
+    con_restore_rect(1, row, cols, row, saved_screen + (size_t)(row - 1) * saved_cols * 2);
+}
+
 void screen_close()
 {
   if (saved_screen) {
-    con_restore_rect(1, 1, screen.width, screen.height, saved_screen);
-    con_goto(screen.cursor_col, screen.cursor_row);
+    restore_saved_screen();
+    con_goto((sword)screen.cursor_col, (sword)screen.cursor_row);
   } else {
     con_set_bg(0);
     con_clear();
@@ -62,7 +91,17 @@ void put_run(int ch, sword count)
   con_puts(run);
 }
 
-// Writes at most count characters of text; nothing when count is 0 or less.
+void put_long_run(int ch, sword count)
+{
+  while (count > 0) {
+    sword part = count < 255 ? count : 255;
+    put_run(ch, part);
+    count -= part;
+  }
+}
+
+// Writes at most count characters of text, in pieces of a small buffer;
+// nothing when count is 0 or less.
 static void put_text_cut(const char *text, sword count)
 {
   char part[64];
@@ -71,11 +110,14 @@ static void put_text_cut(const char *text, sword count)
     return;
   if ((size_t)count < length)
     length = count;
-  if (length >= sizeof part)
-    length = sizeof part - 1;
-  memcpy(part, text, length);
-  part[length] = 0;
-  con_puts(part);
+  while (length > 0) {
+    size_t piece = length < sizeof part - 1 ? length : sizeof part - 1;
+    memcpy(part, text, piece);
+    part[piece] = 0;
+    con_puts(part);
+    text += piece;
+    length -= piece;
+  }
 }
 
 // The bar covers columns 3 to W - 3. From 64 columns on it holds the title,
@@ -90,14 +132,14 @@ void draw_title_bar()
   con_set_bg(3);
   con_set_fg(0);
   put_text_cut(title_text, room);
-  put_run(0x20, room - title_length - credit_length);
+  put_long_run(0x20, room - title_length - credit_length);
   put_text_cut(credit_text, room - title_length);
   con_set_bg(15);
   con_set_fg(8);
   if (room > 0)
     con_putc(0xDC);
   con_goto(4, 3);
-  put_run(0xDF, screen_cols() - 5);
+  put_long_run(0xDF, screen_cols() - 5);
 }
 
 void draw_status_line(const char *text)
@@ -108,7 +150,35 @@ void draw_status_line(const char *text)
   con_set_fg(0);
   con_puts(text);
   if (length < (size_t)screen_cols())
-    put_run(0x20, screen_cols() - (sword)length);
+    put_long_run(0x20, screen_cols() - (sword)length);
+}
+
+// The kept status text, cut to the screen's width.
+static void draw_kept_status()
+{
+  if (strlen(status_text) <= (size_t)screen_cols()) {
+    draw_status_line(status_text);
+    return;
+  }
+  con_goto(1, screen_rows());
+  con_set_bg(3);
+  con_set_fg(0);
+  put_text_cut(status_text, screen_cols());
+}
+
+void show_status(const char *text)
+{
+  status_text = text;
+  draw_kept_status();
+}
+
+// Everything of the screen but the list box: the background, the title bar
+// and the status line.
+static void draw_frame()
+{
+  clear_screen();
+  draw_title_bar();
+  draw_kept_status();
 }
 
 void show_scan_box()
@@ -122,12 +192,52 @@ void show_scan_box()
   con_set_fg(15);
   scan_count_col = a + 26;
   scan_count_row = b + 2;
+  scan_box_top = b + 1;
 }
 
-void show_scan_count(uword count)
+uword show_scan_count(uword count)
 {
-  con_goto(scan_count_col, scan_count_row);
-  con_printf("%5d", (int)count);
+  uword key = peek_key();
+  if (key == key_esc)
+    return 1;
+  if (key == key_resize && screen_refit())
+    show_scan_box();
+  if (screen_fits) {
+    con_goto(scan_count_col, scan_count_row);
+    con_printf("%5d", (int)count);
+  }
+  return 0;
+}
+
+// On a screen of 8 rows the scan box's top edge lies on the title bar's
+// shadow, which the list box doesn't cover.
+void end_scan_box()
+{
+  if (scan_box_top != 0 && scan_box_top < first_list_row && screen_fits)
+    draw_frame();
+  scan_box_top = 0;
+}
+
+uword screen_refit()
+{
+  screen_info now;
+  con_update_size();
+  con_get_info(&now);
+  screen.width = now.width;
+  screen.height = now.height;
+  screen.win_right = now.win_right;
+  screen.win_bottom = now.win_bottom;
+  screen_fits = screen_cols() >= layout_min_cols && screen_rows() >= layout_min_rows;
+  if (screen_fits) {
+    draw_frame();
+    return 1;
+  }
+  char notice[64];
+  snprintf(notice, sizeof notice, "Enlarge to at least %d x %d (Esc quits)", (int)layout_min_cols,
+           (int)layout_min_rows);
+  clear_screen();
+  put_text_cut(notice, screen_cols());
+  return 0;
 }
 
 // A filled box whose edges are half blocks, so that it reaches from the middle
@@ -140,12 +250,12 @@ void draw_box(sword left, sword top, sword right, sword bottom, uword colour, uw
   con_goto(left, top);
   con_set_fg(colour);
   con_set_bg(7);
-  put_run(0xDC, width);
+  put_long_run(0xDC, width);
   con_set_bg(colour);
   con_set_fg(8);
   for (sword y = top + 1; y <= bottom - 1; ++y) {
     con_goto(left, y);
-    put_run(0x20, width);
+    put_long_run(0x20, width);
     if (shadow)
       con_putc(0xDB);
   }
@@ -155,7 +265,7 @@ void draw_box(sword left, sword top, sword right, sword bottom, uword colour, uw
   con_putc(0xDC);
   if (shadow)
     con_set_fg(8);
-  put_run(0xDC, width - 1);
+  put_long_run(0xDC, width - 1);
   if (shadow)
     con_putc(0xDB);
 }

@@ -7,14 +7,37 @@
 
 extern const char credit_text[];
 
+// The smallest screen the layout is made for. After a resize to less, a
+// notice asks for a larger one instead.
+constexpr sword layout_min_cols = 64;
+constexpr sword layout_min_rows = 8;
+
 void screen_open();
 void screen_close();
 void clear_screen();
 void put_run(int ch, sword count);
+// Writes ch count times as runs of put_run, so that no console write holds
+// more than 255 characters; nothing when count is 0 or less.
+void put_long_run(int ch, sword count);
 void draw_title_bar();
 void draw_status_line(const char *text);
+// Shows text in the status line, cut to the screen's width, and keeps it
+// (the text itself, which stays while the screen is open) to show again
+// after a resize.
+void show_status(const char *text);
 void show_scan_box();
-void show_scan_count(uword count);
+// Writes count as the progress number. Returns 1 when the user asked for the
+// scan to stop (Esc), else 0; after a resize the frame and the scan box are
+// laid out again first.
+uword show_scan_count(uword count);
+// After the scan: where the scan box reached above the list box, the frame is
+// drawn again.
+void end_scan_box();
+// After a resize: asks the console for the screen's new size. When the layout
+// fits it, the screen is cleared and the title bar and the kept status line
+// are drawn, and 1 is returned; otherwise a one-line notice asks for a larger
+// screen and 0 is returned.
+uword screen_refit();
 void draw_box(sword left, sword top, sword right, sword bottom, uword colour, uword style);
 sword screen_cols();
 sword screen_rows();

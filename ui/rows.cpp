@@ -129,6 +129,8 @@ static uword bar_length(const report_line *line, uword bar_width)
   return (uword)length;
 }
 
+// The bar text is full blocks, a half block for an odd length, then blanks;
+// it is written in pieces of at most 255 characters, one on most screens.
 static void draw_bar(const report_line *line, uword bar_width)
 {
   char bar[256];
@@ -139,19 +141,23 @@ static void draw_bar(const report_line *line, uword bar_width)
   else if (length > bar_width / 3)
     colour = 14;
   con_set_fg(colour);
-  memset(bar, 0x20, bar_width / 2);
-  bar[bar_width / 2] = 0;
-  memset(bar, 0xDB, length / 2);
-  if (length % 2)
-    bar[length / 2] = (char)0xDD;
-  con_puts(bar);
+  const uword cols = bar_width / 2;
+  const uword full = length / 2;
+  for (uword start = 0; start < cols; start += 255) {
+    const uword piece = cols - start < 255 ? cols - start : 255;
+    memset(bar, 0x20, piece);
+    bar[piece] = 0;
+    if (full > start)
+      memset(bar, 0xDB, full - start < piece ? full - start : piece);
+    if (length % 2 && full >= start && full < start + piece)
+      bar[full - start] = (char)0xDD;
+    con_puts(bar);
+  }
   con_set_fg(15);
 }
 
 // The bar area never reaches past the room the names' column leaves, so a
-// width that came from a negative difference can't overrun the row. The room
-// is below 255 columns (screen_cols is at most 255), so the bar text always
-// fits its buffer.
+// width that came from a negative difference can't overrun the row.
 static uword usable_bar_width(uword bar_width)
 {
   sword room = (sword)(screen_cols() - 31 - (sword)stats_extra() - (sword)list_name_width());
@@ -166,14 +172,14 @@ void draw_line(const row_view *view)
 {
   con_goto(3, view->row);
   if (view->line_no > line_count) {
-    put_run(0x20, screen_cols() - 5);
+    put_long_run(0x20, screen_cols() - 5);
     return;
   }
   const report_line *line = view->line;
   text_fit fit = fit_text(line, view->text);
   con_set_fg(15);
   put_text_part(view->text->text, 0, &fit);
-  put_run(0x20, (sword)(list_name_width() + 1 - fit.cols - fit.cut));
+  put_long_run(0x20, (sword)(list_name_width() + 1 - fit.cols - fit.cut));
   uword bar_width = usable_bar_width(view->bar_width);
   if (bar_width >= 20)
     draw_bar(line, bar_width);

@@ -254,6 +254,9 @@ void con_get_info(screen_info *info)
   info->cursor_row = cursor_row;
 }
 
+// A DOS screen keeps the size it had at start.
+void con_update_size() {}
+
 int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer)
 {
   if (!rect_fits(left, top, right, bottom))

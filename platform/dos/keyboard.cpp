@@ -4,6 +4,9 @@
 
 namespace {
 
+// The flag INT 16h function 01h clears when a key waits.
+constexpr uint16_t zero_flag = 0x0040;
+
 void bios_call(uint8_t number, dos_regs *regs)
 {
   regs->ds = data_segment();
@@ -20,6 +23,20 @@ uword read_key()
   bios_call(0x16, &regs);
   uint16_t ch = regs.ax & 0xFF;
   return ch ? ch : regs.ax;
+}
+
+// Function 01h shows the key at the head of the buffer without taking it;
+// only Esc is taken out, so any other key is left for read_key. A DOS screen
+// never changes its size.
+uword peek_key()
+{
+  dos_regs regs = {};
+  regs.ax = 0x0100;
+  bios_call(0x16, &regs);
+  if ((regs.flags & zero_flag) != 0 || (regs.ax & 0xFF) != key_esc)
+    return 0;
+  read_key();
+  return key_esc;
 }
 
 uword get_cursor_shape()

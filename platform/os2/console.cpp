@@ -93,16 +93,24 @@ static void line_feed()
 
 // The bytes and the screen columns of the character at text: a valid UTF-8
 // sequence is one character, any other byte a code page 437 character of
-// one column.
-static uword char_bytes(const char *text, uword *cols)
+// one column. A mark of no width joins the character before it, but not a
+// code page 437 graphic, nor nothing at the start of the text: there its
+// bytes are code page 437 characters too. *graphic tells whether the
+// character before was one of those bytes, and is set for this one.
+static uword char_bytes(const char *text, uword *cols, uword *graphic)
 {
   *cols = 1;
-  if ((unsigned char)*text < 0x80)
+  if ((unsigned char)*text < 0x80) {
+    *graphic = 0;
     return 1;
+  }
   const uword bytes = text_char_size(text, cols);
-  if (bytes != 0)
+  if (bytes != 0 && !(*cols == 0 && *graphic)) {
+    *graphic = 0;
     return bytes;
+  }
   *cols = 1;
+  *graphic = 1;
   return 1;
 }
 
@@ -124,9 +132,12 @@ static void flush_run(text_run *run)
 
 // Writes one character of bytes bytes and cols columns at the cursor. Past
 // the last column output goes on at column 1 of the same row, or of the next
-// one when wrap-scrolling.
+// one when wrap-scrolling. A mark of no width goes with the run of its
+// character; when that ended the row, the mark is left out.
 static void put_char(text_run *run, const char *text, uword bytes, uword cols)
 {
+  if (cols == 0 && run->bytes == 0)
+    return;
   if (cols > 1 && cursor_col + (sword)cols - 1 > (sword)screen_width) {
     flush_run(run);
     cursor_col = 1;
@@ -150,6 +161,7 @@ static void put_char(text_run *run, const char *text, uword bytes, uword cols)
 void con_puts(const char *text)
 {
   text_run run = {text, 0, cursor_col};
+  uword graphic = 1;
   while (*text != 0) {
     const unsigned char ch = (unsigned char)*text;
     if (ch == 7 || ch == 8 || ch == 10 || ch == 13) {
@@ -166,7 +178,7 @@ void con_puts(const char *text)
       continue;
     }
     uword cols = 1;
-    const uword bytes = char_bytes(text, &cols);
+    const uword bytes = char_bytes(text, &cols, &graphic);
     put_char(&run, text, bytes, cols);
     text += bytes;
   }
@@ -205,10 +217,17 @@ void con_printf(const char *format, ...)
   free(long_text);
 }
 
+// One fill of the whole screen, or of as many whole rows at a time as a
+// call's 16-bit count allows on a very large one.
 void con_clear()
 {
   const uint8_t cell[2] = {' ', attribute};
-  VioWrtNCell(cell, (uint16_t)(screen_width * screen_height), 0, 0, 0);
+  const uword rows_per_call = 0xFFFF / (screen_width != 0 ? screen_width : 1);
+  for (uword row = 0; row < screen_height; row += rows_per_call) {
+    const uword left = screen_height - row;
+    const uword rows = left < rows_per_call ? left : rows_per_call;
+    VioWrtNCell(cell, (uint16_t)(rows * screen_width), (uint16_t)row, 0, 0);
+  }
   cursor_col = 1;
   cursor_row = 1;
   place_cursor();
@@ -220,15 +239,32 @@ void con_get_info(screen_info *info)
   VioGetCurPos(&row, &col, 0);
   info->win_left = 1;
   info->win_top = 1;
-  info->win_right = (uint8_t)screen_width;
-  info->win_bottom = (uint8_t)screen_height;
+  info->win_right = (uint16_t)screen_width;
+  info->win_bottom = (uint16_t)screen_height;
   info->attribute = attribute;
   info->normal_attribute = normal_attribute;
   info->display_mode = display_mode;
-  info->height = (uint8_t)screen_height;
-  info->width = (uint8_t)screen_width;
-  info->cursor_col = (uint8_t)(col + 1);
-  info->cursor_row = (uint8_t)(row + 1);
+  info->height = (uint16_t)screen_height;
+  info->width = (uint16_t)screen_width;
+  info->cursor_col = (uint16_t)(col + 1);
+  info->cursor_row = (uint16_t)(row + 1);
+}
+
+// The mode gives the size even when it is below what con_open takes.
+void con_update_size()
+{
+  vio_mode mode = {};
+  mode.size = sizeof mode;
+  const uint16_t rc = VioGetMode(&mode, 0);
+  if ((rc != 0 && rc != vio_error_too_small) || mode.cols == 0 || mode.rows == 0)
+    return;
+  screen_width = mode.cols;
+  screen_height = mode.rows;
+  if (cursor_col > (sword)screen_width)
+    cursor_col = (sword)screen_width;
+  if (cursor_row > (sword)screen_height)
+    cursor_row = (sword)screen_height;
+  place_cursor();
 }
 
 static int rect_fits(sword left, sword top, sword right, sword bottom)

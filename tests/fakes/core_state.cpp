@@ -23,6 +23,7 @@ void reset_core_state()
   grand_total = 0;
   scan_incomplete = 0;
   unreadable_dirs = 0;
+  scan_stopped = 0;
   search_path[0] = 0;
   free(line_table);
   line_table = nullptr;

@@ -34,6 +34,9 @@ struct fake_state {
   int overlaps = 0;
   std::deque<uword> keys;
   std::function<void()> key_hook;
+  std::deque<uword> peeks;
+  std::function<void()> peek_hook;
+  int peek_count = 0;
   uword cursor_get = 0x0607;
   uword cursor_set = 0xFFFF;
   std::function<uword(const char *, uword *)> char_rule;
@@ -173,6 +176,21 @@ void fake_on_read_key(std::function<void()> hook)
   state().key_hook = std::move(hook);
 }
 
+void fake_push_peeks(const std::vector<uword> &answers)
+{
+  state().peeks.insert(state().peeks.end(), answers.begin(), answers.end());
+}
+
+void fake_on_peek_key(std::function<void()> hook)
+{
+  state().peek_hook = std::move(hook);
+}
+
+int fake_peek_count()
+{
+  return state().peek_count;
+}
+
 uword fake_cursor_shape()
 {
   return state().cursor_set;
@@ -271,6 +289,19 @@ uword read_key()
   return key;
 }
 
+uword peek_key()
+{
+  fake_state &s = state();
+  ++s.peek_count;
+  if (s.peek_hook)
+    s.peek_hook();
+  if (s.peeks.empty())
+    return 0;
+  uword answer = s.peeks.front();
+  s.peeks.pop_front();
+  return answer;
+}
+
 uword get_cursor_shape()
 {
   return state().cursor_get;
@@ -286,5 +317,17 @@ uword text_char_size(const char *s, uword *cols)
   if (state().char_rule)
     return state().char_rule(s, cols);
   *cols = 1;
+  return 1;
+}
+
+// A name shows as its own bytes, measured as text_char_size measures them.
+uword show_name_char(const char *s, shown_char *shown)
+{
+  uword size = text_char_size(s, &shown->cols);
+  if (size == 0 || size > shown_char_size)
+    return 0;
+  shown->size = size;
+  shown->length = size;
+  std::memcpy(shown->text, s, size);
   return 1;
 }

@@ -42,11 +42,18 @@ void fake_set_directory_usage(const std::string &lines);
 void fake_push_keys(const std::vector<uword> &keys);
 // Called at each read_key before the key is handed out.
 void fake_on_read_key(std::function<void()> hook);
+// What peek_key answers, one value a call (0: no key), then 0 once they run
+// out.
+void fake_push_peeks(const std::vector<uword> &answers);
+// Called at each peek_key before its answer is given.
+void fake_on_peek_key(std::function<void()> hook);
+int fake_peek_count();  // peek_key calls since the reset
 uword fake_cursor_shape();  // the shape last set, 0xFFFF before any
 void fake_set_cursor_shape(uword shape);  // what get_cursor_shape gives
 
 // Replaces text_char_size; by default every byte is one character one column
-// wide. An empty function puts the default back.
+// wide. An empty function puts the default back. A name's character shows
+// as its own bytes, measured the same way.
 void fake_set_text_char_size(std::function<uword(const char *, uword *)> rule);
 
 #endif

@@ -23,6 +23,7 @@ struct console_state {
   int cursor_type = -1;
   int bells = 0;
   int scrolls = 0;
+  int size_updates = 0;
   bool openable = true;
 };
 
@@ -101,6 +102,23 @@ void mem_console_reset(int cols, int rows, mem_cell fill, int col, int row)
   s.row = row;
   s.attribute = on_screen(col, row) ? cell_at(col, row).attr & 0x7F : fill.attr & 0x7F;
   s.normal_attribute = s.attribute;
+}
+
+void mem_console_resize(int cols, int rows)
+{
+  console_state &s = state();
+  std::vector<mem_cell> cells((size_t)(cols * rows), mem_cell{' ', 0x07});
+  for (int r = 1; r <= rows && r <= s.rows; ++r)
+    for (int c = 1; c <= cols && c <= s.cols; ++c)
+      cells[(size_t)((r - 1) * cols + (c - 1))] = cell_at(c, r);
+  s.cells = std::move(cells);
+  s.cols = cols;
+  s.rows = rows;
+}
+
+int mem_console_size_updates()
+{
+  return state().size_updates;
 }
 
 void mem_console_set_openable(bool openable)
@@ -234,15 +252,25 @@ void con_get_info(screen_info *info)
   const console_state &s = state();
   info->win_left = 1;
   info->win_top = 1;
-  info->win_right = static_cast<uint8_t>(s.cols);
-  info->win_bottom = static_cast<uint8_t>(s.rows);
+  info->win_right = static_cast<uint16_t>(s.cols);
+  info->win_bottom = static_cast<uint16_t>(s.rows);
   info->attribute = s.attribute;
   info->normal_attribute = s.normal_attribute;
   info->display_mode = 3;  // colour text
-  info->height = static_cast<uint8_t>(s.rows);
-  info->width = static_cast<uint8_t>(s.cols);
-  info->cursor_col = static_cast<uint8_t>(s.col);
-  info->cursor_row = static_cast<uint8_t>(s.row);
+  info->height = static_cast<uint16_t>(s.rows);
+  info->width = static_cast<uint16_t>(s.cols);
+  info->cursor_col = static_cast<uint16_t>(s.col);
+  info->cursor_row = static_cast<uint16_t>(s.row);
+}
+
+void con_update_size()
+{
+  console_state &s = state();
+  ++s.size_updates;
+  if (s.col > s.cols)
+    s.col = s.cols;
+  if (s.row > s.rows)
+    s.row = s.rows;
 }
 
 int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer)

@@ -19,6 +19,11 @@ struct mem_cell {
 // also clears the bell and scroll counts, forgets the cursor type and lets
 // con_open succeed again.
 void mem_console_reset(int cols, int rows, mem_cell fill = {' ', 0x07}, int col = 1, int row = 1);
+// The screen takes a new size at once, as a terminal does when it is
+// resized, keeping what fits of its cells at the top left; new cells are
+// blank in attribute 7.
+void mem_console_resize(int cols, int rows);
+int mem_console_size_updates();  // con_update_size calls since the reset
 // Makes con_open fail (after a line on standard error) or succeed.
 void mem_console_set_openable(bool openable);
 

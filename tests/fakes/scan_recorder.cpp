@@ -9,9 +9,17 @@ static std::vector<uword> &counts()
   return shown;
 }
 
+static uword stop_count = 0;
+
 void scan_recorder_reset()
 {
   counts().clear();
+  stop_count = 0;
+}
+
+void scan_recorder_stop_at(uword count)
+{
+  stop_count = count;
 }
 
 const std::vector<uword> &scan_recorder_counts()
@@ -19,7 +27,8 @@ const std::vector<uword> &scan_recorder_counts()
   return counts();
 }
 
-void show_scan_count(uword count)
+uword show_scan_count(uword count)
 {
   counts().push_back(count);
+  return stop_count != 0 && count == stop_count;
 }

@@ -57,12 +57,27 @@ TEST(TerminalColours, EightColoursShowBrightForegroundsBold) {
   }
 }
 
-TEST(TerminalColours, WithoutColoursBackgroundsShowReversed) {
-  EXPECT_EQ(look_of_attribute(0x07, 0).reverse, 0);
-  EXPECT_EQ(look_of_attribute(0x70, 0).reverse, 1);
-  EXPECT_EQ(look_of_attribute(0x1F, 0).reverse, 1);
-  EXPECT_EQ(look_of_attribute(0x1F, 0).bold, 1);
-  EXPECT_EQ(look_of_attribute(0x17, 0).bold, 0);
+TEST(TerminalColours, WithoutColoursOnlyTheHighlightIsReversed) {
+  struct {
+    uint8_t attr;
+    int reverse;
+  } cases[] = {
+      {0x4E, 1},  // highlight: yellow on red
+      {0x4F, 1}, {0x40, 1},
+      {0x07, 0}, {0x70, 0},  // screen background
+      {0x30, 0},             // title bar and status line
+      {0x1F, 0}, {0x17, 0},  // list rows
+      {0x1C, 0},             // a bar
+      {0x78, 0},             // shadow
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr));
+    const term_look look = look_of_attribute(c.attr, 0);
+    EXPECT_EQ(look.reverse, c.reverse);
+    EXPECT_FALSE(look.bold);
+    EXPECT_EQ(look.fg, 0);
+    EXPECT_EQ(look.bg, 0);
+  }
 }
 
 TEST(TerminalColours, TheBlinkBitBlinks) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# kelvorit end to end in tmux: a small tree is scanned as drive C:, keys are
-# sent to the pane and the screen is read back, text and colours. Usage:
-# kelvorit_e2e.sh path/to/kelvorit
+# kelvorit end to end in tmux: small trees are scanned as drive C:, keys and
+# signals are sent to the pane and the screen is read back, text and colours.
+# Usage: kelvorit_e2e.sh path/to/kelvorit path/to/pane_cells
 set -u
 kelvorit=$1
+pane_cells=$2
 export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
@@ -46,13 +47,16 @@ head -c 7000 /dev/zero >"$tree/日本語/f"
 # A pane of cols × rows running a shell command in the tree. kelvorit starts
 # in it with TERM=xterm-256color, and an escape delay from the environment
 # that would hold Esc back for 5 s if the program didn't set its own.
+# term may name another terminal type for one start: term=vt100 start ...
 start() {
   local name=$1 cols=$2 rows=$3 command=$4
-  tm new-session -d -s "$name" -x "$cols" -y "$rows" -c "$tree" \
-    "export TERM=xterm-256color ESCDELAY=5000; $command; sleep 600"
+  tm new-session -d -s "$name" -x "$cols" -y "$rows" -c "${dir:-$tree}" \
+    "export TERM=${term:-xterm-256color} ESCDELAY=5000; $command; sleep 600"
 }
 screen() { tm capture-pane -p -t "$1"; }
 coloured() { tm capture-pane -e -p -t "$1"; }
+# The pane's cells, a row a line (see pane_cells.cpp).
+cells() { tm capture-pane -e -N -p -t "$1" | "$pane_cells" "$(tm display -p -t "$1" '#{pane_width}')"; }
 row() { screen "$1" | sed -n "${2}p"; }
 coloured_row() { coloured "$1" | sed -n "${2}p"; }
 keys() { tm send-keys -t "$1" "${@:2}"; }
@@ -152,15 +156,12 @@ check "End selects the last line" wait_row main 11 "${esc}[41m日本語"
 keys main PageUp
 check "PgUp goes back to the root" wait_row main 5 "${highlight}C:"
 
-tm resize-window -t main -x 66 -y 12
-check "a smaller terminal shows the top left of the screen" \
-  wait_until '[[ "$(row main 2)" == "   Kelvorith V1.0 OS/2 "* && "$(row main 11)" == "   └─日本語 █"* &&
-  $(printf "%s" "$(row main 11)" | wc -L) == 66 ]]'
+# Flow control is off: ^S doesn't stop the output, and ^Q is no key either.
+keys main C-s
 keys main Down
-check "keys still act" wait_row main 6 "${highlight}alpha"
-tm resize-window -t main -x 80 -y 25
-check "back at full size the status line is on row 25 again" wait_row main 25 "Drive C is"
-check "and every row is whole" all_rows_end_at_shadow
+check "after ^S the screen still follows the keys" wait_row main 6 "${highlight}alpha"
+keys main C-q Up
+check "and ^Q changes nothing" wait_row main 5 "${highlight}C:"
 
 t0=$(date +%s%N)
 keys main Escape
@@ -170,6 +171,54 @@ check "Esc is answered without the escape delay (${elapsed} ms)" test "$elapsed"
 check "status 0 after Esc" wait_for main "EXIT=0"
 check "the shell's screen is back" eval '[[ "$(screen main)" == *BEFORE-MARK* && "$(screen main)" != *Kelvorith* ]]'
 check "the terminal modes are back" wait_for main "TERMINAL-SANE"
+
+# --- A resize lays the whole screen out again: the same cells, colours
+# included, as a fresh start at the new size shows (the drive's figures in
+# the status line may move between two runs, so its digits are left out).
+# These panes run as tmux-256color, which has no background colour erase, so
+# that every cell the program clears is written and tmux keeps its colours.
+same_as_fresh() {
+  local name=$1 fresh=$2 rows=$3
+  [ "$(cells "$name" | sed '$d')" = "$(cells "$fresh" | sed '$d')" ] &&
+    [ "$(row "$name" "$rows" | tr -d 0-9)" = "$(row "$fresh" "$rows" | tr -d 0-9)" ]
+}
+laid_out_as_fresh() {
+  local name=$1 cols=$2 rows=$3 fresh="fresh${2}x$3"
+  term=tmux-256color start "$fresh" "$cols" "$rows" "'$kelvorit'"
+  wait_row "$fresh" "$rows" "Drive C is" || return 1
+  wait_until "same_as_fresh $name $fresh $rows" || {
+    diff <(screen "$name") <(screen "$fresh") >&2
+    return 1
+  }
+  tm kill-session -t "$fresh"
+}
+term=tmux-256color start resize 80 25 "'$kelvorit'; echo EXIT=\$?"
+check "the resize run shows its list" wait_for resize "Drive C is"
+screen_at_start=$(cells resize)
+tm resize-window -t resize -x 100 -y 30
+check "a larger terminal is laid out as a fresh start at 100 x 30" laid_out_as_fresh resize 100 30
+tm resize-window -t resize -x 64 -y 8
+check "a smaller one as a fresh start at 64 x 8" laid_out_as_fresh resize 64 8
+tm resize-window -t resize -x 63 -y 8
+check "below 64 x 8 a notice asks for a larger terminal" \
+  wait_until '[[ "$(row resize 1)" == "Enlarge to at least 64 x 8 (Esc quits)"* && "$(screen resize)" != *Kelvorith* ]]'
+keys resize Down
+tm resize-window -t resize -x 30 -y 5
+check "and says so again, cut to the width" wait_until '[[ "$(row resize 1)" == "Enlarge to at least 64 x 8 (Es" ]]'
+tm resize-window -t resize -x 80 -y 25
+check "back at 80 x 25 the screen is as it was, keys in between ignored" \
+  wait_until '[ "$(cells resize)" = "$screen_at_start" ]'
+keys resize End
+check "End selects the last line" wait_row resize 10 "${esc}[41m日本語"
+tm resize-window -t resize -x 70 -y 8
+check "the selected line stays selected and on the one-row page" wait_row resize 5 "${esc}[41m日本語"
+tm resize-window -t resize -x 80 -y 25
+check "and stays selected when the page grows" wait_row resize 10 "${esc}[41m日本語"
+keys resize Home
+check "keys still act after resizing" wait_row resize 5 "${esc}[41mC:"
+tm resize-window -t resize -x 66 -y 12
+keys resize Escape
+check "Esc quits after a resize" wait_for resize "EXIT=0"
 
 # --- ^C ends the run with the terminal given back. The shell traps it so
 # that it lives on to report.
@@ -215,9 +264,214 @@ check "standard output not a terminal: status 2" \
 check "and nothing on standard output" test ! -s "$work/stdout.out"
 check "unknown terminal type: status 2" \
   refused unknown 80 25 "TERM=no-such-terminal '$kelvorit'" "TERM"
+check "a terminal that can't move its cursor (dumb): status 2" \
+  refused dumb 80 25 "TERM=dumb '$kelvorit'" "TERM"
 check "63 columns: status 2" refused narrow 63 25 "'$kelvorit'" "63 columns and 25 rows"
 check "7 rows: status 2" refused low 80 7 "'$kelvorit'" "80 columns and 7 rows"
-check "64 × 8 is enough" eval 'start least 64 8 "\"$kelvorit\"; echo \"EXIT=\$?\""; wait_for least "Drive C is" && keys least Escape && wait_for least "EXIT=0"'
+start least 64 8 "'$kelvorit'; echo EXIT=\$?"
+check "64 × 8 is enough" wait_for least "Drive C is"
+check "and no cell of the scan box is left on row 3, the title bar's shadow" \
+  eval '[[ "$(row least 3)" == "   ▀▀▀"* && "$(coloured_row least 3)" != *"${esc}[34m"* ]]'
+keys least Escape
+check "Esc quits it" wait_for least "EXIT=0"
+
+# --- Terminal types and locales. The names tree holds a name with a
+# combining accent (e + U+0301, then t, é), a joiner (a U+200D b), a
+# right-to-left override (x U+202E y), a heart with an emoji variation
+# selector, a Latin-1 name (été in ISO-8859-1, no UTF-8) and a wide name;
+# plain holds the only file. The list, first to last, as a UTF-8 locale
+# shows it: C:, a?b, café, été, plain, x?y, ❤, 日本語, ?t?
+names=$work/names
+mkdir -p "$names/plain" "$names/$(printf 'e\xcc\x81t\xc3\xa9')" "$names/$(printf 'a\xe2\x80\x8db')" \
+  "$names/$(printf 'x\xe2\x80\xaey')" "$names/$(printf '\xe2\x9d\xa4\xef\xb8\x8f')" "$names/café" \
+  "$names/$(printf '\xe9t\xe9')" "$names/日本語"
+head -c 3000 /dev/zero >"$names/plain/f"
+
+# A Latin-1 locale of the test's own, where the locale sources are installed.
+locales=$work/locales
+latin1=
+mkdir -p "$locales"
+if localedef -i en_US -f ISO-8859-1 "$locales/latin1" >/dev/null 2>&1; then
+  latin1=latin1
+else
+  echo "skip: no ISO-8859-1 locale can be made here (package locales), its case is left out" >&2
+fi
+
+# Each case: a pane of 80 x 16 (the whole list on one page), what the pane
+# starts kelvorit with, and what its rows must show. The raw output is kept
+# too, for what tmux (which reads everything as UTF-8) can't show.
+appearance() {
+  local name=$1 settings=$2
+  dir=$names start "$name" 80 16 "export $settings LOCPATH='$locales'; '$kelvorit'; echo EXIT=\$?"
+  tm pipe-pane -t "$name" -o "cat > '$work/$name.raw'"
+  wait_for "$name" "Drive C is"
+}
+# Whether the raw output of a case holds the bytes (printf's escapes).
+sent() { LC_ALL=C grep -q "$(printf "$2")" "$work/$1.raw"; }
+no_colours() { ! coloured "$1" | grep -q "${esc}\[[34][0-7]m"; }
+ends_with_shadow() {
+  local n
+  for n in $(seq 5 13); do [[ "$(row "$1" "$n")" == *"$2" ]] || return 1; done
+}
+# The statistics of every row end in column 78, before the shadow (█, or the
+# terminal's own block), whatever the names.
+sizes_line_up() {
+  local n
+  for n in $(seq 5 13); do
+    [ "$(column_of "$(row "$1" "$n")" ".00 ${2:-█}")" = 75 ] || {
+      echo "  row $n: $(row "$1" "$n")" >&2
+      return 1
+    }
+  done
+}
+unicode_names() {
+  [[ "$(row "$1" 6)" == *"├─a?b "* && "$(row "$1" 8)" == *"├─$(printf 'e\xcc\x81t\xc3\xa9') "* && "$(row "$1" 10)" == *"├─x?y "* &&
+    "$(row "$1" 11)" == *"├─❤ "* && "$(row "$1" 12)" == *"├─日本語 "* && "$(row "$1" 13)" == *"└─?t? "* ]]
+}
+
+appearance colour16 "TERM=xterm-256color LC_ALL=C.UTF-8"
+check "xterm-256color: the highlight is yellow on red" eval '[[ "$(coloured_row colour16 5)" == *"${highlight}C:"* ]]'
+check "xterm-256color: a combining mark joins its letter, format characters show as one ?" unicode_names colour16
+check "xterm-256color: a variation selector is left out, so nothing is wider than wcwidth says" sizes_line_up colour16
+check "xterm-256color: nothing of the emoji selector is sent" eval '! sent colour16 "\\xef\\xb8\\x8f"'
+appearance colour8 "TERM=xterm LC_ALL=C.UTF-8"
+check "xterm (8 colours): the highlight is yellow on red, made bright by bold" \
+  eval '[[ "$(coloured_row colour8 5)" == *"${esc}[1m"*"${esc}[33m${esc}[41mC:"* ]]'
+for mono in vt100 vt220 xterm-mono; do
+  appearance "$mono" "TERM=$mono LC_ALL=C.UTF-8"
+  check "$mono: the highlight is in reverse video, and nothing else" \
+    eval '[[ "$(coloured_row $mono 5)" == *"${esc}[7mC:"* && "$(coloured_row $mono 2)$(coloured_row $mono 6)" != *"${esc}[7m"* ]]'
+  check "$mono: no colours" no_colours "$mono"
+  check "$mono: the bars are blocks" eval '[[ "$(row $mono 9)" == *"├─plain  ████"* ]]'
+  check "$mono: rows whole" ends_with_shadow "$mono" "█"
+done
+appearance nocolor "TERM=xterm-256color NO_COLOR=1 LC_ALL=C.UTF-8"
+check "NO_COLOR: the highlight is in reverse video, and nothing else" \
+  eval '[[ "$(coloured_row nocolor 5)" == *"${esc}[7mC:"* && "$(coloured_row nocolor 2)$(coloured_row nocolor 6)" != *"${esc}[7m"* ]]'
+check "NO_COLOR: no colours" no_colours nocolor
+appearance clocale "TERM=xterm-256color LC_ALL=C"
+check "C locale: only ASCII is sent" eval '! LC_ALL=C grep -q "[^ -~[:cntrl:]]" "$work/clocale.raw"'
+check "C locale: the tree and the bars in the terminal's line drawing" \
+  eval 'sent clocale "\\033(0" && [[ "$(row clocale 9)" == *"tqplain"* && "$(row clocale 13)" == *"mq?t? "* ]]'
+check "C locale: every byte of a name that isn't ASCII is a ?" \
+  eval '[[ "$(row clocale 7)" == *"tqcaf?? "* && "$(row clocale 6)" == *"tqa???b "* && "$(row clocale 12)" == *"tq????????? "* ]]'
+check "C locale: the sizes line up" sizes_line_up clocale a
+check "C locale: colours stay" eval '[[ "$(coloured_row clocale 5)" == *"${highlight}C:"* ]]'
+appearance vt100c "TERM=vt100 LC_ALL=C"
+check "vt100 in the C locale: reverse video and line drawing" \
+  eval '[[ "$(coloured_row vt100c 5)" == *"${esc}[7mC:"* && "$(row vt100c 9)" == *"tqplain"* ]] && no_colours vt100c'
+if [ -n "$latin1" ]; then
+  appearance latin1 "TERM=xterm-256color LC_ALL=$latin1"
+  check "Latin-1: a Latin-1 name is sent as its bytes" sent latin1 "\\xe9t\\xe9"
+  check "Latin-1: no UTF-8 box drawing, the terminal's line drawing instead" \
+    eval '! sent latin1 "\\xe2\\x94" && sent latin1 "\\033(0"'
+fi
+for name in colour16 colour8 vt100 vt220 xterm-mono nocolor clocale vt100c $latin1; do
+  keys "$name" Escape
+  check "$name: Esc quits" wait_for "$name" "EXIT=0"
+done
+
+# --- A byte that starts no character (a stray continuation byte, a lead
+# byte cut off, 0xFF; 0xE1 is Alt-a with 8-bit meta) is no key, and an Esc
+# after it quits at once.
+for byte in 80 bf c3 e1 f0 ff; do
+  start "stray$byte" 80 25 "'$kelvorit'; echo EXIT=\$?"
+done
+for byte in 80 bf c3 e1 f0 ff; do
+  wait_for "stray$byte" "Drive C is" >/dev/null
+  tm send-keys -t "stray$byte" -H "$byte"
+  keys "stray$byte" Down
+done
+for byte in 80 bf c3 e1 f0 ff; do
+  check "byte $byte: the key after it still acts" wait_row "stray$byte" 6 "${highlight}alpha"
+  tm send-keys -t "stray$byte" -H "$byte"
+  keys "stray$byte" Escape
+done
+for byte in 80 bf c3 e1 f0 ff; do
+  check "byte $byte: Esc after it quits" wait_for "stray$byte" "EXIT=0"
+done
+
+# --- Esc while the scanning box shows ends the run at once, as Esc in the
+# list does. The tree is large enough that its scan is still running.
+big=$work/big
+mkdir -p "$big"
+(cd "$big" && mkdir -p d{0..99}/e{0..599})
+dir=$big start scanesc 80 25 'printf "BEFORE-MARK\n"; before=$(stty -g); "'"$kelvorit"'"; s=$?; [ "$before" = "$(stty -g)" ] && echo TERMINAL-SANE; echo "EXIT=$s"'
+check "the big tree's scan shows its box" wait_for scanesc "Scanning directories..."
+keys scanesc Escape
+t0=$(date +%s%N)
+check "Esc during the scan ends the run with status 0" wait_for scanesc "EXIT=0"
+elapsed=$((($(date +%s%N) - t0) / 1000000))
+check "at once (${elapsed} ms), before the list was shown" \
+  eval '[ "$elapsed" -lt 2000 ] && [[ "$(screen scanesc)" != *Kelvorith* && "$(screen scanesc)" == *BEFORE-MARK*TERMINAL-SANE* ]]'
+dir=$big start scanresize 80 25 "'$kelvorit'; echo EXIT=\$?"
+check "another scan of it shows its box at the centre of 80 x 25" wait_row scanresize 13 "Scanning directories..."
+tm resize-window -t scanresize -x 100 -y 31
+check "a resize moves the box to the new centre" \
+  wait_until '[[ $(column_of "$(row scanresize 16)" "Scanning directories...") == 36 && "$(row scanresize 2)" == "   Kelvorith V1.0 OS/2"* && "$(screen scanresize)" != *"Drive C is"* ]]'
+tm resize-window -t scanresize -x 60 -y 20
+check "below 64 columns the notice shows during the scan too" wait_until '[[ "$(row scanresize 1)" == "Enlarge to at least 64 x 8"* ]]'
+keys scanresize Escape
+check "and Esc still quits" wait_for scanresize "EXIT=0"
+
+# --- Every signal that ends the program gives the terminal back first: its
+# modes (stty -a as before), the main screen, the cursor shown, the keypad in
+# its normal mode; the status is that of the signal.
+signal_run() {
+  local sig=$1 number
+  number=$(kill -l "$sig")
+  start "sig$sig" 80 25 "ulimit -c 0; stty -a >'$work/$sig.before'; sh -c 'echo \$\$ >\"$work/$sig.pid\"; exec \"$kelvorit\"'; s=\$?; stty -a >'$work/$sig.after'; echo EXIT=\$s"
+}
+signals="HUP INT QUIT TERM USR1 USR2 ALRM PIPE ABRT SEGV"
+for sig in $signals; do signal_run "$sig"; done
+for sig in $signals; do
+  wait_for "sig$sig" "Drive C is" >/dev/null
+  kill -s "$sig" "$(cat "$work/$sig.pid")"
+done
+for sig in $signals; do
+  check "SIG$sig ends the run with its status" wait_for "sig$sig" "EXIT=$((128 + $(kill -l "$sig")))"
+  check "SIG$sig leaves the terminal's modes as they were" cmp -s "$work/$sig.before" "$work/$sig.after"
+  check "SIG$sig leaves the main screen, the cursor shown and the keypad normal" \
+    eval '[ "$(tm display -p -t "sig$sig" "#{alternate_on} #{cursor_flag} #{keypad_flag}")" = "0 1 0" ]'
+done
+
+# --- With SIGHUP ignored, the end of the terminal still ends the run: the
+# process is gone within a second of the pane being killed.
+# A process that has ended but whose parent has not yet taken its status (a
+# zombie) is gone too.
+running() {
+  local state
+  state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]
+}
+gone_within_a_second() {
+  local pid t0
+  pid=$(cat "$1") || return 1
+  t0=$(date +%s%N)
+  while running "$pid"; do
+    (($(date +%s%N) - t0 < 1000000000)) || return 1
+    sleep 0.02
+  done
+}
+start hupignored 80 25 "trap '' HUP; echo \$\$ >'$work/hupignored.pid'; exec '$kelvorit'"
+start nohup 80 25 "nohup sh -c 'echo \$\$ >\"$work/nohup.pid\"; exec \"$kelvorit\" </dev/tty >/dev/tty 2>/dev/tty'"
+for name in hupignored nohup; do
+  check "$name: the list shows" wait_for "$name" "Drive C is"
+  tm kill-session -t "$name"
+  check "$name: gone within a second of the terminal" gone_within_a_second "$work/$name.pid"
+done
+
+# --- A terminal larger than 255 columns and rows is used whole.
+term=tmux-256color start large 300 260 "'$kelvorit'; echo EXIT=\$?"
+check "300 x 260: the status line is on row 260" wait_row large 260 "Drive C is"
+check "300 x 260: it reaches column 300 in cyan" \
+  eval '[ "$(cells large | sed -n 260p | tr " " "\n" | grep -c "/0/6/0$")" = 300 ]'
+check "300 x 260: the credit ends at column 297 and the shadow is in column 298" \
+  eval '[[ $(column_of "$(row large 2)" "Esc quits ▄") == 288 ]]'
+check "300 x 260: every list row ends with the shadow in column 299" \
+  eval '[[ $(row large 100 | wc -L) == 299 && "$(row large 100)" == *█ && "$(row large 258)" == " ▄"*"▄█" &&
+    $(row large 258 | wc -L) == 299 ]]'
+keys large Escape
+check "300 x 260: Esc quits" wait_for large "EXIT=0"
 
 echo "$failures failed"
 [ "$failures" = 0 ]

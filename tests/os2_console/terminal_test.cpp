@@ -130,12 +130,13 @@ TEST_F(Terminal, CursorKeysOfOtherTerminalsArriveToo) {
   }
 }
 
-TEST_F(Terminal, AKeyboardThatIsGoneGivesTheCodeNoCommandUses) {
+TEST_F(Terminal, AKeyboardThatIsGoneEndsTheRunWithStatusTwo) {
   open_terminal("xterm-256color");
+  type("x");
   close(keys_fd);
   keys_fd = -1;
-  EXPECT_EQ(read_key(), 255u);
-  EXPECT_EQ(read_key(), 255u);
+  EXPECT_EQ(read_key(), 'x');
+  EXPECT_EXIT(read_key(), testing::ExitedWithCode(2), "terminal has gone");
 }
 
 TEST_F(Terminal, SixteenColourTerminalsGetEveryColour) {

@@ -1,6 +1,11 @@
 // PC colours in curses numbering. The PC counts blue, green, cyan, red; the
 // terminal red, green, yellow, blue: the two orders swap bits 0 and 2.
+// Without colours everything is in the terminal's own, but for the red
+// background the program gives only the selected line, which is shown in
+// reverse video.
 #include "platform/os2/host/colours.h"
+
+static const int highlight_background = 4;
 
 static short curses_colour(int pc)
 {
@@ -20,8 +25,7 @@ term_look look_of_attribute(uint8_t attr, int terminal_colours)
     look.bg = curses_colour(bg);
     look.bold = (fg & 8) != 0;
   } else {
-    look.bold = (fg & 8) != 0;
-    look.reverse = bg != 0;
+    look.reverse = bg == highlight_background;
   }
   return look;
 }

@@ -2,10 +2,14 @@
 // turned into PC key events. The terminal stays in character mode without
 // echo for the whole session, so the input mode is kept as a setting that
 // KbdGetStatus reports back; ^C stays a signal, which ends the program with
-// the terminal given back.
+// the terminal given back. When the terminal is gone, the program ends.
 #include <curses.h>
 #include <errno.h>
+#include <limits.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <time.h>
+#include <wchar.h>
 
 #include "platform/os2/host/key_map.h"
 #include "platform/os2/host/screen_host.h"
@@ -17,8 +21,79 @@ uint16_t input_mode = kbd_echo_on | kbd_cooked;
 
 constexpr uint16_t kbd_error_no_terminal = 0x4101;
 constexpr uint16_t kbd_error_read = 0x4102;
-constexpr uint16_t kbd_error_no_key = 0x4103;
 constexpr uint16_t kbd_error_parameter = 0x4104;
+
+// How long the rest of a character may take to come, as the escape delay.
+constexpr int rest_delay_ms = 25;
+// Without waiting, the terminal is looked at no more often than this: the
+// scan asks between directories, many thousand times a second.
+constexpr long long look_interval_ms = 4;
+long long last_look_ms = -look_interval_ms;
+
+long long now_ms()
+{
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// One byte or curses key code within delay_ms (-1: however long it takes);
+// ERR when none came.
+int read_input(int delay_ms)
+{
+  wtimeout(stdscr, delay_ms);
+  return wgetch(stdscr);
+}
+
+// The terminal has hung up or its input has ended: nobody can answer any
+// more.
+bool input_is_gone()
+{
+  pollfd input = {screen_input_fd(), POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+[[noreturn]] void end_of_input()
+{
+  screen_end();
+  fprintf(stderr, "kelvorit: the terminal has gone away\n");
+  exit(2);
+}
+
+// The character of the locale that begins with the byte first, read on as
+// long as its bytes may still form one. A byte that breaks it off is left for
+// the next read, so that an Esc after a stray byte is an Esc; the bytes
+// before it, or a character that never ends, are no key. 1 and *code, or 0.
+int finish_char(int first, uint32_t *code)
+{
+  char bytes[MB_LEN_MAX];
+  size_t count = 0;
+  bytes[count++] = (char)first;
+  for (;;) {
+    mbstate_t decoding = {};
+    wchar_t wide = 0;
+    const size_t result = mbrtowc(&wide, bytes, count, &decoding);
+    if (result == (size_t)-1) {
+      if (count > 1)
+        ungetch((unsigned char)bytes[count - 1]);
+      return 0;
+    }
+    if (result != (size_t)-2) {
+      *code = (uint32_t)wide;
+      return 1;
+    }
+    if (count == sizeof bytes)
+      return 0;
+    const int next = read_input(rest_delay_ms);
+    if (next == ERR)
+      return 0;
+    if (next > 0xFF) {
+      ungetch(next);
+      return 0;
+    }
+    bytes[count++] = (char)next;
+  }
+}
 
 // After an Esc that curses could not match to a key, takes what follows at
 // once: the rest of a sequence the terminal sent for some key (ESC [ ... final
@@ -27,68 +102,82 @@ constexpr uint16_t kbd_error_parameter = 0x4104;
 // next read.
 int skip_unknown_sequence()
 {
-  nodelay(stdscr, TRUE);
-  wint_t value = 0;
-  int kind = wget_wch(stdscr, &value);
-  if (kind == ERR)
+  int ch = read_input(0);
+  if (ch == ERR)
     return 0;
-  if (kind == KEY_CODE_YES) {
-    ungetch((int)value);
+  if (ch > 0xFF || ch == 27) {
+    ungetch(ch);
     return 0;
   }
-  if (value == 27) {
-    unget_wch(27);
-    return 0;
-  }
-  if (value == '[' || value == 'O') {
-    const bool control_sequence = value == '[';
+  if (ch == '[' || ch == 'O') {
+    const bool control_sequence = ch == '[';
     do {
-      kind = wget_wch(stdscr, &value);
-    } while (control_sequence && kind == OK && !(value >= 0x40 && value <= 0x7E));
+      ch = read_input(0);
+    } while (control_sequence && ch != ERR && ch <= 0xFF && !(ch >= 0x40 && ch <= 0x7E));
+    if (ch > 0xFF)
+      ungetch(ch);
+  } else if (ch >= 0x80) {
+    uint32_t code = 0;
+    finish_char(ch, &code);
   }
   return 1;
 }
 
-uint32_t now_ms()
+uint16_t deliver(kbd_key *key)
 {
-  timespec now = {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (uint32_t)(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+  key->status = kbd_final_char;
+  key->time = (uint32_t)now_ms();
+  return 0;
 }
 
 }  // namespace
 
+// Without waiting, no key is an event without a final character, as OS/2
+// gives it.
 uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle)
 {
+  *key = kbd_key{};
   if (!screen_take_terminal())
     return kbd_error_no_terminal;
-  screen_present();
+  const bool waiting = wait != kbd_no_wait;
+  // While the program only looks for keys, what it drew last is shown too.
+  if (waiting) {
+    screen_present();
+  } else {
+    const long long now = now_ms();
+    if (now - last_look_ms < look_interval_ms)
+      return 0;
+    last_look_ms = now;
+    screen_present_if_due();
+  }
   for (;;) {
-    nodelay(stdscr, wait == kbd_no_wait ? TRUE : FALSE);
-    wint_t value = 0;
     errno = 0;
-    const int kind = wget_wch(stdscr, &value);
-    if (kind == ERR) {
-      if (wait == kbd_no_wait)
-        return kbd_error_no_key;
+    const int ch = read_input(waiting ? -1 : 0);
+    if (ch == ERR) {
+      if (input_is_gone())
+        end_of_input();
+      if (!waiting)
+        return 0;
       if (errno == EINTR)
         continue;
-      // A terminal that is gone gives this at once, again and again: a pause
+      // A read that fails for another reason may fail again at once: a pause
       // keeps a caller that reads on from spinning.
       const timespec pause = {0, 100 * 1000 * 1000};
       nanosleep(&pause, nullptr);
       return kbd_error_read;
     }
-    if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
+    if (ch == KEY_RESIZE) {
       screen_resized();
-      continue;
+      key->scan = kbd_scan_resize;
+      return deliver(key);
     }
-    if (kind == OK && value == 27 && skip_unknown_sequence())
+    if (ch == 27 && skip_unknown_sequence())
       continue;
-    if (map_key(kind == KEY_CODE_YES, (uint32_t)value, key)) {
-      key->time = now_ms();
-      return 0;
-    }
+    uint32_t value = (uint32_t)ch;
+    if (ch >= 0x80 && ch <= 0xFF && !finish_char(ch, &value))
+      continue;
+    if (map_key(ch > 0xFF, value, key))
+      return deliver(key);
   }
 }
 

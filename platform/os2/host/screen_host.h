@@ -6,15 +6,21 @@
 #include <stdint.h>
 #include <stdio.h>
 
+// Combining marks a cell holds besides its character, as many as curses
+// takes.
+constexpr int cell_marks = 4;
+
 // One cell of the screen. A cell shows either its code page 437 character
 // or, when `form` says so, a Unicode character; `ch` and `attr` are what
-// reading the cell as a (character, attribute) pair gives.
+// reading the cell as a (character, attribute) pair gives. Combining marks
+// written after a character join its cell.
 struct host_cell {
   uint8_t ch;
-  uint8_t attr;  // foreground + 16 × background + 128 × blink
-  uint8_t form;  // one of cell_form_...
-  uint8_t unused;
+  uint8_t attr;   // foreground + 16 × background + 128 × blink
+  uint8_t form;   // one of cell_form_...
+  uint8_t marks;  // how many of mark[] are in use
   uint32_t code;  // the Unicode character of a cell_form_unicode cell
+  uint32_t mark[cell_marks];
 };
 
 enum : uint8_t {
@@ -28,20 +34,23 @@ enum : uint8_t {
 int screen_take_terminal();
 // Shows what changed in the buffer since it was last shown.
 void screen_present();
-// The terminal has a new size: everything is shown again, clipped to it.
+// The same, but no more often than every 50 ms.
+void screen_present_if_due();
+// The terminal has a new size: what the buffer holds is shown again, clipped
+// to it, and the buffer takes the new size when VioGetMode is next asked.
 void screen_resized();
-
-// Sets LC_CTYPE to a UTF-8 locale, the user's when it is one.
-void use_utf8_locale();
+// The file descriptor keys are read from.
+int screen_input_fd();
 
 // A screen of cols × rows cells of (ch, attr) that no terminal shows, the
-// cursor at col, row (0-based): for tests of the calls.
+// cursor at col, row (0-based), in a UTF-8 locale: for tests of the calls.
 void screen_use_memory(int cols, int rows, uint8_t ch, uint8_t attr, int col, int row);
 // The cell at col, row (0-based) as the screen holds it, for tests.
 host_cell screen_cell(int col, int row);
-// A session on a terminal of type term that writes to out and reads from in;
-// 1 when curses could set it up. For tests of the terminal side.
-int screen_use_streams(const char *term, FILE *out, FILE *in);
+// A session on a terminal of type term that writes to out and reads from in,
+// with LC_CTYPE set to locale; 1 when curses could set it up. For tests of
+// the terminal side.
+int screen_use_streams(const char *term, FILE *out, FILE *in, const char *locale = "C.UTF-8");
 // Ends a session on a terminal: curses gives the terminal back.
 void screen_end();
 

@@ -7,11 +7,20 @@
 #include <term.h>
 #include <unistd.h>
 
+// A terminal that can't put the cursor where a cell is to be drawn (dumb, a
+// printing terminal) would show nothing of the screen.
+static int moves_its_cursor()
+{
+  const char *move = tigetstr("cup");
+  return move != nullptr && move != (const char *)-1 && tigetflag("hc") <= 0;
+}
+
 int probe_terminal(int *cols, int *rows)
 {
   int error = 0;
   if (setupterm(NULL, STDOUT_FILENO, &error) != OK)
     return 0;
+  const int usable = moves_its_cursor();
   *cols = tigetnum("cols");
   *rows = tigetnum("lines");
   winsize size = {};
@@ -20,5 +29,5 @@ int probe_terminal(int *cols, int *rows)
     *rows = size.ws_row;
   }
   del_curterm(cur_term);
-  return 1;
+  return usable;
 }
