@@ -66,6 +66,28 @@ TEST_F(CoreTest, ProgressCountsEveryNewDirectoryStartingAtTwo)
   EXPECT_EQ(scan_recorder_counts(), want);
 }
 
+// The small drive: the root's APPS, DOS and WIN, then A and B in APPS, BIN
+// in DOS. The progress call for the fifth directory asks the scan to stop,
+// which records no directory from then on.
+TEST_F(CoreTest, ScanThatTheProgressCallStopsEndsWithWhatWasRead)
+{
+  make_small_drive();
+  scan_recorder_stop_at(5);
+  scan_drive();
+  EXPECT_EQ(scan_stopped, 1u);
+  EXPECT_EQ(scan_incomplete, 0u);
+  EXPECT_EQ(scan_recorder_counts(), (std::vector<uword>{2, 3, 4, 5}));
+  expect_dir_table({
+      {"C:", 0, 2, 3, 1, 7},
+      {"APPS", 1, 0, 0, 0, 0},
+      {"DOS", 1, 0, 0, 0, 0},
+      {"WIN", 1, 0, 0, 0, 0},
+  });
+  // APPS is read to its end; no directory is read after the stop.
+  EXPECT_EQ(fake_patterns(), (std::vector<std::string>{"C:\\*.*", "C:\\APPS\\*.*"}));
+  EXPECT_EQ(fake_overlapping_searches(), 0);
+}
+
 TEST_F(CoreTest, NamesSortAsUnsignedBytes)
 {
   for (const char *name : {"b1", "B2", "\xE9t\xE9", "a3", "A4", "9z"})

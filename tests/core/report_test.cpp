@@ -348,6 +348,29 @@ TEST_F(CoreTest, NameWidthCountsScreenColumnsNotBytes)
   EXPECT_EQ(name_width, 7u);
 }
 
+// The same with a mark of no width: 0xCC, two bytes, joins the character
+// before it.
+uword utf8_like_with_marks(const char *s, uword *cols)
+{
+  const uword size = utf8_like(s, cols);
+  if ((unsigned char)s[0] == 0xCC)
+    *cols = 0;
+  return size;
+}
+
+TEST_F(CoreTest, AMarkOfNoWidthJoinsItsCharacterButNotTheStartOfTheName)
+{
+  fake_set_text_char_size(utf8_like_with_marks);
+  add_dir("C:");
+  add_children(1, {"e\xCC\x81t", "\xCC\x81\xCC\x82x"});
+  ASSERT_EQ(alloc_lines(), 1u);
+  rebuild_lines(1);
+  EXPECT_EQ(line_text(2), " " + tee + "e\xCC\x81t");
+  EXPECT_EQ(line_table[1].name_len, 2u);
+  EXPECT_EQ(line_text(3), " " + ell + "?\xCC\x82x") << "the first mark has nothing to join";
+  EXPECT_EQ(line_table[2].name_len, 2u);
+}
+
 TEST_F(CoreTest, CharacterRunningPastTheNameBecomesAQuestionMark)
 {
   fake_set_text_char_size(utf8_like);

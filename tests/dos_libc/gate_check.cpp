@@ -77,6 +77,25 @@ void check_far_memory() {
   report(columns == 80, "the BIOS data area gives 80 columns");
 }
 
+// The key peek of the scan relies on INT 16h function 01h's zero flag.
+void check_zero_flag() {
+  dos_regs r = {};
+  r.ax = 0x0100;
+  dos_int(0x16, &r);
+  const bool none = (r.flags & 0x0040) != 0;
+  r = {};
+  r.ax = 0x0500;
+  r.cx = 0x011B;
+  dos_int(0x16, &r);
+  r = {};
+  r.ax = 0x0100;
+  dos_int(0x16, &r);
+  const bool waiting = (r.flags & 0x0040) == 0 && r.ax == 0x011B;
+  r = {};
+  dos_int(0x16, &r);
+  report(none && waiting && r.ax == 0x011B, "the zero flag comes back: no key waits, then one does");
+}
+
 }  // namespace
 
 int main() {
@@ -85,6 +104,7 @@ int main() {
   check_segments_pass_through();
   check_carry();
   check_far_memory();
+  check_zero_flag();
   report(data_segment() == ds, "the data segment is the program's after every call");
   return 0;
 }

@@ -211,6 +211,14 @@ void dos_int(uint8_t number, dos_regs *regs) {
     r.ax = state->keys.empty() ? 0x011B : state->keys.front();
     if (!state->keys.empty()) state->keys.pop_front();
   }
+  // Function 01h: the key at the head of the buffer, left there; the zero
+  // flag when there is none.
+  if (number == 0x16 && high(regs->ax) == 0x01) {
+    if (state->keys.empty())
+      r.flags |= 0x0040;
+    else
+      r.ax = state->keys.front();
+  }
   if (number == 0x21) dos(r, call);
   call.out = r;
   state->calls.push_back(call);

@@ -27,6 +27,24 @@ TEST(DosKeyboard, KeyCodeIsTheCharacterOrElseScanCodeTimes256) {
   }
 }
 
+TEST(DosKeyboard, PeekingTakesOutEscAloneAndLeavesEveryOtherKeyWaiting) {
+  fake_gate_reset();
+  EXPECT_EQ(peek_key(), 0u) << "no key";
+  ASSERT_EQ(fake_gate_calls().size(), 1u);
+  EXPECT_EQ(fake_gate_calls()[0].number, 0x16);
+  EXPECT_EQ(fake_gate_calls()[0].in.ax >> 8, 0x01);
+
+  fake_gate_push_key(0x5000);  // Down
+  fake_gate_push_key(0x011B);  // Esc behind it
+  EXPECT_EQ(peek_key(), 0u) << "Down stays at the head, so Esc behind it waits";
+  EXPECT_EQ(peek_key(), 0u);
+  EXPECT_EQ(read_key(), key_down);
+  EXPECT_EQ(peek_key(), key_esc);
+  fake_gate_push_key(0x1C0D);
+  EXPECT_EQ(read_key(), key_enter) << "the Esc was taken out";
+  EXPECT_EQ(peek_key(), 0u);
+}
+
 TEST(DosKeyboard, CursorShapeIsReadFromPageZeroAndSetBack) {
   fake_gate_reset();
   fake_gate_set_cursor_shape(0x0B0C);

@@ -21,14 +21,18 @@ key_word() {
   esac
 }
 
-write_keys() {
-  : > "$work/KEYS.BIN"
-  local k w
+write_key_file() {
+  local file=$1 k w
+  shift
+  : > "$work/$file"
   for k in "$@"; do
     w=$(key_word "$k")
-    printf "\\x${w:2:2}\\x${w:0:2}" >> "$work/KEYS.BIN"
+    printf "\\x${w:2:2}\\x${w:0:2}" >> "$work/$file"
   done
 }
+write_keys() { write_key_file KEYS.BIN "$@"; }
+# Keys typed before the program starts, waiting in the keyboard buffer.
+type_ahead() { write_key_file AHEAD.BIN "$@"; }
 
 # The batch line that runs program (a file in D:) under the runner with its
 # arguments, its standard output to D:\OUT.TXT.

@@ -147,6 +147,34 @@ case $case_name in
     compare_with_host
     finished=1
     ;;
+  esc_while_scanning)
+    # Esc typed while the scan box shows ends the run before the list, with
+    # the user's screen back and status 0. Taking the Esc out is the one key
+    # read, and the screen then still shows the scan box.
+    near_full_tree
+    type_ahead esc
+    write_keys end esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    [ "$(key_reads)" = 1 ] || fail "the program read $(key_reads) keys, expected the Esc alone"
+    [[ "$(screen_row "$work/S001.BIN" 13)" == *"Scanning directories..."* ]] ||
+      fail "the Esc was not taken while the scan box showed"
+    [[ "$(screen_row "$work/S001.BIN" 4)" != *"Dir Size"* ]] || fail "the list was shown"
+    finished=1
+    ;;
+  key_ahead_of_the_list)
+    # A key other than Esc typed during the scan is left for the list.
+    small_tree
+    type_ahead end
+    write_keys home esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    [ "$(key_reads)" = 3 ] || fail "$(key_reads) key reads, expected 3"
+    compare_with_host
+    finished=1
+    ;;
   many_dirs)
     many_tree
     write_keys end pgup esc

@@ -5,7 +5,8 @@
 //   dosbox_host_screens FOLDER RUN_DIR [ARGUMENT...]
 //
 // RUN_DIR holds what RUNNER.COM wrote (S000.BIN, S001.BIN ..., AFTER.BIN,
-// RESULT.BIN) for the same folder mounted as C: and the key script KEYS.BIN.
+// RESULT.BIN) for the same folder mounted as C: and the key script KEYS.BIN,
+// after the keys typed ahead in AHEAD.BIN when there are any.
 // The host screens are written beside them as H001.BIN ... and HAFTER.BIN.
 // Exits 0 when every screen, the number of key reads and the exit status
 // match.
@@ -161,6 +162,7 @@ int main(int argc, char **argv) {
     return 1;
   });
   copy_folder(folder);
+  fake_push_keys(key_codes(read_bytes(run_dir / "AHEAD.BIN")));
   fake_push_keys(key_codes(read_bytes(run_dir / "KEYS.BIN")));
 
   std::vector<std::vector<uint8_t>> screens;

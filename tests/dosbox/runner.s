@@ -11,6 +11,8 @@
 # out), and to AFTER.BIN after the program has ended. Each picture is the
 # display page shown, all its columns and rows (the 4000 bytes at B800:0000
 # in the usual 80 x 25 colour mode on page 0).
+# Keys in AHEAD.BIN (the same words), when it is there, are put into the
+# keyboard buffer before the program starts, as keys typed ahead.
 # RESULT.BIN holds 16-bit words: the program's exit code (INT 21h function
 # 4Dh), the cursor position and shape before the start and after the end
 # (INT 10h function 03h on the page shown), what INT 21h function 36h gives
@@ -47,6 +49,7 @@ _start:
 
         movw $first_screen, %dx
         call save_screen
+        call type_ahead
 
         # Hook INT 16h.
         movw $0x3516, %ax
@@ -130,6 +133,33 @@ read_keys:
 2:      movb $0x3E, %ah
         int $0x21
 1:      ret
+
+type_ahead:
+        movw $0x3D00, %ax
+        movw $ahead_name, %dx
+        int $0x21
+        jc 3f
+        movw %ax, %bx
+        movb $0x3F, %ah
+        movw $ahead_end - ahead_keys, %cx
+        movw $ahead_keys, %dx
+        int $0x21
+        jc 2f
+        shrw $1, %ax
+        movw $ahead_keys, %si
+1:      testw %ax, %ax
+        jz 2f
+        pushw %ax
+        movw (%si), %cx
+        movb $0x05, %ah
+        int $0x16
+        popw %ax
+        addw $2, %si
+        decw %ax
+        jmp 1b
+2:      movb $0x3E, %ah
+        int $0x21
+3:      ret
 
 run_program:
         movw %cs, exec_tail + 2
@@ -266,6 +296,7 @@ hook16:
         ljmpw *%cs:old16
 
 keys_name:      .asciz "D:\\KEYS.BIN"
+ahead_name:     .asciz "D:\\AHEAD.BIN"
 first_screen:   .asciz "D:\\S000.BIN"
 screen_name:    .asciz "D:\\S000.BIN"
 after_screen:   .asciz "D:\\AFTER.BIN"
@@ -301,5 +332,7 @@ program_name:   .space 128
 child_tail:     .space 130
 key_script:     .space 512
 key_script_end:
+ahead_keys:     .space 32
+ahead_end:
         .space 1024
 stack_top:

@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,40 @@ TEST_F(ListRows, RowPastTheEndIsBlankedInTheCurrentColoursUpToTheBox)
     EXPECT_TRUE(screen_is(e));
     EXPECT_EQ(mem_console_attribute(), 0x1E);
   }
+}
+
+TEST_F(ListRows, OnScreensWiderThan255ColumnsBarsAndBlankRowsAreWhole)
+{
+  // 1000 columns and a names' column of 5: a bar area of 964 columns, drawn
+  // in pieces of at most 255; the half block may begin a piece.
+  struct {
+    int length;
+    uint8_t colour;
+  } cases[] = {{1928, 12}, {511, 10}, {509, 10}, {1021, 14}, {0, 10}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.length);
+    open(1000);
+    const float percent = c.length == 1928 ? 100.0f : (c.length + 0.5f) * 100.0f / 1928;
+    lines = {make_line("-ROOT", 1, 12, 2048, percent)};
+    use(5);
+    ASSERT_EQ(page_bar_width(), 1928u);
+    draw(5, 1, page_bar_width());
+    std::string bar = repeat(full, c.length / 2) + (c.length % 2 ? half : "");
+    bar += std::string(964 - bar.size(), ' ');
+    const std::string shown = mem_console_text(5, 9, 972);
+    EXPECT_EQ(std::mismatch(shown.begin(), shown.end(), bar.begin(), bar.end()).first - shown.begin(),
+              964)
+        << "the first column that differs";
+    for (int col = 9; col <= 972; ++col)
+      ASSERT_EQ(mem_console_cell(col, 5).attr, 0x10 | c.colour) << "column " << col;
+    EXPECT_EQ(mem_console_cell(973, 5), (mem_cell{' ', row_attr}));
+    EXPECT_EQ(mem_console_text(5, 974, 991), "    12     2048b  ");
+  }
+  con_set_fg(14);
+  draw(9, 2, page_bar_width());
+  EXPECT_EQ(mem_console_text(9, 3, 997).find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(mem_console_cell(998, 9).attr, 0x70) << "column W - 2 is left as it was";
+  EXPECT_EQ(mem_console_cell(997, 9).attr, 0x1E);
 }
 
 TEST_F(ListRows, LargeFileCountWidensTheStatisticsToTheRight)

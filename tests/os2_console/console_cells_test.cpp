@@ -85,8 +85,53 @@ TEST_F(ConsoleCells, ValidUtf8IsOneCharacterAndOtherBytesAreCodePage437) {
   }
 }
 
+// The marks a cell holds besides its character.
+std::vector<uint32_t> marks_of(int col, int row) {
+  const host_cell c = screen_cell(col - 1, row - 1);
+  return std::vector<uint32_t>(c.mark, c.mark + c.marks);
+}
+
+TEST_F(ConsoleCells, AMarkOfNoWidthJoinsTheCharacterBeforeIt) {
+  struct {
+    const char *name;
+    const char *text;
+    std::vector<shown> cells;  // from column 1 of row 1
+    std::vector<std::vector<uint32_t>> marks;
+  } cases[] = {
+      {"acute on a letter", "e\xCC\x81x", {cp('e'), cp('x'), cp('.')}, {{0x301}, {}, {}}},
+      {"two marks on a Unicode letter", "\xC3\xA9\xCC\xA3\xCC\x82",
+       {uni(0xE9), cp('.')}, {{0x323, 0x302}, {}}},
+      {"on a wide character", "\xE6\x97\xA5\xCC\x81y", {uni(0x65E5), tail, cp('y')}, {{0x301}, {}, {}}},
+      {"no more than a cell holds", "a\xCC\x81\xCC\x82\xCC\x83\xCC\x84\xCC\x85",
+       {cp('a'), cp('.')}, {{0x301, 0x302, 0x303, 0x304}, {}}},
+      {"a variation selector is left out", "\xE2\x9D\xA4\xEF\xB8\x8Fz", {uni(0x2764), cp('z')}, {{}, {}}},
+      {"after a code page 437 graphic its bytes are graphics too", "\xC4\xCC\x81",
+       {cp(0xC4), cp(0xCC), cp(0x81), cp('.')}, {{}, {}, {}, {}}},
+      {"at the start of the text likewise", "\xCC\x81", {cp(0xCC), cp(0x81), cp('.')}, {{}, {}, {}}},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    con_goto(1, 1);
+    con_puts(c.text);
+    EXPECT_EQ(cells(1, 1, (int)c.cells.size()), c.cells);
+    for (size_t k = 0; k < c.marks.size(); ++k) EXPECT_EQ(marks_of((int)k + 1, 1), c.marks[k]) << k;
+    int width = 0;
+    while (width < (int)c.cells.size() && !(cell(width + 1, 1) == cp('.'))) ++width;
+    EXPECT_EQ(cursor_col(), width + 1);
+  }
+}
+
+TEST_F(ConsoleCells, WritingOverACellTakesItsMarksAway) {
+  con_puts("e\xCC\x81");
+  con_goto(1, 1);
+  con_putc('f');
+  EXPECT_TRUE(marks_of(1, 1).empty());
+}
+
 TEST_F(ConsoleCells, NamesOfEqualWidthEndInTheSameColumn) {
-  const char *names[] = {"| cafe", "| caf\xC3\xA9", "| \xE6\x97\xA5\xE6\x9C\xAC", "| ab\xE6\x97\xA5"};
+  const char *names[] = {"| cafe", "| caf\xC3\xA9", "| \xE6\x97\xA5\xE6\x9C\xAC", "| ab\xE6\x97\xA5",
+                         "| cafe\xCC\x81"};
   for (const char *name : names) {
     SCOPED_TRACE(name);
     con_goto(3, 2);

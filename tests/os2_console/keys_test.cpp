@@ -15,6 +15,7 @@ namespace {
 std::deque<kbd_key> events;
 uint16_t mode = kbd_echo_on | kbd_cooked;
 std::vector<uint16_t> modes_at_read;
+std::vector<uint16_t> waits;
 int status_changes = 0;
 bool read_fails = false;
 
@@ -22,6 +23,7 @@ void reset_keyboard(uint16_t start_mode) {
   events.clear();
   mode = start_mode;
   modes_at_read.clear();
+  waits.clear();
   status_changes = 0;
   read_fails = false;
 }
@@ -36,11 +38,18 @@ bool press(int is_key_code, uint32_t value) {
 
 }  // namespace
 
+// As OS/2 has it: without waiting and without a key, success and an event
+// without a final character.
 uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
-  EXPECT_EQ(wait, kbd_wait);
   modes_at_read.push_back(mode);
-  if (read_fails || events.empty()) return 1;
+  waits.push_back(wait);
+  if (read_fails) return 1;
+  if (events.empty()) {
+    *key = kbd_key{};
+    return wait == kbd_no_wait ? 0 : 1;
+  }
   *key = events.front();
+  key->status = kbd_final_char;
   events.pop_front();
   return 0;
 }
@@ -150,6 +159,56 @@ TEST(Keys, AFailedReadGivesTheCodeNoCommandUses) {
   read_fails = true;
   EXPECT_EQ(read_key(), 255u);
   EXPECT_EQ(mode, kbd_echo_on | kbd_cooked);
+}
+
+TEST(Keys, ReadingWaitsForTheKey) {
+  reset_keyboard(kbd_echo_on | kbd_cooked);
+  press(0, 'a');
+  EXPECT_EQ(read_key(), 'a');
+  EXPECT_EQ(waits, std::vector<uint16_t>{kbd_wait});
+}
+
+void press_resize() {
+  kbd_key key{};
+  key.scan = kbd_scan_resize;
+  events.push_back(key);
+}
+
+TEST(Keys, PeekingAnswersEscAndAResizeAndKeepsEveryOtherKeyForLater) {
+  reset_keyboard(kbd_echo_on | kbd_cooked);
+  EXPECT_EQ(peek_key(), 0u) << "no key";
+  press(1, KEY_DOWN);
+  press(0, 'x');
+  press(0, 27);
+  press(1, KEY_END);
+  EXPECT_EQ(peek_key(), key_esc);
+  EXPECT_EQ(peek_key(), 0u) << "End waits for read_key";
+  press_resize();
+  EXPECT_EQ(peek_key(), key_resize);
+  EXPECT_EQ(read_key(), key_down);
+  EXPECT_EQ(read_key(), 'x');
+  EXPECT_EQ(read_key(), key_end);
+  for (uint16_t wait : std::vector<uint16_t>(waits.begin(), waits.end() - 1)) EXPECT_EQ(wait, kbd_no_wait);
+  for (uint16_t m : modes_at_read) EXPECT_EQ(m, kbd_raw | kbd_echo_off);
+  EXPECT_EQ(mode, kbd_echo_on | kbd_cooked);
+}
+
+TEST(Keys, AResizeReadsAsItsOwnCode) {
+  reset_keyboard(kbd_raw | kbd_echo_off);
+  press_resize();
+  press(0, 'q');
+  EXPECT_EQ(read_key(), key_resize);
+  EXPECT_EQ(read_key(), 'q');
+}
+
+TEST(Keys, TypeAheadBeyondItsRoomIsDropped) {
+  reset_keyboard(kbd_raw | kbd_echo_off);
+  for (int k = 0; k < 40; k++) press(0, (uint32_t)('a' + k % 26));
+  EXPECT_EQ(peek_key(), 0u);
+  EXPECT_TRUE(events.empty()) << "every key was taken";
+  press(0, '!');
+  for (int k = 0; k < 16; k++) EXPECT_EQ(read_key(), (uword)('a' + k)) << k;
+  EXPECT_EQ(read_key(), '!') << "the next key comes from the keyboard again";
 }
 
 TEST(Keys, TheCursorShapeIsAlwaysZero) {

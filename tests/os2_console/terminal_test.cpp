@@ -3,6 +3,8 @@
 // receive it.
 #include <curses.h>
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/os2/doscalls.h"
 #include "platform/os2/host/screen_host.h"
+#include "platform/os2/viocalls.h"
 #include "platform/services.h"
 
 os2_rc DosBeep(os2_ulong, os2_ulong) { return os2_ok; }
@@ -22,14 +25,14 @@ class Terminal : public ::testing::Test {
   FILE *in = nullptr;
   int keys_fd = -1;
 
-  void open_terminal(const char *term) {
+  void open_terminal(const char *term, const char *locale = "C.UTF-8") {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     in = fdopen(fds[0], "r");
     keys_fd = fds[1];
     out = tmpfile();
     ASSERT_NE(out, nullptr);
-    ASSERT_EQ(screen_use_streams(term, out, in), 1);
+    ASSERT_EQ(screen_use_streams(term, out, in, locale), 1);
     ASSERT_EQ(con_open(), 1);
   }
 
@@ -128,6 +131,114 @@ TEST_F(Terminal, CursorKeysOfOtherTerminalsArriveToo) {
     type(c.sequence);
     EXPECT_EQ(read_key(), c.code);
   }
+}
+
+TEST_F(Terminal, AByteThatStartsNoCharacterIsNoKeyAndTheKeyAfterItActs) {
+  open_terminal("xterm-256color");
+  // Continuation bytes, lead bytes cut off by what follows (0xE1 is what an
+  // xterm with 8-bit meta sends for Alt-a), bytes that never begin one.
+  const char *stray[] = {"\x80", "\xBF", "\xC3", "\xE1", "\xF0", "\xFF",
+                         "\xC0", "\xF5", "\xE1\x80", "\xF0\x9F\x98"};
+  for (const char *bytes : stray) {
+    SCOPED_TRACE(testing::Message() << std::hex << (unsigned)(unsigned char)bytes[0]);
+    type(std::string(bytes) + "\x1b");
+    EXPECT_EQ(read_key(), key_esc);
+    type(std::string(bytes) + "x");
+    EXPECT_EQ(read_key(), 'x');
+    type(std::string(bytes) + capability("kcud1"));
+    EXPECT_EQ(read_key(), key_down);
+  }
+  type("\xC3\xA9\xE2\x94\x82");
+  EXPECT_EQ(read_key(), 0x82u) << "a whole character still arrives, as code page 437";
+  EXPECT_EQ(read_key(), 0xB3u);
+}
+
+TEST_F(Terminal, AltWithACharacterThatIsNotAsciiIsNoKey) {
+  open_terminal("xterm-256color");
+  type("\x1b\xC3\xA9x");
+  EXPECT_EQ(read_key(), 'x');
+}
+
+TEST_F(Terminal, PeekingSeesEscAndAResizeWithoutWaitingForAKey) {
+  open_terminal("xterm-256color");
+  auto peek_for = [](int ms) {
+    for (int k = 0; k < ms; k++) {
+      if (const uword key = peek_key()) return key;
+      usleep(1000);
+    }
+    return (uword)0;
+  };
+  EXPECT_EQ(peek_for(50), 0u);
+  type("x\x1b");
+  EXPECT_EQ(peek_for(1000), key_esc);
+  EXPECT_EQ(read_key(), 'x') << "the key before Esc stays for read_key";
+  ungetch(KEY_RESIZE);
+  EXPECT_EQ(peek_for(1000), key_resize);
+}
+
+TEST_F(Terminal, AResizeArrivesAsAKeyAndTheConsoleTakesTheNewSizeWhenItAsks) {
+  open_terminal("xterm-256color");
+  screen_info before{};
+  con_get_info(&before);
+  struct {
+    int cols, rows;
+    uint16_t rc;
+  } sizes[] = {{before.width + 20, before.height + 6, 0}, {50, 5, vio_error_too_small},
+               {300, 270, 0}};
+  for (auto &size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.cols << " x " << size.rows);
+    resize_term(size.rows, size.cols);
+    ungetch(KEY_RESIZE);
+    EXPECT_EQ(read_key(), key_resize);
+    screen_info info{};
+    con_get_info(&info);
+    EXPECT_EQ(info.width, before.width) << "until the console asks again";
+    con_update_size();
+    con_get_info(&info);
+    EXPECT_EQ(info.width, size.cols);
+    EXPECT_EQ(info.height, size.rows);
+    vio_mode mode{};
+    mode.size = sizeof mode;
+    EXPECT_EQ(VioGetMode(&mode, 0), size.rc);
+    con_goto((sword)size.cols, (sword)size.rows);
+    con_putc('Z');
+    EXPECT_EQ(screen_cell(size.cols - 1, size.rows - 1).ch, 'Z');
+    con_update_size();
+    before = info;
+  }
+}
+
+TEST_F(Terminal, WithoutAUtf8LocaleTheTerminalsLineDrawingIsUsed) {
+  open_terminal("xterm-256color", "C");
+  con_puts("\xC3\xC4\xB3\xC0\xDB a?");
+  screen_present();
+  const std::string text = sent();
+  EXPECT_NE(text.find(capability("smacs")), std::string::npos);
+  EXPECT_NE(text.find("tqxm"), std::string::npos);
+  EXPECT_NE(text.find("a?"), std::string::npos);
+  for (unsigned char c : text) EXPECT_LT(c, 0x80) << "only ASCII reaches a terminal of the C locale";
+  setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+TEST_F(Terminal, WithNoColorOnlyTheSelectionIsShownReversed) {
+  setenv("NO_COLOR", "1", 1);
+  open_terminal("xterm-256color");
+  unsetenv("NO_COLOR");
+  con_set_bg(1);
+  con_set_fg(15);
+  con_puts("plain");
+  con_set_bg(4);
+  con_set_fg(14);
+  con_puts("chosen");
+  screen_present();
+  const std::string text = sent();
+  // Reverse video (SGR 7) begins right before the selection, and not before.
+  const size_t chosen = text.find("7mchosen");
+  ASSERT_NE(chosen, std::string::npos);
+  EXPECT_EQ(text.find("7m"), chosen);
+  EXPECT_LT(text.find("plain"), chosen);
+  for (const char *colour : {"\x1b[44m", "\x1b[41m", "\x1b[93m", "\x1b[97m", "\x1b[1m"})
+    EXPECT_EQ(text.find(colour), std::string::npos) << colour + 1;
 }
 
 TEST_F(Terminal, AKeyboardThatIsGoneEndsTheRunWithStatusTwo) {

@@ -606,6 +606,8 @@ int screen_use_streams(const char *term, FILE *out, FILE *in, const char *locale
   input_fd = fileno(in);
   failure = 0;
   set_up_terminal();
+  // curses takes 8-bit input from a terminal's modes; a pipe has none.
+  meta(stdscr, TRUE);
   return 1;
 }
 
