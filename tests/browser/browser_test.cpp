@@ -56,12 +56,7 @@ class Browser : public testing::Test {
   // C: and n − 1 subdirectories D01, D02 ... without subdirectories.
   void flat_list(int n)
   {
-    add_test_dir(0, "C:", 1, 1000);
-    for (int k = 1; k < n; k++) {
-      char name[8];
-      snprintf(name, sizeof name, "D%02d", k);
-      add_test_dir(1, name, (uword)k, (bytes64)(100 * k));
-    }
+    add_flat_dirs(n);
     build_lines();
   }
 

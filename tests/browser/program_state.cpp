@@ -1,5 +1,6 @@
 #include "program_state.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "core/dir_table.h"
@@ -25,6 +26,16 @@ uword add_test_dir(uword parent, const char *name, uword files, bytes64 bytes)
     up->child_count++;
   }
   return index;
+}
+
+void add_flat_dirs(int n)
+{
+  add_test_dir(0, "C:", 1, 1000);
+  for (int k = 1; k < n; k++) {
+    char name[16];
+    snprintf(name, sizeof name, "D%02d", k);
+    add_test_dir(1, name, (uword)k, (bytes64)(100 * k));
+  }
 }
 
 void poison_screen(int cols, int rows)

@@ -15,6 +15,9 @@
 // bytes in all; its index. The subdirectories of one parent must be added one
 // after another, as the scan appends them.
 uword add_test_dir(uword parent, const char *name, uword files, bytes64 bytes);
+// C: and n − 1 subdirectories D01, D02 ... without subdirectories, D0k with
+// k files of 100 × k bytes in all.
+void add_flat_dirs(int n);
 
 using screen = std::vector<mem_cell>;
 

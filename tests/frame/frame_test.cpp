@@ -20,18 +20,6 @@ constexpr uint8_t bar = 0x30;       // black on cyan: title bar, status line
 constexpr uint8_t shadow = 0x78;    // dark grey on light grey
 constexpr uint8_t user_attr = 0x1E;
 
-// The screen right after screen_open on a screen of at least 64 columns.
-expected_screen opened(int cols, int rows)
-{
-  expected_screen e(cols, rows, {' ', grey});
-  e.put(3, 2, title_text, bar);
-  e.run(23, 2, cols - 64, ' ', bar);
-  e.put(cols - 41, 2, credit, bar);
-  e.at(cols - 2, 2) = {0xDC, shadow};
-  e.run(4, 3, cols - 5, 0xDF, shadow);
-  return e;
-}
-
 class ScreenFrame : public ::testing::Test {
 protected:
   void open(int cols, int rows)

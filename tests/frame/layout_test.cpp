@@ -14,21 +14,14 @@
 
 namespace {
 
-const std::string credit = "Enter/+/- fold, arrows move, Esc quits ";
 const std::string notice = "Enlarge to at least 64 x 8 (Esc quits)";
 constexpr uint8_t grey = 0x70;
 constexpr uint8_t bar = 0x30;
-constexpr uint8_t shadow = 0x78;
 
 // The screen right after screen_open and an empty status line.
-expected_screen opened(int cols, int rows)
+expected_screen with_status(int cols, int rows)
 {
-  expected_screen e(cols, rows, {' ', grey});
-  e.put(3, 2, title_text, bar);
-  e.run(23, 2, cols - 64, ' ', bar);
-  e.put(cols - 41, 2, credit, bar);
-  e.at(cols - 2, 2) = {0xDC, shadow};
-  e.run(4, 3, cols - 5, 0xDF, shadow);
+  expected_screen e = opened(cols, rows);
   e.run(1, rows, cols, ' ', bar);
   return e;
 }
@@ -78,7 +71,7 @@ TEST_F(FrameLayout, ScreensBeyond255ColumnsAndRowsAreDrawnWhole)
   for (int size : {256, 300, 1000}) {
     SCOPED_TRACE(size);
     open(size, size);
-    EXPECT_TRUE(screen_is(opened(size, size)));
+    EXPECT_TRUE(screen_is(with_status(size, size)));
     show_scan_box();
     const int a = (size - 31) / 2, b = (size - 3) / 2;
     EXPECT_EQ(mem_console_text(b + 2, a + 2, a + 24), "Scanning directories...");
@@ -98,7 +91,7 @@ TEST_F(FrameLayout, TheStatusTextIsCutToTheWidthAndShownWholeAfterAWiderResize)
   mem_console_resize(120, 30);
   EXPECT_EQ(screen_refit(), 1u);
   EXPECT_EQ(mem_console_size_updates(), 1);
-  expected_screen e = opened(120, 30);
+  expected_screen e = with_status(120, 30);
   e.put(1, 30, text, bar);
   EXPECT_TRUE(screen_is(e));
 }
@@ -122,7 +115,7 @@ TEST_F(FrameLayout, BelowTheLayoutsSizeANoticeAsksForALargerScreen)
   }
   mem_console_resize(64, 8);
   EXPECT_EQ(screen_refit(), 1u);
-  expected_screen e = opened(64, 8);
+  expected_screen e = with_status(64, 8);
   e.put(1, 8, " Drive C is 25% full", bar);
   EXPECT_TRUE(screen_is(e));
 }
@@ -185,7 +178,7 @@ TEST_F(FrameLayout, AfterTheScanOnEightRowsNoCellOfTheScanBoxIsLeftAboveTheList)
   show_scan_count(2);
   EXPECT_EQ(mem_console_cell(25, 3), (mem_cell{0xDC, 0x71}));
   end_scan_box();
-  expected_screen e = opened(80, 8);
+  expected_screen e = with_status(80, 8);
   for (int row = 1; row <= 3; row++)
     for (int col = 1; col <= 80; col++)
       EXPECT_EQ(mem_console_cell(col, row), e.at(col, row)) << col << ", " << row;

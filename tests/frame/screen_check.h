@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/target.h"
 #include "tests/fakes/memory_console.h"
 
 struct expected_screen {
@@ -32,6 +33,21 @@ struct expected_screen {
       at(col + i, row) = {ch, attr};
   }
 };
+
+// The screen right after screen_open on a screen of at least 64 columns:
+// light grey, the title bar black on cyan on row 2, its shadow dark grey.
+inline expected_screen opened(int cols, int rows)
+{
+  const std::string credit = "Enter/+/- fold, arrows move, Esc quits ";
+  const uint8_t grey = 0x70, bar = 0x30, shadow = 0x78;
+  expected_screen e(cols, rows, {' ', grey});
+  e.put(3, 2, title_text, bar);
+  e.run(23, 2, cols - 64, ' ', bar);
+  e.put(cols - 41, 2, credit, bar);
+  e.at(cols - 2, 2) = {0xDC, shadow};
+  e.run(4, 3, cols - 5, 0xDF, shadow);
+  return e;
+}
 
 // Names at most ten differing cells.
 inline testing::AssertionResult screen_is(const expected_screen &expected)

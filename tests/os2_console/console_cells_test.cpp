@@ -56,6 +56,15 @@ class ConsoleCells : public ::testing::Test {
     con_get_info(&info);
     return info.cursor_col;
   }
+
+  // The first count cells of row 1 after text was written there on a fresh
+  // screen.
+  std::vector<shown> written(const char *text, size_t count) {
+    SetUp();
+    con_goto(1, 1);
+    con_puts(text);
+    return cells(1, 1, (int)count);
+  }
 };
 
 TEST_F(ConsoleCells, ValidUtf8IsOneCharacterAndOtherBytesAreCodePage437) {
@@ -77,10 +86,7 @@ TEST_F(ConsoleCells, ValidUtf8IsOneCharacterAndOtherBytesAreCodePage437) {
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    con_goto(1, 1);
-    con_puts(c.text);
-    EXPECT_EQ(cells(1, 1, (int)c.cells.size()), c.cells);
+    EXPECT_EQ(written(c.text, c.cells.size()), c.cells);
     EXPECT_EQ(cursor_col(), (int)c.cells.size());
   }
 }
@@ -111,10 +117,7 @@ TEST_F(ConsoleCells, AMarkOfNoWidthJoinsTheCharacterBeforeIt) {
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    con_goto(1, 1);
-    con_puts(c.text);
-    EXPECT_EQ(cells(1, 1, (int)c.cells.size()), c.cells);
+    EXPECT_EQ(written(c.text, c.cells.size()), c.cells);
     for (size_t k = 0; k < c.marks.size(); ++k) EXPECT_EQ(marks_of((int)k + 1, 1), c.marks[k]) << k;
     int width = 0;
     while (width < (int)c.cells.size() && !(cell(width + 1, 1) == cp('.'))) ++width;

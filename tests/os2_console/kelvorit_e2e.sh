@@ -5,6 +5,10 @@
 set -u
 kelvorit=$1
 pane_cells=$2
+[ -x "$kelvorit" ] && [ -x "$pane_cells" ] || {
+  echo "usage: kelvorit_e2e.sh path/to/kelvorit path/to/pane_cells (both built)" >&2
+  exit 2
+}
 export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
@@ -118,7 +122,8 @@ check "title bar on row 2 from column 3" \
   eval '[[ "$(row main 2)" == "   Kelvorith V1.0 OS/2 "* ]]'
 check "title bar black on cyan" eval '[[ "$(coloured_row main 2)" == *"${esc}[46m Kelvorith V1.0 OS/2"* ]]'
 check "status line black on cyan from column 1" \
-  eval '[[ "$(coloured_row main 25)" == *"${esc}[30m${esc}[46m"*"Drive C is "*"% full ("*" used from "*")"* ]]'
+  eval '[[ "$(row main 25)" == " Drive C is "*"% full ("*" used from "*")"* &&
+    "$(cells main | sed -n 25p | cut -d" " -f1-40 | tr " " "\n" | grep -vc "/0/6/0$")" == 0 ]]'
 check "header at column 54, white on blue" \
   eval '[[ $(column_of "$(row main 4)" " Files  Dir Size  %Total") == 54 && "$(coloured_row main 4)" == *"${esc}[97m${esc}[44m Files  Dir Size  %Total"* ]]'
 check "list box top edge from column 2" eval '[[ "$(row main 4)" == " ▄▄▄▄"* ]]'

@@ -30,10 +30,12 @@ constexpr int rest_delay_ms = 25;
 constexpr long long look_interval_ms = 4;
 long long last_look_ms = -look_interval_ms;
 
+// The coarse clock costs next to nothing, which counts where the scan asks
+// for keys between directories.
 long long now_ms()
 {
   timespec now = {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
