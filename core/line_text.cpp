@@ -30,12 +30,11 @@ static void put_name(char *out, const char *name, size_t room, uword *cols, uwor
   while (left) {
     const unsigned char b = (unsigned char)*name;
     shown_char shown;
-    uword size = 0;
-    if (b >= 32 && b != 127 && show_name_char(name, &shown))
-      size = shown.size;
-    if (size == 0 || size > left || (shown.cols == 0 && *cols == 0)) {
-      if (size == 0 || size > left)
-        size = 1;
+    const uword showable =
+        b >= 32 && b != 127 && show_name_char(name, &shown) && shown.size <= left;
+    if (!showable)
+      shown.size = 1;
+    if (!showable || (shown.cols == 0 && *cols == 0)) {
       shown.text[0] = '?';
       shown.length = 1;
       shown.cols = 1;
@@ -47,8 +46,8 @@ static void put_name(char *out, const char *name, size_t room, uword *cols, uwor
     memcpy(out + used, shown.text, shown.length);
     used += shown.length;
     *cols += shown.cols;
-    name += size;
-    left -= size;
+    name += shown.size;
+    left -= shown.size;
   }
   out[used] = 0;
 }

@@ -11,8 +11,8 @@
 
 const char credit_text[] = "Enter/+/- fold, arrows move, Esc quits ";
 
-// The rows above the list box: the title bar and its shadow.
-static const sword first_list_row = 4;
+// The list box's top row; above it are the title bar and its shadow.
+static const sword list_box_top = 4;
 
 // Read by screen_open; its sizes are read again by screen_refit.
 static screen_info screen;
@@ -213,7 +213,7 @@ uword show_scan_count(uword count)
 // shadow, which the list box doesn't cover.
 void end_scan_box()
 {
-  if (scan_box_top != 0 && scan_box_top < first_list_row && screen_fits)
+  if (scan_box_top != 0 && scan_box_top < list_box_top && screen_fits)
     draw_frame();
   scan_box_top = 0;
 }

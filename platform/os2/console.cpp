@@ -94,9 +94,10 @@ static void line_feed()
 // The bytes and the screen columns of the character at text: a valid UTF-8
 // sequence is one character, any other byte a code page 437 character of
 // one column. A mark of no width joins the character before it, but not a
-// code page 437 graphic, nor nothing at the start of the text: there its
-// bytes are code page 437 characters too. *graphic tells whether the
-// character before was one of those bytes, and is set for this one.
+// code page 437 character, and at the start of the text it has none to join:
+// there its bytes are code page 437 characters too. *graphic tells whether
+// the character before was such a byte (or there was none), and is set for
+// this one.
 static uword char_bytes(const char *text, uword *cols, uword *graphic)
 {
   *cols = 1;
