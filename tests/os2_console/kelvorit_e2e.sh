@@ -446,7 +446,7 @@ done
 # zombie) is gone too.
 running() {
   local state
-  state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]
+  state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
 }
 gone_within_a_second() {
   local pid t0
