@@ -253,6 +253,17 @@ void walk(int dir, int depth, const std::string &name, uint64_t mount,
     out->unreadable++;
 }
 
+// Everything fd gives until its end; closes it.
+std::string read_all(int fd)
+{
+  std::string text;
+  char buf[65536];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+    text.append(buf, (size_t)n);
+  close(fd);
+  return text;
+}
+
 // Walks the tree as the user nobody, in a child, and hands back what it
 // found as lines of text.
 walk_result walk_as_nobody(const std::string &root)
@@ -285,11 +296,7 @@ walk_result walk_as_nobody(const std::string &root)
     _exit(0);
   }
   close(pipe_fds[1]);
-  std::string text;
-  char buf[65536];
-  for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;)
-    text.append(buf, (size_t)n);
-  close(pipe_fds[0]);
+  std::string text = read_all(pipe_fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   must(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the walk as nobody");
@@ -628,11 +635,7 @@ TEST_F(HostileTreeTest, RemovedStartDirectoryIsSaidOnStandardErrorWithStatus2)
     _exit(101);
   }
   close(err_pipe[1]);
-  std::string said;
-  char buf[4096];
-  for (ssize_t n; (n = read(err_pipe[0], buf, sizeof buf)) > 0;)
-    said.append(buf, (size_t)n);
-  close(err_pipe[0]);
+  std::string said = read_all(err_pipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));

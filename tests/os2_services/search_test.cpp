@@ -67,6 +67,16 @@ int in_child(const std::function<int()> &body)
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
+// In a child: a private mount namespace with a tmpfs at path, holding a
+// directory "inner"; false when the child may not have them.
+bool mount_tmpfs_in_private_namespace(const std::string &path)
+{
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("kel", path.c_str(), "tmpfs", 0, nullptr) == 0 &&
+         mkdir((path + "/inner").c_str(), 0755) == 0;
+}
+
 using SearchTest = TreeTest;
 
 TEST_F(SearchTest, RootListsItsEntriesWithoutDotEntries)
@@ -242,11 +252,7 @@ TEST_F(SearchTest, DirectoryOnAnotherFileSystemReadsEmpty)
   make_dir("mnt");
   make_file("kept", 4);
   int status = in_child([this] {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("kel", host_path("mnt").c_str(), "tmpfs", 0, nullptr) != 0)
-      return 77;
-    if (mkdir(host_path("mnt/inner").c_str(), 0755) != 0)
+    if (!mount_tmpfs_in_private_namespace(host_path("mnt")))
       return 77;
     if (sorted(list_pattern("C:\\*.*")) !=
         std::vector<listed_entry>{{"kept", 4, false}, {"mnt", 0, true}})
@@ -262,11 +268,7 @@ TEST_F(SearchTest, ReaderListsADirectoryOfAnotherFileSystemAsEmpty)
 {
   make_dir("mnt");
   int status = in_child([this] {
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("kel", host_path("mnt").c_str(), "tmpfs", 0, nullptr) != 0)
-      return 77;
-    if (mkdir(host_path("mnt/inner").c_str(), 0755) != 0)
+    if (!mount_tmpfs_in_private_namespace(host_path("mnt")))
       return 77;
     host_root root;
     if (!open_host_root(root_.c_str(), 1000, &root))
