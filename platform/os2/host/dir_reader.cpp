@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace {
@@ -219,8 +220,9 @@ int open_held(const host_root &root, const char *path, bool *fresh)
   return base;
 }
 
-// Room for the directory records read, one buffer per thread.
-thread_local std::vector<char> dirents;
+// Room for the directory records read, one buffer per thread, left
+// uninitialised so that a small directory touches only the pages it fills.
+thread_local std::unique_ptr<char[]> dirents;
 
 // Appends the record of an entry named name (length bytes) and returns its
 // offset.
@@ -285,18 +287,18 @@ bool is_dot_or_dot_dot(const char *name)
 // was just opened); 0, or errno of a failed read.
 int list_entries(int fd, bool fresh, dir_listing *out)
 {
-  if (dirents.size() < records_size)
-    dirents.resize(records_size);
+  if (!dirents)
+    dirents.reset(new char[records_size]);
   if (!fresh && lseek(fd, 0, SEEK_SET) != 0)
     return errno;
   for (;;) {
-    ssize_t got = getdents64(fd, dirents.data(), dirents.size());
+    ssize_t got = getdents64(fd, dirents.get(), records_size);
     if (got < 0)
       return errno;
     if (got == 0)
       return 0;
     for (ssize_t at = 0; at < got;) {
-      const dirent64 *d = (const dirent64 *)(dirents.data() + at);
+      const dirent64 *d = (const dirent64 *)(dirents.get() + at);
       at += d->d_reclen;
       if (is_dot_or_dot_dot(d->d_name))
         continue;

@@ -66,8 +66,8 @@ typedef cache_map::node_type cache_node;
 // Spare places in the cache kept for reuse, with their key's and listing's
 // buffers, so that a listing passing through the cache costs no allocation;
 // one that grew large is let go of instead.
-constexpr size_t max_spares = 256;
-constexpr size_t max_spare_bytes = 64 * 1024;
+constexpr size_t max_spares = 128;
+constexpr size_t max_spare_bytes = 16 * 1024;
 
 struct read_ahead_state {
   std::mutex lock;
@@ -349,6 +349,9 @@ void publish(read_ahead_state &s, job &j)
   cached &c = it->second;
   c.rc = j.rc;
   std::swap(c.listing, j.listing);
+  // The job keeps the place's old buffers for its next read, unless large.
+  if (j.listing.records.capacity() > max_spare_bytes)
+    j.listing = dir_listing();
   c.bytes = bytes_of(c.listing);
   c.ready = true;
   s.bytes += c.bytes;
