@@ -1,5 +1,6 @@
 // The platform services over the OS/2 control program: the current drive,
-// the size of a drive and the directory search.
+// the size of a drive, whether the start directory is there, and the
+// directory search.
 #include "platform/services.h"
 
 #include <string.h>
