@@ -36,21 +36,62 @@ constexpr size_t max_batch = 16;
 
 // A directory listed whose subdirectories are still to be read ahead: their
 // keys one after another, made when the frame is, outside the lock.
+// A directory's key is kept once and its subdirectories' names after it, as
+// a frame may wait long for its last subdirectories to be read (a directory
+// of thousands of them near the root waits for the whole scan below the
+// first).
 struct frame {
   host_root root;
-  std::vector<char> keys;
-  std::vector<uint32_t> starts;  // key k is from starts[k] to starts[k + 1]
+  std::string parent;            // the key of the directory listed
+  std::vector<char> names;       // its subdirectories' names, in the scan's order
+  std::vector<uint32_t> starts;  // name k is from starts[k] to starts[k + 1]
   size_t next = 0;               // the subdirectory to read next
 
   size_t size() const
   {
     return starts.size() - 1;
   }
-  std::string_view key(size_t k) const
+  std::string_view name(size_t k) const
   {
-    return std::string_view(keys.data() + starts[k], starts[k + 1] - starts[k]);
+    return std::string_view(names.data() + starts[k], starts[k + 1] - starts[k]);
+  }
+  // The key of subdirectory k, into *key.
+  void key(size_t k, std::string *key) const
+  {
+    key->assign(parent);
+    if (!parent.empty())
+      key->push_back(0);
+    key->append(name(k));
   }
 };
+
+// The byte at index i of the key of a parent's subdirectory named name.
+int key_byte(std::string_view parent, std::string_view name, size_t i)
+{
+  if (parent.empty())
+    return i < name.size() ? (unsigned char)name[i] : -1;
+  if (i < parent.size())
+    return (unsigned char)parent[i];
+  if (i == parent.size())
+    return 0;
+  i -= parent.size() + 1;
+  return i < name.size() ? (unsigned char)name[i] : -1;
+}
+
+// Whether the next key of a comes after that of b, compared as the keys'
+// bytes without forming them.
+bool frame_after(const std::unique_ptr<frame> &a, const std::unique_ptr<frame> &b)
+{
+  std::string_view na = a->name(a->next), nb = b->name(b->next);
+  for (size_t i = 0;; i++) {
+    int x = key_byte(a->parent, na, i);
+    int y = key_byte(b->parent, nb, i);
+    if (x != y)
+      return x > y;
+    if (x < 0)
+      return false;
+  }
+}
 
 struct cached {
   bool ready = false;  // false while a worker reads it
@@ -76,6 +117,7 @@ struct read_ahead_state {
   std::vector<std::unique_ptr<frame>> frames;  // a heap, first key on top
   cache_map cache;
   std::vector<cache_node> spares;
+  std::string candidate;       // the key a worker looks at when taking jobs
   size_t bytes = 0;            // of the ready listings
   bool full = false;           // workers wait until the program has taken half the cache
   unsigned idle = 0;           // workers waiting for work, holding no directory open
@@ -170,11 +212,6 @@ std::string path_of(std::string_view key)
   return path;
 }
 
-bool frame_after(const std::unique_ptr<frame> &a, const std::unique_ptr<frame> &b)
-{
-  return a->key(a->next) > b->key(b->next);
-}
-
 // The frame of a directory's listing; null when it has no subdirectory.
 std::unique_ptr<frame> make_frame(std::string_view key, const host_root &root,
                                   const dir_listing &listing)
@@ -193,14 +230,12 @@ std::unique_ptr<frame> make_frame(std::string_view key, const host_root &root,
   std::sort(names.begin(), names.end(), scan_order);
   auto f = std::make_unique<frame>();
   f->root = root;
+  f->parent.assign(key);
   for (const char *name : names) {
-    f->starts.push_back((uint32_t)f->keys.size());
-    f->keys.insert(f->keys.end(), key.begin(), key.end());
-    if (!key.empty())
-      f->keys.push_back(0);
-    f->keys.insert(f->keys.end(), name, name + strlen(name));
+    f->starts.push_back((uint32_t)f->names.size());
+    f->names.insert(f->names.end(), name, name + strlen(name));
   }
-  f->starts.push_back((uint32_t)f->keys.size());
+  f->starts.push_back((uint32_t)f->names.size());
   return f;
 }
 
@@ -320,7 +355,8 @@ void take_jobs(read_ahead_state &s, std::vector<job> *jobs, size_t *taken)
     frame &f = *s.frames.back();
     for (; *taken < want && f.next < f.size() && has_room(s); f.next++) {
       s.pending--;
-      std::string_view key = f.key(f.next);
+      f.key(f.next, &s.candidate);
+      std::string_view key = s.candidate;
       if (s.asked && key <= s.last_key)
         continue;
       if (!place_in_cache(s, key, f.root.id))
