@@ -441,19 +441,20 @@ for sig in $signals; do
 done
 
 # --- With SIGHUP ignored, the end of the terminal still ends the run: the
-# process is gone within a second of the pane being killed.
+# process is gone at once when the pane is killed (some 30 ms; the deadline of
+# three seconds leaves room for a machine busy with the rest of the suite).
 # A process that has ended but whose parent has not yet taken its status (a
 # zombie) is gone too.
 running() {
   local state
   state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
 }
-gone_within_a_second() {
+gone_at_once() {
   local pid t0
   pid=$(cat "$1") || return 1
   t0=$(date +%s%N)
   while running "$pid"; do
-    (($(date +%s%N) - t0 < 1000000000)) || return 1
+    (($(date +%s%N) - t0 < 3000000000)) || return 1
     sleep 0.02
   done
 }
@@ -462,7 +463,7 @@ start nohup 80 25 "nohup sh -c 'echo \$\$ >\"$work/nohup.pid\"; exec \"$kelvorit
 for name in hupignored nohup; do
   check "$name: the list shows" wait_for "$name" "Drive C is"
   tm kill-session -t "$name"
-  check "$name: gone within a second of the terminal" gone_within_a_second "$work/$name.pid"
+  check "$name: gone at once with the terminal" gone_at_once "$work/$name.pid"
 done
 
 # --- A terminal larger than 255 columns and rows is used whole.

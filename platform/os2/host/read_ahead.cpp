@@ -121,7 +121,6 @@ struct read_ahead_state {
   size_t bytes = 0;            // of the ready listings
   bool full = false;           // workers wait until the program has taken half the cache
   unsigned idle = 0;           // workers waiting for work, holding no directory open
-  unsigned reading = 0;        // workers reading outside the lock
   bool forking = false;        // no worker takes work while a fork is made
   size_t pending = 0;          // directories in the frames
   bool program_waits = false;  // for a listing a worker reads, or for the workers to rest
@@ -157,15 +156,18 @@ read_ahead_state &state()
 // A child made by fork has none of the workers, and the lock and cache it
 // copied may be in the middle of their work: it starts with a state of its
 // own, the configuration kept, its workers started at its first read. The
-// lock is held across the fork so that what is copied is whole. Workers
-// reading outside the lock may hold the allocator's own lock, which the child
-// would inherit taken: the fork first waits until every worker is back.
+// lock is held across the fork so that what is copied is whole. A worker
+// outside the lock (reading, letting go of directories, or just started) may
+// hold the allocator's own lock, which the child would inherit taken: the
+// fork first waits until every worker rests.
 void before_fork()
 {
   read_ahead_state &s = state();
   std::unique_lock<std::mutex> guard(s.lock);
   s.forking = true;
-  s.done.wait(guard, [&] { return s.reading == 0; });
+  s.program_waits = true;
+  s.done.wait(guard, [&] { return s.idle == s.started; });
+  s.program_waits = false;
   guard.release();
 }
 
@@ -424,7 +426,6 @@ void worker(unsigned index)
     if (taken == 0)
       continue;
     uint64_t generation = s.generation;
-    s.reading++;
     guard.unlock();
     for (size_t k = 0; k < taken; k++) {
       job &j = jobs[k];
@@ -434,9 +435,6 @@ void worker(unsigned index)
         j.below = make_frame(j.key, j.root, j.listing);
     }
     guard.lock();
-    s.reading--;
-    if (s.forking && s.reading == 0)
-      s.done.notify_all();
     if (generation == s.generation) {
       for (size_t k = 0; k < taken; k++)
         publish(s, jobs[k]);
