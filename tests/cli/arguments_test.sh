@@ -19,7 +19,7 @@ cleanup() {
 trap cleanup EXIT
 chmod 755 "$work"
 
-. "$(dirname "$0")/check.sh"
+. "$(dirname "$0")/../check.sh"
 
 # The fixture, on a file system of its own where /dev/shm is one, so that
 # the summary shows whose drive it is:

@@ -20,7 +20,7 @@ for tool in mandoc lintian dpkg-shlibdeps dpkg-deb dpkg-parsechangelog cpack; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps)"
 done
 
-. "$(dirname "$0")/check.sh"
+. "$(dirname "$0")/../check.sh"
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -20,17 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/../check.sh"
 
 # The tree, as drive C: shows it at first (alpha and gamma folded):
 #   C:         alpha/ 5000 bytes, alpha/one/ 1000
@@ -479,5 +469,4 @@ check "300 x 260: every list row ends with the shadow in column 299" \
 keys large Escape
 check "300 x 260: Esc quits" wait_for large "EXIT=0"
 
-echo "$failures failed"
-[ "$failures" = 0 ]
+checks_done

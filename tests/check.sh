@@ -1,6 +1,6 @@
-# Sourced by the command-line tests: check WHAT COMMAND... runs the command
-# and reports it as passed or failed; checks_done ends the script with the
-# count of failures.
+# Sourced by the test scripts that make many checks: check WHAT COMMAND...
+# runs the command and reports it as passed or failed; checks_done ends the
+# script with the count of failures.
 failures=0
 check() {
   local what=$1
