@@ -212,7 +212,7 @@ std::vector<entry_view> view_of(const dir_listing &l)
                    (r->attributes & file_directory) != 0, linked);
     at += r->next_entry_offset;
   }
-  EXPECT_EQ(at, l.records.size());
+  EXPECT_EQ(at, l.size);
   return v;
 }
 

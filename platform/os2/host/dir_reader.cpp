@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -156,12 +157,12 @@ thread_local held_chain held;
 
 // Whether the first length bytes of held.path name a directory on the way to
 // target (or target itself).
-bool leads_to(const std::string &target, size_t length)
+bool leads_to(std::string_view target, size_t length)
 {
   if (length == 0)
     return true;
   return length <= target.size() && (length == target.size() || target[length] == '/') &&
-         target.compare(0, length, held.path, 0, length) == 0;
+         length <= held.path.size() && memcmp(target.data(), held.path.data(), length) == 0;
 }
 
 // The directory path below root, opened from the deepest directory held on
@@ -174,7 +175,7 @@ int open_held(const host_root &root, const char *path, bool *fresh)
     held.release();
     held.root_id = root.id;
   }
-  std::string target = path;
+  std::string_view target(path);
   while (held.count > 0 && !leads_to(target, held.lengths[held.count - 1])) {
     held.count--;
     close(held.fds[held.count]);
@@ -190,7 +191,7 @@ int open_held(const host_root &root, const char *path, bool *fresh)
   }
   int base = held.fds[held.count - 1];
   size_t at = held.lengths[held.count - 1];
-  held.path = target;
+  held.path.assign(target);
   if (at == target.size()) {
     *fresh = held.count == 1 && at == 0 && held.fresh_root;
     held.fresh_root = false;
@@ -202,7 +203,7 @@ int open_held(const host_root &root, const char *path, bool *fresh)
     size_t to = target.size();
     if (to - from > max_piece) {
       to = target.rfind('/', from + max_piece);
-      if (to == std::string::npos || to <= from) {
+      if (to == std::string_view::npos || to <= from) {
         errno = ENAMETOOLONG;
         held.path.resize(at);
         return -1;
@@ -224,15 +225,17 @@ int open_held(const host_root &root, const char *path, bool *fresh)
 // uninitialised so that a small directory touches only the pages it fills.
 thread_local std::unique_ptr<char[]> dirents;
 
-// Appends the record of an entry named name (length bytes) and returns its
-// offset.
-size_t add_entry(dir_listing *out, const char *name, size_t length, bool is_dir)
+// Appends the record of an entry named name (length bytes) and gives its
+// offset in *at; false without memory.
+bool add_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at)
 {
   size_t fixed = offsetof(find_record_l, name);
   size_t record = (fixed + length + 1 + find_record_align - 1) & ~(size_t)(find_record_align - 1);
-  size_t at = out->records.size();
-  out->records.resize(at + record);
-  char *to = out->records.data() + at;
+  if (!reserve_records(out, out->size + record))
+    return false;
+  *at = out->size;
+  char *to = out->records + *at;
+  out->size += record;
   memset(to, 0, fixed);
   find_record_l *r = (find_record_l *)to;
   r->next_entry_offset = (os2_ulong)record;
@@ -247,12 +250,12 @@ size_t add_entry(dir_listing *out, const char *name, size_t length, bool is_dir)
     }
   }
   out->count++;
-  return at;
+  return true;
 }
 
 void take_back(dir_listing *out, size_t at)
 {
-  out->records.resize(at);
+  out->size = at;
   out->count--;
 }
 
@@ -266,7 +269,7 @@ bool stat_entry(int dir_fd, const char *name, dir_listing *out, size_t at)
     take_back(out, at);
     return false;
   }
-  find_record_l *r = (find_record_l *)(out->records.data() + at);
+  find_record_l *r = (find_record_l *)(out->records + at);
   if (S_ISDIR(st.st_mode)) {
     r->attributes = file_directory;
     return true;
@@ -302,19 +305,14 @@ int list_entries(int fd, bool fresh, dir_listing *out)
       at += d->d_reclen;
       if (is_dot_or_dot_dot(d->d_name))
         continue;
-      size_t record = add_entry(out, d->d_name, strlen(d->d_name), d->d_type == DT_DIR);
+      size_t record = 0;
+      if (!add_entry(out, d->d_name, strlen(d->d_name), d->d_type == DT_DIR, &record))
+        return ENOMEM;
       // A directory needs nothing more; its own size is never counted.
       if (d->d_type != DT_DIR)
         stat_entry(fd, d->d_name, out, record);
     }
   }
-}
-
-void clear_listing(dir_listing *out)
-{
-  out->records.clear();
-  out->count = 0;
-  out->links.clear();
 }
 
 }  // namespace
@@ -350,20 +348,17 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
   int fd = open_held(root, path, &fresh);
   // A directory on another mount is not entered: it lists as empty.
   bool listed = fd >= 0;
-  if (fd < 0 && errno != EXDEV)
-    return error_of(errno);
-  int err = 0;
-  if (with_dots) {
-    add_entry(out, ".", 1, true);
-    add_entry(out, "..", 2, true);
-  }
-  if (listed)
+  int err = fd < 0 && errno != EXDEV ? errno : 0;
+  size_t at = 0;
+  if (err == 0 && with_dots &&
+      (!add_entry(out, ".", 1, true, &at) || !add_entry(out, "..", 2, true, &at)))
+    err = ENOMEM;
+  if (listed && err == 0)
     err = list_entries(fd, fresh, out);
-  if (err != 0) {
+  if (err != 0)
     clear_listing(out);
-    return error_of(err);
-  }
-  return os2_ok;
+  finish_listing(out);
+  return err != 0 ? error_of(err) : os2_ok;
 }
 
 size_t held_dir_count()

@@ -15,9 +15,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <vector>
-
 #include "platform/os2/doscalls.h"
+#include "platform/os2/host/dir_listing.h"
 
 // The root directory of a drive, held open for as long as the drive is.
 struct host_root {
@@ -27,28 +26,6 @@ struct host_root {
   uint64_t id = 0;     // tells roots opened at different times apart
 };
 
-// A file with more than one hard link, by the offset of its record.
-struct linked_file {
-  uint32_t offset;
-  uint64_t dev, ino;
-};
-
-// The entries of a directory, as the search hands them out: level 11 find
-// records one after another, each with its next-entry offset set to its own
-// length; a backslash of a host name is already given as '/' (see the
-// search). Sizes are those of files and links; a directory's is 0.
-struct dir_listing {
-  std::vector<char> records;
-  uint32_t count = 0;
-  std::vector<linked_file> links;
-};
-
-// The record at offset in listing.
-inline const find_record_l *listing_record(const dir_listing &listing, size_t offset)
-{
-  return (const find_record_l *)(listing.records.data() + offset);
-}
-
 constexpr size_t max_held_dirs = 16;
 
 // Opens root (a directory, followed if it is a symbolic link) and fills in
@@ -57,11 +34,10 @@ bool open_host_root(const char *path, uint64_t id, host_root *root);
 void close_host_root(host_root *root);
 
 // Lists the directory at path below root ('/' between names, "" for the root
-// itself) into *out (its buffers are reused). with_dots puts the entries "."
-// and ".." first, as a subdirectory's listing has them. A directory on
-// another mount than the root's is not read: it lists as empty. Returns
-// os2_ok, or the error code of a directory that can't be opened or read (or
-// was removed), and then *out holds no entry.
+// itself) into *out, in the memory *out is set to use (see dir_listing.h). with_dots puts the
+// entries "." and ".." first, as a subdirectory's listing has them. A directory on another mount
+// than the root's is not read: it lists as empty. Returns os2_ok, or the error code of a directory
+// that can't be opened or read (or was removed), and then *out holds no entry.
 os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, dir_listing *out);
 
 // Directories the calling thread holds open.

@@ -88,7 +88,7 @@ void count_links_once(dir_listing *listing)
 {
   for (const linked_file &f : listing->links) {
     if (!linked_files.insert(file_id{f.dev, f.ino}).second) {
-      find_record_l *r = (find_record_l *)(listing->records.data() + f.offset);
+      find_record_l *r = (find_record_l *)(listing->records + f.offset);
       r->file_size = 0;
       r->alloc_size = 0;
     }
@@ -155,7 +155,7 @@ os2_rc hand_out(search_slot *slot, os2_uchar *buffer, os2_ulong size, os2_ulong 
     slot->next_offset += step;
   }
   if (copy_whole && at != 0)
-    memcpy(buffer, l.records.data() + from, at);
+    memcpy(buffer, l.records + from, at);
   *count = n;
   if (n == 0)
     return slot->next >= l.count ? os2_error_no_more_files : os2_error_buffer_overflow;

@@ -1,26 +1,32 @@
-// Read-ahead beneath the directory search. Every directory listed, by a
-// worker or by the program's thread, becomes a frame: the list of its
-// subdirectories in the order the scan will ask for them. Workers take the
-// next directories of the frame that comes first in the scan's order (a few
-// at a time when there is plenty to read, so they take the lock less often),
-// list them into the cache and add their own frames. The program's thread
-// takes the listing it asks for out of the cache, together with the ready
-// ones that follow it; what it went past is dropped, and a new scan starts
-// the cache afresh.
+// Read-ahead beneath the directory search. Every directory listed that has
+// subdirectories, by a worker or by the program's thread, becomes a node:
+// its subdirectories in the order the scan will ask for them, each with a
+// slot for its listing. Workers take the next slots of the node that comes
+// first in the scan's order (a heap of nodes, the one thing under the lock),
+// a few at a time when there is plenty to read, and each puts the listing it
+// read into its slot without the lock.
+//
+// The program's thread follows the scan through the nodes with a cursor: the
+// directory it asks for is normally the slot after the one it took last, or
+// the first slot of the node of the directory it took last, so it finds the
+// listing with one comparison of keys and takes it without the lock. A slot
+// no worker has begun to read it reads for itself; what it goes past is
+// dropped, and a directory that is not ahead of it starts the read-ahead
+// afresh from there (a new scan).
 //
 // The scan's order is that of the directories' keys (see drives.h).
 #include "platform/os2/host/read_ahead.h"
 
 #include <pthread.h>
 #include <sched.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
-#include <deque>
-#include <map>
-#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -29,119 +35,200 @@
 
 namespace {
 
-// Ready listings the program's thread takes along when it takes the lock.
-constexpr size_t take_at_once = 1024;
 // Workers at the least where there is more than one CPU.
 constexpr unsigned min_workers = 8;
 // Directories a worker takes at most at once.
 constexpr size_t max_batch = 16;
 
-// A directory listed whose subdirectories are still to be read ahead: their
-// keys one after another, made when the frame is, outside the lock.
-// A directory's key is kept once and its subdirectories' names after it, as
-// a frame may wait long for its last subdirectories to be read (a directory
-// of thousands of them near the root waits for the whole scan below the
-// first).
-struct frame {
-  host_root root;
-  std::string parent;            // the key of the directory listed
-  std::vector<char> names;       // its subdirectories' names, in the scan's order
-  std::vector<uint32_t> starts;  // name k is from starts[k] to starts[k + 1]
-  size_t next = 0;               // the subdirectory to read next
+// What became of a subdirectory: a worker changes it from claimed to reading
+// to ready; the program's thread takes it (from any state but reading, for
+// which it waits) or drops it once it has gone past it.
+enum slot_state : uint32_t { unclaimed, claimed, reading, ready, dropped, taken };
 
-  size_t size() const
-  {
-    return starts.size() - 1;
-  }
-  std::string_view name(size_t k) const
-  {
-    return std::string_view(names.data() + starts[k], starts[k + 1] - starts[k]);
-  }
-  // The key of subdirectory k, into *key.
-  void key(size_t k, std::string *key) const
-  {
-    key->assign(parent);
-    if (!parent.empty())
-      key->push_back(0);
-    key->append(name(k));
-  }
-};
+struct node;
 
-// The byte at index i of the key of a parent's subdirectory named name.
-int key_byte(std::string_view parent, std::string_view name, size_t i)
-{
-  if (parent.empty())
-    return i < name.size() ? (unsigned char)name[i] : -1;
-  if (i < parent.size())
-    return (unsigned char)parent[i];
-  if (i == parent.size())
-    return 0;
-  i -= parent.size() + 1;
-  return i < name.size() ? (unsigned char)name[i] : -1;
-}
-
-// Whether the next key of a comes after that of b, compared as the keys'
-// bytes without forming them.
-bool frame_after(const std::unique_ptr<frame> &a, const std::unique_ptr<frame> &b)
-{
-  std::string_view na = a->name(a->next), nb = b->name(b->next);
-  for (size_t i = 0;; i++) {
-    int x = key_byte(a->parent, na, i);
-    int y = key_byte(b->parent, nb, i);
-    if (x != y)
-      return x > y;
-    if (x < 0)
-      return false;
-  }
-}
-
-struct cached {
-  bool ready = false;  // false while a worker reads it
-  uint64_t root_id = 0;
+struct sub_slot {
+  std::atomic<uint32_t> state{unclaimed};
   os2_rc rc = os2_ok;
-  size_t bytes = 0;
+  uint32_t name_at = 0;  // in the node's names
+  uint32_t name_length = 0;
+  node *below = nullptr;  // the node of its own subdirectories, once read
   dir_listing listing;
 };
 
-typedef std::map<std::string, cached, std::less<>> cache_map;
-typedef cache_map::node_type cache_node;
+// A directory with subdirectories, in one allocation: the node, its slots,
+// its place, its key and its subdirectories' names.
+struct node {
+  // Held by the slot the node came from (then by the program's cursor), by
+  // the heap, and by each of its slots a worker has claimed and not filled.
+  std::atomic<uint32_t> refs{2};
+  host_root root;
+  uint32_t count = 0;  // subdirectories
+  uint32_t next = 0;   // the first slot no worker has looked at; under the lock
+  uint32_t depth = 0;  // entries of place
+  uint32_t key_length = 0;
+  uint32_t *place = nullptr;  // its slot's index in each node from the first one down
+  char *key = nullptr;        // its directory's key
+  char *names = nullptr;
+  sub_slot *slots = nullptr;
 
-// Spare places in the cache kept for reuse, with their key's and listing's
-// buffers, so that a listing passing through the cache costs no allocation;
-// one that grew large is let go of instead.
-constexpr size_t max_spares = 128;
-constexpr size_t max_spare_bytes = 16 * 1024;
+  std::string_view name(uint32_t i) const
+  {
+    return std::string_view(names + slots[i].name_at, slots[i].name_length);
+  }
+};
+
+void free_node(node *n)
+{
+  for (uint32_t i = 0; i < n->count; i++)
+    n->slots[i].~sub_slot();
+  n->~node();
+  free(n);
+}
+
+void unref(node *n)
+{
+  if (n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    free_node(n);
+}
+
+// Whether the next slot of a comes after that of b: places and slots'
+// indexes compared as the scan orders them, where the slots of a node come
+// before the slot that follows the node's own.
+bool node_after(const node *a, const node *b)
+{
+  uint32_t depth = std::min(a->depth, b->depth);
+  for (uint32_t i = 0; i < depth; i++) {
+    if (a->place[i] != b->place[i])
+      return a->place[i] > b->place[i];
+  }
+  uint32_t x = a->depth == depth ? a->next : a->place[depth];
+  uint32_t y = b->depth == depth ? b->next : b->place[depth];
+  if (x != y)
+    return x > y;
+  return a->depth > b->depth;
+}
+
+bool scan_order(const char *a, const char *b)
+{
+  return strcmp(a, b) < 0;
+}
+
+// The subdirectories' names of a listing, reused.
+thread_local std::vector<const char *> subdir_names;
+
+// The node of a directory's listing, below slot index of parent (null for a
+// directory read on its own); null when it has no subdirectory, or there is
+// no memory for it (the program then reads its subdirectories itself).
+node *make_node(const node *parent, uint32_t index, std::string_view key, const host_root &root,
+                const dir_listing &listing)
+{
+  std::vector<const char *> &names = subdir_names;
+  names.clear();
+  size_t name_bytes = 0;
+  size_t at = 0;
+  for (uint32_t k = 0; k < listing.count; k++) {
+    const find_record_l *r = listing_record(listing, at);
+    at += r->next_entry_offset;
+    const char *name = r->name;
+    bool dot = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+    if ((r->attributes & file_directory) && !dot) {
+      names.push_back(name);
+      name_bytes += r->name_length;
+    }
+  }
+  if (names.empty())
+    return nullptr;
+  std::sort(names.begin(), names.end(), scan_order);
+  uint32_t count = (uint32_t)names.size();
+  uint32_t depth = parent ? parent->depth + 1 : 0;
+  size_t bytes =
+      sizeof(node) + count * sizeof(sub_slot) + depth * sizeof(uint32_t) + key.size() + name_bytes;
+  char *memory = (char *)malloc(bytes);
+  if (!memory)
+    return nullptr;
+  node *n = new (memory) node;
+  n->root = root;
+  n->count = count;
+  n->depth = depth;
+  n->slots = (sub_slot *)(memory + sizeof(node));
+  n->place = (uint32_t *)(n->slots + count);
+  if (parent) {
+    memcpy(n->place, parent->place, parent->depth * sizeof(uint32_t));
+    n->place[parent->depth] = index;
+  }
+  n->key = (char *)(n->place + depth);
+  n->key_length = (uint32_t)key.size();
+  memcpy(n->key, key.data(), key.size());
+  n->names = n->key + key.size();
+  uint32_t name_at = 0;
+  for (uint32_t i = 0; i < count; i++) {
+    sub_slot *slot = new (&n->slots[i]) sub_slot;
+    size_t length = strlen(names[i]);
+    memcpy(n->names + name_at, names[i], length);
+    slot->name_at = name_at;
+    slot->name_length = (uint32_t)length;
+    name_at += (uint32_t)length;
+  }
+  return n;
+}
+
+// The key of slot i of n, into *key.
+void slot_key(const node *n, uint32_t i, std::string *key)
+{
+  key->assign(n->key, n->key_length);
+  if (n->key_length != 0)
+    key->push_back(0);
+  key->append(n->name(i));
+}
+
+// The path a key stands for, relative to the drive's root, into *path.
+void path_of(std::string_view key, std::string *path)
+{
+  path->assign(key);
+  for (char &c : *path) {
+    if (c == 0)
+      c = '/';
+    else if (c == '/')
+      c = '\\';
+  }
+}
+
+// A worker's directory to read: slot index of n.
+struct job {
+  node *n;
+  uint32_t index;
+};
+
+// A level of the program's cursor: the node and the slot it asks for next.
+struct cursor_level {
+  node *n;
+  uint32_t next;
+};
 
 struct read_ahead_state {
   std::mutex lock;
-  std::condition_variable work;                // for workers: a frame and room in the cache
-  std::condition_variable done;                // for the program: a listing became ready
-  std::vector<std::unique_ptr<frame>> frames;  // a heap, first key on top
-  cache_map cache;
-  std::vector<cache_node> spares;
-  std::string candidate;       // the key a worker looks at when taking jobs
-  size_t bytes = 0;            // of the ready listings
-  bool full = false;           // workers wait until the program has taken half the cache
-  unsigned idle = 0;           // workers waiting for work, holding no directory open
-  bool forking = false;        // no worker takes work while a fork is made
-  size_t pending = 0;          // directories in the frames
-  bool program_waits = false;  // for a listing a worker reads, or for the workers to rest
-  std::string last_key;        // the directory the program asked for last, as far as workers know
-  bool asked = false;
-  // Only the program's thread uses these: the listings it took out of the
-  // cache before asking for them, in key order, so that it seldom takes the
-  // lock; the places it is done with, for the spares; and the directory it
-  // really asked for last.
-  std::deque<cache_node> held;
-  std::vector<cache_node> returned;
-  std::string program_last;
-  bool program_asked = false;
-  uint64_t generation = 0;  // counts the times the cache was started afresh
+  std::condition_variable work;           // for workers: a node and room in the cache
+  std::condition_variable done;           // for the program: the workers rest
+  std::vector<node *> heap;               // nodes with slots no worker has looked at; first on top
+  size_t pending = 0;                     // those slots
+  unsigned idle = 0;                      // workers waiting for work, holding nothing
+  bool forking = false;                   // no worker takes work while a fork is made
+  bool program_waits = false;             // for the workers to rest
+  std::atomic<bool> full{false};          // workers wait until the program has taken half the cache
+  std::atomic<size_t> ahead_listings{0};  // slots claimed, being read or ready
+  std::atomic<size_t> ahead_bytes{0};     // of the listings ready
+  std::atomic<sub_slot *> awaited{nullptr};  // the slot the program waits for
   bool configured = false;
   unsigned active = 0;   // workers that may take work
   unsigned started = 0;  // threads started
   size_t max_listings = read_ahead_max_listings;
   size_t max_bytes = read_ahead_max_bytes;
+  // Only the program's thread uses these.
+  std::vector<cursor_level> cursor;
+  uint64_t cursor_root = 0;
+  std::vector<node *> dropping;
+  std::string path;
 };
 
 // Never destroyed: detached workers may still wait on it while the process
@@ -155,13 +242,13 @@ read_ahead_state &state()
   return *current;
 }
 
-// A child made by fork has none of the workers, and the lock and cache it
-// copied may be in the middle of their work: it starts with a state of its
-// own, the configuration kept, its workers started at its first read. The
-// lock is held across the fork so that what is copied is whole. A worker
-// outside the lock (reading, letting go of directories, or just started) may
-// hold the allocator's own lock, which the child would inherit taken: the
-// fork first waits until every worker rests.
+// A child made by fork has none of the workers, and the lock it copied may
+// be in the middle of their work: it starts with a state of its own, the
+// configuration kept, its workers started at its first read. The lock is
+// held across the fork so that what is copied is whole. A worker outside the
+// lock (reading, letting go of what it holds, or just started) may hold the
+// allocator's own lock, which the child would inherit taken: the fork first
+// waits until every worker rests.
 void before_fork()
 {
   read_ahead_state &s = state();
@@ -191,123 +278,23 @@ void after_fork_in_child()
   current->max_bytes = old->max_bytes;
 }
 
-// The names' order in the scan: bytes compared unsigned.
-bool scan_order(const char *a, const char *b)
+bool has_room(const read_ahead_state &s)
 {
-  return strcmp(a, b) < 0;
+  return s.ahead_listings.load(std::memory_order_relaxed) < s.max_listings &&
+         s.ahead_bytes.load(std::memory_order_relaxed) < s.max_bytes;
 }
 
-// The path a key stands for, relative to the drive's root, into *path.
-void path_of(std::string_view key, std::string *path)
-{
-  path->assign(key);
-  for (char &c : *path) {
-    if (c == 0)
-      c = '/';
-    else if (c == '/')
-      c = '\\';
-  }
-}
-
-std::string path_of(std::string_view key)
-{
-  std::string path;
-  path_of(key, &path);
-  return path;
-}
-
-// The frame of a directory's listing; null when it has no subdirectory.
-std::unique_ptr<frame> make_frame(std::string_view key, const host_root &root,
-                                  const dir_listing &listing)
-{
-  std::vector<const char *> names;
-  size_t at = 0;
-  for (uint32_t k = 0; k < listing.count; k++) {
-    const find_record_l *r = listing_record(listing, at);
-    at += r->next_entry_offset;
-    const char *name = r->name;
-    if ((r->attributes & file_directory) && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
-      names.push_back(name);
-  }
-  if (names.empty())
-    return nullptr;
-  std::sort(names.begin(), names.end(), scan_order);
-  auto f = std::make_unique<frame>();
-  f->root = root;
-  f->parent.assign(key);
-  for (const char *name : names) {
-    f->starts.push_back((uint32_t)f->names.size());
-    f->names.insert(f->names.end(), name, name + strlen(name));
-  }
-  f->starts.push_back((uint32_t)f->names.size());
-  return f;
-}
-
-// Wakes an idle worker for each subdirectory the frame adds, as far as
+// Under the lock. Wakes an idle worker for each slot the node adds, as far as
 // there are any: waking busy ones would only make them contend for the lock.
-void push_frame(read_ahead_state &s, std::unique_ptr<frame> f)
+void push_node(read_ahead_state &s, node *n)
 {
-  if (!f)
-    return;
-  size_t wake = std::min<size_t>(f->size(), s.idle);
-  s.pending += f->size();
-  s.frames.push_back(std::move(f));
-  std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
+  size_t wake = std::min<size_t>(n->count, s.idle);
+  s.pending += n->count;
+  s.heap.push_back(n);
+  std::push_heap(s.heap.begin(), s.heap.end(), node_after);
   for (size_t k = 0; k < wake; ++k)
     s.work.notify_one();
 }
-
-bool has_room(const read_ahead_state &s)
-{
-  return s.cache.size() < s.max_listings && s.bytes < s.max_bytes;
-}
-
-// Once the cache is full, the workers rest until the program has taken half
-// of it, rather than all waking each time it takes one listing.
-void note_taken(read_ahead_state &s)
-{
-  if (s.full && s.cache.size() <= s.max_listings / 2 && s.bytes <= s.max_bytes / 2) {
-    s.full = false;
-    s.work.notify_all();
-  }
-}
-
-void start_afresh(read_ahead_state &s)
-{
-  s.generation++;
-  s.frames.clear();
-  s.pending = 0;
-  s.cache.clear();
-  s.bytes = 0;
-  s.full = false;
-  s.asked = false;
-  s.last_key.clear();
-  s.held.clear();
-  s.returned.clear();
-  s.program_asked = false;
-  s.program_last.clear();
-}
-
-// Keeps the place of a listing for reuse when there is room among the spares.
-void keep_spare(std::vector<cache_node> *spares, cache_node node)
-{
-  if (spares->size() < max_spares && node.mapped().listing.records.capacity() <= max_spare_bytes)
-    spares->push_back(std::move(node));
-}
-
-size_t bytes_of(const dir_listing &listing)
-{
-  return listing.records.size() + listing.links.size() * sizeof(linked_file);
-}
-
-// A directory a worker reads ahead.
-struct job {
-  std::string key, path;
-  host_root root;
-  os2_rc rc;
-  dir_listing listing;
-  std::unique_ptr<frame> below;
-};
 
 // How many directories a worker takes at once: one while there is little to
 // read, more when there is plenty, so the workers take the lock less often.
@@ -317,101 +304,100 @@ size_t batch_size(const read_ahead_state &s)
   return std::clamp<size_t>(share, 1, max_batch);
 }
 
-// A place in the cache for key, taken from the spares when there are any;
-// false when the key has one already.
-bool place_in_cache(read_ahead_state &s, std::string_view key, uint64_t root_id)
-{
-  cache_map::iterator at;
-  if (s.spares.empty()) {
-    auto placed = s.cache.emplace(std::string(key), cached());
-    if (!placed.second)
-      return false;
-    at = placed.first;
-  } else {
-    cache_node node = std::move(s.spares.back());
-    s.spares.pop_back();
-    node.key().assign(key);
-    auto placed = s.cache.insert(std::move(node));
-    if (!placed.inserted) {
-      s.spares.push_back(std::move(placed.node));
-      return false;
-    }
-    at = placed.position;
-  }
-  at->second.ready = false;
-  at->second.rc = os2_ok;
-  at->second.bytes = 0;
-  at->second.root_id = root_id;
-  return true;
-}
-
-// Takes the next directories to read into the first *taken of jobs, each
-// with its place in the cache: a run of subdirectories of the frame that
-// comes first, and of the next frame when that one runs out. Those the
-// program has gone past are left out. The jobs keep their buffers from one
-// batch to the next.
-void take_jobs(read_ahead_state &s, std::vector<job> *jobs, size_t *taken)
+// Under the lock: claims the next slots to read, a run of the node that
+// comes first and of the next one when that runs out. Slots the program has
+// taken or dropped are passed over.
+void take_jobs(read_ahead_state &s, std::vector<job> *jobs)
 {
   size_t want = batch_size(s);
-  *taken = 0;
-  while (*taken < want && !s.frames.empty() && has_room(s)) {
-    std::pop_heap(s.frames.begin(), s.frames.end(), frame_after);
-    frame &f = *s.frames.back();
-    for (; *taken < want && f.next < f.size() && has_room(s); f.next++) {
+  jobs->clear();
+  while (jobs->size() < want && !s.heap.empty() && has_room(s)) {
+    std::pop_heap(s.heap.begin(), s.heap.end(), node_after);
+    node *n = s.heap.back();
+    for (; jobs->size() < want && n->next < n->count && has_room(s); n->next++) {
       s.pending--;
-      f.key(f.next, &s.candidate);
-      std::string_view key = s.candidate;
-      if (s.asked && key <= s.last_key)
+      uint32_t expected = unclaimed;
+      if (!n->slots[n->next].state.compare_exchange_strong(expected, claimed))
         continue;
-      if (!place_in_cache(s, key, f.root.id))
-        continue;
-      if (jobs->size() <= *taken)
-        jobs->resize(*taken + 1);
-      job &j = (*jobs)[(*taken)++];
-      j.key.assign(key);
-      j.root = f.root;
-      j.rc = os2_ok;
-      j.below = nullptr;
+      s.ahead_listings.fetch_add(1, std::memory_order_relaxed);
+      n->refs.fetch_add(1, std::memory_order_relaxed);
+      jobs->push_back({n, n->next});
     }
-    if (f.next < f.size())
-      std::push_heap(s.frames.begin(), s.frames.end(), frame_after);
-    else
-      s.frames.pop_back();
+    if (n->next < n->count) {
+      std::push_heap(s.heap.begin(), s.heap.end(), node_after);
+    } else {
+      s.heap.pop_back();
+      unref(n);
+    }
   }
 }
 
-// Puts a listing read ahead into the cache, unless it was dropped meanwhile.
-void publish(read_ahead_state &s, job &j)
+// What a worker keeps from one directory to the next.
+struct worker_room {
+  block_writer *writer = new_block_writer();
+  dir_listing listing;
+  std::string key, path;
+  std::vector<job> jobs;
+  std::vector<node *> found;  // nodes of the listings it made ready, for the heap
+};
+
+// Reads the directory of a job into its slot, unless the program took or
+// dropped it first. Once the slot is ready, the program may take it at any
+// moment: the worker touches it no more.
+void read_job(read_ahead_state &s, const job &j, worker_room *w)
 {
-  auto it = s.cache.find(j.key);
-  if (it == s.cache.end())
-    return;
-  cached &c = it->second;
-  c.rc = j.rc;
-  std::swap(c.listing, j.listing);
-  // The job keeps the place's old buffers for its next read, unless large.
-  if (j.listing.records.capacity() > max_spare_bytes)
-    j.listing = dir_listing();
-  c.bytes = bytes_of(c.listing);
-  c.ready = true;
-  s.bytes += c.bytes;
-  push_frame(s, std::move(j.below));
+  sub_slot &slot = j.n->slots[j.index];
+  uint32_t expected = claimed;
+  if (slot.state.compare_exchange_strong(expected, reading)) {
+    slot_key(j.n, j.index, &w->key);
+    path_of(w->key, &w->path);
+    write_into_blocks(&w->listing, w->writer);
+    os2_rc rc = read_host_dir(j.n->root, w->path.c_str(), true, &w->listing);
+    node *below = rc == os2_ok ? make_node(j.n, j.index, w->key, j.n->root, w->listing) : nullptr;
+    size_t bytes = w->listing.size;
+    slot.rc = rc;
+    slot.below = below;
+    slot.listing = std::move(w->listing);
+    s.ahead_bytes.fetch_add(bytes, std::memory_order_relaxed);
+    expected = reading;
+    if (slot.state.compare_exchange_strong(expected, ready)) {
+      if (s.awaited.load() == &slot)
+        slot.state.notify_all();
+      if (below)
+        w->found.push_back(below);
+    } else {
+      // Dropped while it was read: nobody else has seen what was read.
+      s.ahead_bytes.fetch_sub(bytes, std::memory_order_relaxed);
+      slot.listing = dir_listing();
+      slot.below = nullptr;
+      if (below)
+        free_node(below);
+    }
+  }
+  unref(j.n);
 }
 
 void worker(unsigned index)
 {
   read_ahead_state &s = state();
-  std::vector<job> jobs;
-  size_t taken = 0;
+  worker_room w;
+  bool holds = false;  // directories or a block, since it last rested
   std::unique_lock<std::mutex> guard(s.lock);
-  auto has_work = [&] { return index < s.active && !s.frames.empty() && !s.full && !s.forking; };
+  auto has_work = [&] {
+    return index < s.active && !s.heap.empty() && !s.full.load() && !s.forking;
+  };
   for (;;) {
+    for (node *n : w.found)
+      push_node(s, n);
+    w.found.clear();
     if (!has_work()) {
-      // A worker at rest holds no directory open.
-      if (held_dir_count() != 0) {
+      // A worker at rest holds no directory open and no block.
+      if (holds) {
         guard.unlock();
         release_held_dirs();
+        leave_block(w.writer);
         guard.lock();
+        holds = false;
         continue;
       }
       s.idle++;
@@ -421,28 +407,17 @@ void worker(unsigned index)
       s.idle--;
     }
     if (!has_room(s)) {
-      s.full = true;
+      s.full.store(true);
       continue;
     }
-    take_jobs(s, &jobs, &taken);
-    if (taken == 0)
+    take_jobs(s, &w.jobs);
+    if (w.jobs.empty())
       continue;
-    uint64_t generation = s.generation;
+    holds = true;
     guard.unlock();
-    for (size_t k = 0; k < taken; k++) {
-      job &j = jobs[k];
-      path_of(j.key, &j.path);
-      j.rc = read_host_dir(j.root, j.path.c_str(), true, &j.listing);
-      if (j.rc == os2_ok)
-        j.below = make_frame(j.key, j.root, j.listing);
-    }
+    for (const job &j : w.jobs)
+      read_job(s, j, &w);
     guard.lock();
-    if (generation == s.generation) {
-      for (size_t k = 0; k < taken; k++)
-        publish(s, jobs[k]);
-    }
-    if (s.program_waits)
-      s.done.notify_all();
   }
 }
 
@@ -453,6 +428,7 @@ void start_workers(read_ahead_state &s)
   static bool fork_handled =
       pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child) == 0;
   (void)fork_handled;
+  std::lock_guard<std::mutex> guard(s.lock);
   if (!s.configured) {
     s.active = read_ahead_workers();
     s.configured = true;
@@ -465,78 +441,209 @@ void start_workers(read_ahead_state &s)
   }
 }
 
-// Hands the cached listing of key to *out, waiting while a worker reads it;
-// false when it is not in the cache as the program asks for it.
-bool take_cached(read_ahead_state &s, std::unique_lock<std::mutex> &guard, std::string_view key,
-                 bool with_dots, uint64_t root_id, dir_listing *out, os2_rc *rc)
+// Once the cache is full, the workers rest until the program has taken half
+// of it, rather than all waking each time it takes one listing.
+void note_taken(read_ahead_state &s)
 {
-  auto it = s.cache.find(key);
-  if (it == s.cache.end())
-    return false;
-  if (!with_dots || it->second.root_id != root_id) {
-    if (it->second.ready)
-      s.bytes -= it->second.bytes;
-    keep_spare(&s.spares, s.cache.extract(it));
+  if (!s.full.load(std::memory_order_relaxed) ||
+      s.ahead_listings.load(std::memory_order_relaxed) > s.max_listings / 2 ||
+      s.ahead_bytes.load(std::memory_order_relaxed) > s.max_bytes / 2)
+    return;
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.full.store(false);
+  s.work.notify_all();
+}
+
+// Drops a slot the program has gone past; a listing ready in it is let go
+// of, and the node below it is given back to be dropped as well.
+node *drop_slot(read_ahead_state &s, sub_slot &slot)
+{
+  uint32_t was = slot.state.load(std::memory_order_acquire);
+  while (was == unclaimed || was == claimed || was == reading) {
+    if (slot.state.compare_exchange_weak(was, dropped)) {
+      if (was != unclaimed)
+        s.ahead_listings.fetch_sub(1, std::memory_order_relaxed);
+      return nullptr;
+    }
+  }
+  if (was != ready)
+    return nullptr;
+  slot.state.store(dropped, std::memory_order_relaxed);
+  s.ahead_listings.fetch_sub(1, std::memory_order_relaxed);
+  s.ahead_bytes.fetch_sub(slot.listing.size, std::memory_order_relaxed);
+  slot.listing = dir_listing();
+  node *below = slot.below;
+  slot.below = nullptr;
+  return below;
+}
+
+// Drops the slots of n from first on, and everything read below them, and
+// lets go of n.
+void drop_from(read_ahead_state &s, node *n, uint32_t first)
+{
+  std::vector<node *> &stack = s.dropping;
+  for (;;) {
+    for (uint32_t i = first; i < n->count; i++) {
+      node *below = drop_slot(s, n->slots[i]);
+      if (below)
+        stack.push_back(below);
+    }
+    unref(n);
+    if (stack.empty())
+      break;
+    n = stack.back();
+    stack.pop_back();
+    first = 0;
+  }
+  note_taken(s);
+}
+
+void leave_level(read_ahead_state &s)
+{
+  cursor_level level = s.cursor.back();
+  s.cursor.pop_back();
+  drop_from(s, level.n, level.next);
+}
+
+void start_afresh(read_ahead_state &s)
+{
+  while (!s.cursor.empty())
+    leave_level(s);
+  std::lock_guard<std::mutex> guard(s.lock);
+  for (node *n : s.heap)
+    unref(n);
+  s.heap.clear();
+  s.pending = 0;
+  s.full.store(false);
+  s.work.notify_all();
+}
+
+// Whether key names a directory below n's, and where its name in n begins.
+bool inside(const node *n, std::string_view key, size_t *from)
+{
+  if (n->key_length == 0) {
+    *from = 0;
+    return !key.empty();
+  }
+  *from = n->key_length + 1;
+  return key.size() > n->key_length && key[n->key_length] == 0 &&
+         memcmp(key.data(), n->key, n->key_length) == 0;
+}
+
+int compare_names(std::string_view a, std::string_view b)
+{
+  int c = memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (c != 0)
+    return c;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// Moves the cursor to the slot of key, dropping the slots it passes, and
+// gives that slot, the next one of the cursor's top level; null when key is
+// not ahead of the cursor.
+sub_slot *seek(read_ahead_state &s, std::string_view key)
+{
+  while (!s.cursor.empty()) {
+    cursor_level &top = s.cursor.back();
+    node *n = top.n;
+    size_t from = 0;
+    if (!inside(n, key, &from)) {
+      leave_level(s);
+      continue;
+    }
+    const char *end = (const char *)memchr(key.data() + from, 0, key.size() - from);
+    size_t to = end ? (size_t)(end - key.data()) : key.size();
+    std::string_view name = key.substr(from, to - from);
+    node *below = nullptr;
+    while (top.next < n->count) {
+      int c = compare_names(name, n->name(top.next));
+      if (c < 0)
+        return nullptr;
+      if (c == 0 && to == key.size())
+        return &n->slots[top.next];
+      // A slot before key, or one the program goes into without asking for it.
+      below = drop_slot(s, n->slots[top.next]);
+      top.next++;
+      if (c == 0)
+        break;
+      if (below)
+        drop_from(s, below, 0);
+      below = nullptr;
+    }
+    if (below) {
+      s.cursor.push_back({below, 0});
+      continue;
+    }
+    if (top.next < n->count)
+      return nullptr;
+    leave_level(s);
+  }
+  return nullptr;
+}
+
+// The cursor after the program took the next slot of its top level, whose
+// node is below (null for none).
+void advance(read_ahead_state &s, node *below)
+{
+  s.cursor.back().next++;
+  if (below)
+    s.cursor.push_back({below, 0});
+  while (!s.cursor.empty() && s.cursor.back().next == s.cursor.back().n->count) {
+    unref(s.cursor.back().n);
+    s.cursor.pop_back();
+  }
+}
+
+// Reads a directory on the program's thread and gives its node to the
+// workers; parent is null for a directory read on its own.
+os2_rc read_here(read_ahead_state &s, const host_root &root, const node *parent, uint32_t index,
+                 std::string_view key, bool with_dots, dir_listing *out, node **below)
+{
+  path_of(key, &s.path);
+  os2_rc rc = read_host_dir(root, s.path.c_str(), with_dots, out);
+  *below = rc == os2_ok ? make_node(parent, index, key, root, *out) : nullptr;
+  if (*below) {
+    std::lock_guard<std::mutex> guard(s.lock);
+    push_node(s, *below);
+  }
+  return rc;
+}
+
+// Takes the listing of the cursor's next slot, key, into *out: the one a
+// worker read, waiting while it reads it, or one read now.
+os2_rc take_slot(read_ahead_state &s, sub_slot &slot, std::string_view key, dir_listing *out)
+{
+  node *n = s.cursor.back().n;
+  uint32_t was = slot.state.load(std::memory_order_acquire);
+  while (was != ready) {
+    if (was == reading) {
+      s.awaited.store(&slot);
+      while ((was = slot.state.load()) == reading)
+        slot.state.wait(reading);
+      s.awaited.store(nullptr, std::memory_order_relaxed);
+      continue;
+    }
+    // Unclaimed, or claimed by a worker that hasn't begun on it.
+    if (!slot.state.compare_exchange_weak(was, taken))
+      continue;
+    if (was == claimed)
+      s.ahead_listings.fetch_sub(1, std::memory_order_relaxed);
+    node *below = nullptr;
+    os2_rc rc = read_here(s, n->root, n, (uint32_t)(&slot - n->slots), key, true, out, &below);
     note_taken(s);
-    return false;
+    advance(s, below);
+    return rc;
   }
-  s.program_waits = true;
-  s.done.wait(guard, [&] { return it->second.ready; });
-  s.program_waits = false;
-  cached &c = it->second;
-  std::swap(*out, c.listing);
-  *rc = c.rc;
-  s.bytes -= c.bytes;
-  keep_spare(&s.spares, s.cache.extract(it));
+  slot.state.store(taken, std::memory_order_relaxed);
+  s.ahead_listings.fetch_sub(1, std::memory_order_relaxed);
+  s.ahead_bytes.fetch_sub(slot.listing.size, std::memory_order_relaxed);
+  *out = std::move(slot.listing);
+  os2_rc rc = slot.rc;
+  node *below = slot.below;
+  slot.below = nullptr;
   note_taken(s);
-  return true;
-}
-
-// Drops the listings of the directories before key: the scan has gone past
-// them and won't ask for them.
-void drop_before(read_ahead_state &s, std::string_view key)
-{
-  auto end = s.cache.lower_bound(key);
-  for (auto it = s.cache.begin(); it != end;) {
-    if (it->second.ready)
-      s.bytes -= it->second.bytes;
-    keep_spare(&s.spares, s.cache.extract(it++));
-  }
-  note_taken(s);
-}
-
-// Hands the listing of key to *out when the program's thread holds it,
-// dropping those it went past; false when it holds none for key.
-bool take_held(read_ahead_state &s, std::string_view key, bool with_dots, uint64_t root_id,
-               dir_listing *out, os2_rc *rc)
-{
-  while (!s.held.empty() && s.held.front().key() < key) {
-    keep_spare(&s.returned, std::move(s.held.front()));
-    s.held.pop_front();
-  }
-  if (s.held.empty() || s.held.front().key() != key)
-    return false;
-  cached &c = s.held.front().mapped();
-  bool usable = with_dots && c.root_id == root_id;
-  if (usable) {
-    std::swap(*out, c.listing);
-    *rc = c.rc;
-  }
-  keep_spare(&s.returned, std::move(s.held.front()));
-  s.held.pop_front();
-  return usable;
-}
-
-// Moves the ready listings that follow key, up to the first one not ready,
-// from the cache to those the program's thread holds.
-void hold_following(read_ahead_state &s, std::string_view key)
-{
-  auto it = s.cache.upper_bound(key);
-  for (size_t n = 0; n < take_at_once && it != s.cache.end() && it->second.ready; ++n) {
-    s.bytes -= it->second.bytes;
-    s.held.push_back(s.cache.extract(it++));
-  }
-  note_taken(s);
+  advance(s, below);
+  return rc;
 }
 
 }  // namespace
@@ -544,38 +651,22 @@ void hold_following(read_ahead_state &s, std::string_view key)
 os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dots, dir_listing *out)
 {
   read_ahead_state &s = state();
-  bool again = s.program_asked && key <= s.program_last;
-  s.program_asked = true;
-  s.program_last = key;
-  os2_rc rc;
-  if (!again && take_held(s, key, with_dots, root.id, out, &rc))
-    return rc;
-  std::unique_lock<std::mutex> guard(s.lock);
-  start_workers(s);
-  for (cache_node &node : s.returned)
-    keep_spare(&s.spares, std::move(node));
-  s.returned.clear();
+  if (!s.configured || s.started < s.active)
+    start_workers(s);
   if (s.active == 0) {
-    guard.unlock();
-    return read_host_dir(root, path_of(key).c_str(), with_dots, out);
+    path_of(key, &s.path);
+    return read_host_dir(root, s.path.c_str(), with_dots, out);
   }
-  if (again) {
-    start_afresh(s);  // a new scan
-    s.program_asked = true;
-    s.program_last = key;
-  }
-  s.asked = true;
-  s.last_key = key;
-  drop_before(s, key);
-  if (take_cached(s, guard, key, with_dots, root.id, out, &rc)) {
-    hold_following(s, key);
-    return rc;
-  }
-  guard.unlock();
-  rc = read_host_dir(root, path_of(key).c_str(), with_dots, out);
-  std::unique_ptr<frame> below = rc == os2_ok ? make_frame(key, root, *out) : nullptr;
-  guard.lock();
-  push_frame(s, std::move(below));
+  sub_slot *slot = with_dots && root.id == s.cursor_root ? seek(s, key) : nullptr;
+  if (slot)
+    return take_slot(s, *slot, key, out);
+  // Not ahead of the cursor: the read-ahead starts afresh from here.
+  start_afresh(s);
+  node *below = nullptr;
+  os2_rc rc = read_here(s, root, nullptr, 0, key, with_dots, out, &below);
+  s.cursor_root = root.id;
+  if (below)
+    s.cursor.push_back({below, 0});
   return rc;
 }
 
@@ -584,8 +675,8 @@ os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dot
 void read_ahead_reset()
 {
   read_ahead_state &s = state();
-  std::unique_lock<std::mutex> guard(s.lock);
   start_afresh(s);
+  std::unique_lock<std::mutex> guard(s.lock);
   s.program_waits = true;
   s.done.wait(guard, [&] { return s.idle == s.started; });
   s.program_waits = false;
@@ -594,8 +685,8 @@ void read_ahead_reset()
 void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes)
 {
   read_ahead_state &s = state();
-  std::lock_guard<std::mutex> guard(s.lock);
   start_afresh(s);
+  std::lock_guard<std::mutex> guard(s.lock);
   s.configured = true;
   s.active = workers;
   s.max_listings = max_listings;

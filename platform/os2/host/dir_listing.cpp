@@ -1,0 +1,260 @@
+// Listings and their memory: buffers of their own, or places in the blocks
+// of a worker, mapped from the system and pooled.
+#include "platform/os2/host/dir_listing.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <new>
+
+// A block's header; its records follow.
+struct listing_block {
+  std::atomic<uint32_t> users;  // listings placed in it, and 1 while a writer fills it
+  size_t bytes;                 // the whole mapping
+};
+
+struct block_writer {
+  listing_block *current = nullptr;
+  size_t used = 0;  // bytes of the current block's records taken by finished listings
+};
+
+namespace {
+
+constexpr size_t block_bytes = 64 * 1024;
+// A header of a cache line of its own, so that letting go of a listing
+// doesn't touch the line its writer is filling.
+constexpr size_t header_bytes = 64;
+// A listing larger than this gets a block of its own, grown as it needs.
+constexpr size_t own_block_above = 16 * 1024;
+constexpr size_t page_bytes = 4096;
+constexpr size_t own_buffer_min = 1024;
+
+// Blocks let go of are kept for reuse, up to pooled_max; the others go back
+// to the system. Plain fields, so that nothing is destroyed at exit while a
+// worker may still use them.
+constexpr size_t pooled_max = 16;
+std::mutex pool_lock;
+listing_block *pooled[pooled_max];
+size_t pooled_count = 0;
+
+char *data_of(listing_block *b)
+{
+  return (char *)b + header_bytes;
+}
+
+size_t room_of(const listing_block *b)
+{
+  return b->bytes - header_bytes;
+}
+
+listing_block *map_block(size_t bytes)
+{
+  void *at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED)
+    return nullptr;
+  listing_block *b = new (at) listing_block;
+  b->bytes = bytes;
+  return b;
+}
+
+void give_back(listing_block *b)
+{
+  if (b->bytes == block_bytes) {
+    std::lock_guard<std::mutex> guard(pool_lock);
+    if (pooled_count < pooled_max) {
+      pooled[pooled_count++] = b;
+      return;
+    }
+  }
+  munmap(b, b->bytes);
+}
+
+void let_go(listing_block *b)
+{
+  if (b->users.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    give_back(b);
+}
+
+listing_block *take_block()
+{
+  {
+    std::lock_guard<std::mutex> guard(pool_lock);
+    if (pooled_count > 0)
+      return pooled[--pooled_count];
+  }
+  return map_block(block_bytes);
+}
+
+size_t round_up(size_t n, size_t unit)
+{
+  return (n + unit - 1) / unit * unit;
+}
+
+// Moves or grows l into a block of its own of at least need bytes.
+bool into_own_block(dir_listing *l, size_t need)
+{
+  size_t bytes = round_up(header_bytes + std::max(need, 2 * l->capacity), page_bytes);
+  listing_block *old = l->block;
+  if (old && old->bytes != block_bytes) {
+    void *moved = mremap(old, old->bytes, bytes, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED)
+      return false;
+    l->block = (listing_block *)moved;
+    l->block->bytes = bytes;
+  } else {
+    listing_block *b = map_block(bytes);
+    if (!b)
+      return false;
+    b->users.store(1, std::memory_order_relaxed);
+    if (l->size)
+      memcpy(data_of(b), l->records, l->size);
+    if (old)
+      let_go(old);
+    l->block = b;
+  }
+  l->records = data_of(l->block);
+  l->capacity = room_of(l->block);
+  return true;
+}
+
+// Places l after the finished listings of the writer's block, in a fresh
+// block when that one hasn't room for need bytes.
+bool into_writer_block(dir_listing *l, size_t need)
+{
+  block_writer *w = l->writer;
+  if (!w->current || room_of(w->current) - w->used < need) {
+    listing_block *b = take_block();
+    if (!b)
+      return false;
+    b->users.store(1, std::memory_order_relaxed);
+    // l, when it lies in the old block, keeps it until it has been copied.
+    if (w->current)
+      let_go(w->current);
+    w->current = b;
+    w->used = 0;
+  }
+  char *to = data_of(w->current) + w->used;
+  if (l->size)
+    memmove(to, l->records, l->size);
+  w->current->users.fetch_add(1, std::memory_order_relaxed);
+  if (l->block)
+    let_go(l->block);
+  l->block = w->current;
+  l->records = to;
+  l->capacity = room_of(w->current) - w->used;
+  return true;
+}
+
+// Lets go of the records wherever they lie.
+void drop_records(dir_listing *l)
+{
+  if (l->block)
+    let_go(l->block);
+  else
+    free(l->records);
+  l->records = nullptr;
+  l->block = nullptr;
+  l->capacity = 0;
+}
+
+}  // namespace
+
+dir_listing::dir_listing(dir_listing &&other) noexcept
+    : records(other.records), size(other.size), capacity(other.capacity), count(other.count),
+      links(std::move(other.links)), writer(other.writer), block(other.block)
+{
+  other.records = nullptr;
+  other.size = other.capacity = 0;
+  other.count = 0;
+  other.writer = nullptr;
+  other.block = nullptr;
+}
+
+dir_listing &dir_listing::operator=(dir_listing &&other) noexcept
+{
+  if (this != &other) {
+    drop_records(this);
+    records = other.records;
+    size = other.size;
+    capacity = other.capacity;
+    count = other.count;
+    links = std::move(other.links);
+    other.links.clear();
+    writer = other.writer;
+    block = other.block;
+    other.records = nullptr;
+    other.size = other.capacity = 0;
+    other.count = 0;
+    other.writer = nullptr;
+    other.block = nullptr;
+  }
+  return *this;
+}
+
+dir_listing::~dir_listing()
+{
+  drop_records(this);
+}
+
+void clear_listing(dir_listing *l)
+{
+  if (l->block)
+    drop_records(l);
+  l->size = 0;
+  l->count = 0;
+  l->links.clear();
+}
+
+bool reserve_records(dir_listing *l, size_t need)
+{
+  if (need <= l->capacity)
+    return true;
+  if (l->writer)
+    return need > own_block_above ? into_own_block(l, need) : into_writer_block(l, need);
+  size_t capacity = std::max({need, 2 * l->capacity, own_buffer_min});
+  char *moved = (char *)realloc(l->records, capacity);
+  if (!moved)
+    return false;
+  l->records = moved;
+  l->capacity = capacity;
+  return true;
+}
+
+void finish_listing(dir_listing *l)
+{
+  block_writer *w = l->writer;
+  if (!w)
+    return;
+  if (l->size == 0 && l->block)
+    drop_records(l);
+  else if (l->block && l->block == w->current)
+    w->used += round_up(l->size, 8);
+  l->capacity = l->size;
+  l->writer = nullptr;
+}
+
+block_writer *new_block_writer()
+{
+  return new block_writer;
+}
+
+void write_into_blocks(dir_listing *l, block_writer *w)
+{
+  drop_records(l);
+  l->size = 0;
+  l->count = 0;
+  l->links.clear();
+  l->writer = w;
+}
+
+void leave_block(block_writer *w)
+{
+  if (w->current)
+    let_go(w->current);
+  w->current = nullptr;
+  w->used = 0;
+}

@@ -1,0 +1,79 @@
+// The listing of one directory as the search hands it out, and the memory
+// its records are kept in.
+//
+// A listing the program's thread reads for itself keeps its records in a
+// buffer of its own, reused from one directory to the next. Listings that
+// workers read ahead go into blocks instead: each worker writes its
+// listings one after another into a block of its own, and a block goes back
+// to a shared pool once every listing in it has been let go of, whichever
+// thread lets go. So a listing costs no allocation of its own, and the
+// memory of listings read on one thread and used on another never stays
+// behind with the thread that read them.
+#ifndef KELVORIT_DIR_LISTING_H
+#define KELVORIT_DIR_LISTING_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/os2/doscalls.h"
+
+// A file with more than one hard link, by the offset of its record.
+struct linked_file {
+  uint32_t offset;
+  uint64_t dev, ino;
+};
+
+struct listing_block;
+struct block_writer;
+
+// The entries of a directory: count level 11 find records, size bytes, one
+// after another, each with its next-entry offset set to its own length; a
+// backslash of a host name is already given as '/' (see the search). Sizes
+// are those of files and links; a directory's is 0.
+struct dir_listing {
+  char *records = nullptr;
+  size_t size = 0;
+  size_t capacity = 0;  // bytes the records may take where they lie
+  uint32_t count = 0;
+  std::vector<linked_file> links;
+  block_writer *writer = nullptr;  // while it is written into a worker's blocks
+  listing_block *block = nullptr;  // the block it lies in; null: a buffer of its own
+
+  dir_listing() = default;
+  dir_listing(dir_listing &&other) noexcept;
+  dir_listing &operator=(dir_listing &&other) noexcept;
+  dir_listing(const dir_listing &) = delete;
+  dir_listing &operator=(const dir_listing &) = delete;
+  ~dir_listing();
+};
+
+// The record at offset in listing.
+inline const find_record_l *listing_record(const dir_listing &listing, size_t offset)
+{
+  return (const find_record_l *)(listing.records + offset);
+}
+
+// Empties the listing for a new directory. A buffer of its own is kept for
+// reuse; a place in a block is let go of.
+void clear_listing(dir_listing *l);
+
+// Makes room for need bytes of records in all, the size bytes written
+// kept; false without memory.
+bool reserve_records(dir_listing *l, size_t need);
+
+// The listing is whole: in a block, it gives back the room it didn't use.
+void finish_listing(dir_listing *l);
+
+// The blocks of one worker, which only that worker writes into.
+block_writer *new_block_writer();
+
+// Writes the listing's next records into the writer's blocks.
+void write_into_blocks(dir_listing *l, block_writer *w);
+
+// Lets go of the block the writer is filling, as a worker does before it
+// rests, so that a block left part full doesn't keep its listings' memory.
+void leave_block(block_writer *w);
+
+#endif
