@@ -10,6 +10,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <utility>
 
 // A block's header; its records follow.
 struct listing_block {
@@ -164,33 +165,22 @@ void drop_records(dir_listing *l)
 }  // namespace
 
 dir_listing::dir_listing(dir_listing &&other) noexcept
-    : records(other.records), size(other.size), capacity(other.capacity), count(other.count),
-      links(std::move(other.links)), writer(other.writer), block(other.block)
 {
-  other.records = nullptr;
-  other.size = other.capacity = 0;
-  other.count = 0;
-  other.writer = nullptr;
-  other.block = nullptr;
+  *this = std::move(other);
 }
 
 dir_listing &dir_listing::operator=(dir_listing &&other) noexcept
 {
   if (this != &other) {
     drop_records(this);
-    records = other.records;
-    size = other.size;
-    capacity = other.capacity;
-    count = other.count;
+    records = std::exchange(other.records, nullptr);
+    size = std::exchange(other.size, 0);
+    capacity = std::exchange(other.capacity, 0);
+    count = std::exchange(other.count, 0);
     links = std::move(other.links);
     other.links.clear();
-    writer = other.writer;
-    block = other.block;
-    other.records = nullptr;
-    other.size = other.capacity = 0;
-    other.count = 0;
-    other.writer = nullptr;
-    other.block = nullptr;
+    writer = std::exchange(other.writer, nullptr);
+    block = std::exchange(other.block, nullptr);
   }
   return *this;
 }
@@ -245,9 +235,7 @@ block_writer *new_block_writer()
 void write_into_blocks(dir_listing *l, block_writer *w)
 {
   drop_records(l);
-  l->size = 0;
-  l->count = 0;
-  l->links.clear();
+  clear_listing(l);
   l->writer = w;
 }
 

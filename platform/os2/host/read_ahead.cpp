@@ -530,14 +530,6 @@ bool inside(const node *n, std::string_view key, size_t *from)
          memcmp(key.data(), n->key, n->key_length) == 0;
 }
 
-int compare_names(std::string_view a, std::string_view b)
-{
-  int c = memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-  if (c != 0)
-    return c;
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 // Moves the cursor to the slot of key, dropping the slots it passes, and
 // gives that slot, the next one of the cursor's top level; null when key is
 // not ahead of the cursor.
@@ -556,7 +548,7 @@ sub_slot *seek(read_ahead_state &s, std::string_view key)
     std::string_view name = key.substr(from, to - from);
     node *below = nullptr;
     while (top.next < n->count) {
-      int c = compare_names(name, n->name(top.next));
+      int c = name.compare(n->name(top.next));
       if (c < 0)
         return nullptr;
       if (c == 0 && to == key.size())
