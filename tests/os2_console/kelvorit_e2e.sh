@@ -14,7 +14,9 @@ export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 socket="kelvorit-e2e-$$-$RANDOM"
 tm() { TERM=xterm-256color tmux -L "$socket" -f /dev/null "$@"; }
+hog=
 cleanup() {
+  [ -n "$hog" ] && kill "$hog" 2>/dev/null
   tm kill-server 2>/dev/null
   rm -rf "$work"
 }
@@ -297,8 +299,11 @@ fi
 # too, for what tmux (which reads everything as UTF-8) can't show.
 appearance() {
   local name=$1 settings=$2
-  dir=$names start "$name" 80 16 "export $settings LOCPATH='$locales'; '$kelvorit'; echo EXIT=\$?"
+  # kelvorit starts once the pane's output is piped, so that the raw output
+  # holds its first screen.
+  dir=$names start "$name" 80 16 "until [ -e '$work/$name.piped' ]; do sleep 0.05; done; export $settings LOCPATH='$locales'; '$kelvorit'; echo EXIT=\$?"
   tm pipe-pane -t "$name" -o "cat > '$work/$name.raw'"
+  touch "$work/$name.piped"
   wait_for "$name" "Drive C is"
 }
 # Whether the raw output of a case holds the bytes (printf's escapes).
@@ -387,11 +392,17 @@ for byte in 80 bf c3 e1 f0 ff; do
 done
 
 # --- Esc while the scanning box shows ends the run at once, as Esc in the
-# list does. The tree is large enough that its scan is still running.
+# list does. The big tree's scans run on one CPU that a busy loop shares, at
+# a lower priority, so that they are still running however fast the machine
+# and the cache are.
 big=$work/big
 mkdir -p "$big"
 (cd "$big" && mkdir -p d{0..99}/e{0..599})
-dir=$big start scanesc 80 25 'printf "BEFORE-MARK\n"; before=$(stty -g); "'"$kelvorit"'"; s=$?; [ "$before" = "$(stty -g)" ] && echo TERMINAL-SANE; echo "EXIT=$s"'
+slow_cpu=$(taskset -pc $$ | sed 's/.*: //; s/.*[,-]//')
+taskset -c "$slow_cpu" sh -c 'while :; do :; done' &
+hog=$!
+slowly="taskset -c $slow_cpu nice -n 10"
+dir=$big start scanesc 80 25 'printf "BEFORE-MARK\n"; before=$(stty -g); '"$slowly"' "'"$kelvorit"'"; s=$?; [ "$before" = "$(stty -g)" ] && echo TERMINAL-SANE; echo "EXIT=$s"'
 check "the big tree's scan shows its box" wait_for scanesc "Scanning directories..."
 keys scanesc Escape
 t0=$(date +%s%N)
@@ -399,7 +410,7 @@ check "Esc during the scan ends the run with status 0" wait_for scanesc "EXIT=0"
 elapsed=$((($(date +%s%N) - t0) / 1000000))
 check "at once (${elapsed} ms), before the list was shown" \
   eval '[ "$elapsed" -lt 2000 ] && [[ "$(screen scanesc)" != *Kelvorith* && "$(screen scanesc)" == *BEFORE-MARK*TERMINAL-SANE* ]]'
-dir=$big start scanresize 80 25 "'$kelvorit'; echo EXIT=\$?"
+dir=$big start scanresize 80 25 "$slowly '$kelvorit'; echo EXIT=\$?"
 check "another scan of it shows its box at the centre of 80 x 25" wait_row scanresize 13 "Scanning directories..."
 tm resize-window -t scanresize -x 100 -y 31
 check "a resize moves the box to the new centre" \
@@ -408,6 +419,8 @@ tm resize-window -t scanresize -x 60 -y 20
 check "below 64 columns the notice shows during the scan too" wait_until '[[ "$(row scanresize 1)" == "Enlarge to at least 64 x 8"* ]]'
 keys scanresize Escape
 check "and Esc still quits" wait_for scanresize "EXIT=0"
+kill "$hog"
+hog=
 
 # --- Every signal that ends the program gives the terminal back first: its
 # modes (stty -a as before), the main screen, the cursor shown, the keypad in
