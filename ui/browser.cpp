@@ -8,14 +8,10 @@
 #include "platform/console.h"
 #include "platform/services.h"
 #include "ui/frame.h"
+#include "ui/layout.h"
 #include "ui/rows.h"
 
 namespace {
-
-// Screen rows above and below the list rows: the title bar and its shadow,
-// the box's top edge, its bottom edge and shadow, and the status line.
-constexpr sword frame_rows = 7;
-constexpr sword first_list_row = 5;
 
 struct browser_state {
   sword cur_line;       // the selected line, 1-based
@@ -50,15 +46,15 @@ report_line *line_at(sword line_no)
 // screen.
 uword list_bar_width()
 {
-  const sword room = (sword)(screen_cols() - 31 - (sword)stats_extra() - (sword)list_name_width());
+  const sword room = (sword)(screen_cols() - names_from_right - (sword)stats_extra() - (sword)list_name_width());
   return room > 0 ? (uword)(2 * room) : 0;
 }
 
 void draw_list_frame(browser_state *s)
 {
-  draw_box(2, 4, (sword)(screen_cols() - 2), (sword)(screen_rows() - 2), 1, 1);
+  draw_box(2, list_box_top, (sword)(screen_cols() - 2), (sword)(screen_rows() - 2), 1, 1);
   con_set_fg(15);
-  con_goto(stats_column(), 4);
+  con_goto(stats_column(), list_box_top);
   print_list_header();
   s->header_width = files_width;
 }
@@ -112,8 +108,8 @@ void draw_selection(browser_state *s)
     draw_name_of(s->prev_cur_line, s->prev_top_line);
   }
   if (line_at(s->cur_line)) {
-    con_set_bg(4);
-    con_set_fg(14);
+    con_set_bg(highlight_bg);
+    con_set_fg(highlight_fg);
     draw_name_of(s->cur_line, s->top_line);
   }
 }
@@ -224,7 +220,16 @@ void lay_out_again(browser_state *s)
 void browse()
 {
   const sword page_rows = (sword)(screen_rows() - frame_rows);
-  browser_state s = {1, 1, page_rows, 0, 0, 1, 0, 1, 0, page_rows > 0};
+  browser_state s = {.cur_line = 1,
+                     .top_line = 1,
+                     .page_rows = page_rows,
+                     .prev_top_line = 0,
+                     .prev_cur_line = 0,
+                     .redraw_all = 1,
+                     .redraw_selection = 0,
+                     .running = 1,
+                     .header_width = 0,
+                     .shown = page_rows > 0};
   if (s.shown)
     draw_list_frame(&s);
   while (s.running) {

@@ -12,7 +12,6 @@
 const char credit_text[] = "Enter/+/- fold, arrows move, Esc quits ";
 
 // The list box's top row; above it are the title bar and its shadow.
-static const sword list_box_top = 4;
 
 // Read by screen_open; its sizes are read again by screen_refit.
 static screen_info screen;
@@ -183,14 +182,14 @@ static void draw_frame()
 
 void show_scan_box()
 {
-  sword a = (screen_cols() - 31) / 2;
-  sword b = (screen_rows() - 3) / 2;
-  draw_box(a + 1, b + 1, a + 31, b + 3, 1, 1);
+  sword a = (sword)((screen_cols() - scan_box_width) / 2);
+  sword b = (sword)((screen_rows() - scan_box_height) / 2);
+  draw_box(a + 1, b + 1, a + scan_box_width, b + scan_box_height, 1, 1);
   con_set_fg(14);
   con_goto(a + 2, b + 2);
   con_puts("Scanning directories...");
   con_set_fg(15);
-  scan_count_col = a + 26;
+  scan_count_col = a + scan_count_offset;
   scan_count_row = b + 2;
   scan_box_top = b + 1;
 }

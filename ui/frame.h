@@ -4,13 +4,9 @@
 #define KELVORIT_FRAME_H
 
 #include "platform/target.h"
+#include "ui/layout.h"
 
 extern const char credit_text[];
-
-// The smallest screen the layout is made for. After a resize to less, a
-// notice asks for a larger one instead.
-constexpr sword layout_min_cols = 64;
-constexpr sword layout_min_rows = 8;
 
 void screen_open();
 void screen_close();

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/services.h"
 #include "ui/frame.h"
+#include "ui/layout.h"
 
 // Stands where a text too wide for the names' column is cut. The right
 // guillemet of code page 437 reads as "more follows" and is no tree graphic;
@@ -31,12 +32,12 @@ uword stats_extra()
 
 sword stats_column()
 {
-  return (sword)(screen_cols() - 26 - (sword)stats_extra());
+  return (sword)(screen_cols() - stats_from_right - (sword)stats_extra());
 }
 
 uword list_name_width()
 {
-  sword room = (sword)(screen_cols() - 31 - (sword)stats_extra());
+  sword room = (sword)(screen_cols() - names_from_right - (sword)stats_extra());
   if (room < 0)
     return 0;
   return name_width < (uword)room ? name_width : (uword)room;
@@ -104,7 +105,7 @@ void print_line_stats(const report_line *line)
 
 void draw_line_name(const report_line *line, const formed_text *text, sword line_no, sword top_line)
 {
-  sword row = line_no - top_line + 5;
+  sword row = (sword)(line_no - top_line + first_list_row);
   text_fit fit = fit_text(line, text);
   // When the cut falls before the name, only the mark stands for it.
   uword from = line->name_col < fit.bytes ? line->name_col : fit.bytes;
@@ -160,7 +161,7 @@ static void draw_bar(const report_line *line, uword bar_width)
 // width that came from a negative difference can't overrun the row.
 static uword usable_bar_width(uword bar_width)
 {
-  sword room = (sword)(screen_cols() - 31 - (sword)stats_extra() - (sword)list_name_width());
+  sword room = (sword)(screen_cols() - names_from_right - (sword)stats_extra() - (sword)list_name_width());
   if (room < 0)
     room = 0;
   if (bar_width / 2 > (uword)room)

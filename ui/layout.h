@@ -1,0 +1,37 @@
+// Where the frame, the list and the scan box stand on the screen, in the
+// numbers every part of the interface and its tests lay them out by.
+#ifndef KELVORIT_LAYOUT_H
+#define KELVORIT_LAYOUT_H
+
+#include "platform/target.h"
+
+// The smallest screen the layout is made for. After a resize to less, a
+// notice asks for a larger one instead.
+constexpr sword layout_min_cols = 64;
+constexpr sword layout_min_rows = 8;
+
+// The list box's top edge, where the column header stands, and the first
+// row of the list inside it.
+constexpr sword list_box_top = 4;
+constexpr sword first_list_row = 5;
+// Screen rows above and below the list rows: the title bar and its shadow,
+// the box's top edge, its bottom edge and shadow, and the status line.
+constexpr sword frame_rows = 7;
+
+// The statistics start this many columns before the right edge (the Files
+// column at its narrowest); the names' column and the bars end this many
+// columns before it.
+constexpr sword stats_from_right = 26;
+constexpr sword names_from_right = 31;
+
+// The "Scanning directories..." box, its size with its edges, and where its
+// progress number stands inside it.
+constexpr sword scan_box_width = 31;
+constexpr sword scan_box_height = 3;
+constexpr sword scan_count_offset = 26;
+
+// The selected line: yellow on red.
+constexpr uword highlight_bg = 4;
+constexpr uword highlight_fg = 14;
+
+#endif
