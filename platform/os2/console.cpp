@@ -19,22 +19,8 @@ int con_open()
 {
   vio_mode mode = {};
   mode.size = sizeof mode;
-  const uint16_t rc = VioGetMode(&mode, 0);
-  if (rc == vio_error_not_terminal) {
-    fprintf(stderr, "kelvorit: standard input and output must be a terminal\n");
+  if (VioGetMode(&mode, 0) != 0)
     return 0;
-  }
-  if (rc == vio_error_too_small) {
-    fprintf(stderr,
-            "kelvorit: the terminal has %u columns and %u rows; at least %u and %u are needed\n",
-            (unsigned)mode.cols, (unsigned)mode.rows, (unsigned)vio_min_cols,
-            (unsigned)vio_min_rows);
-    return 0;
-  }
-  if (rc != 0) {
-    fprintf(stderr, "kelvorit: this terminal can't be driven (check TERM)\n");
-    return 0;
-  }
   screen_width = mode.cols;
   screen_height = mode.rows;
   display_mode = mode.type;
@@ -251,13 +237,14 @@ void con_get_info(screen_info *info)
   info->cursor_row = (uint16_t)(row + 1);
 }
 
-// The mode gives the size even when it is below what con_open takes.
+// A screen that has become smaller than con_open takes still gives its size
+// with the error, so the size is taken whenever the mode has one.
 void con_update_size()
 {
   vio_mode mode = {};
   mode.size = sizeof mode;
-  const uint16_t rc = VioGetMode(&mode, 0);
-  if ((rc != 0 && rc != vio_error_too_small) || mode.cols == 0 || mode.rows == 0)
+  VioGetMode(&mode, 0);
+  if (mode.cols == 0 || mode.rows == 0)
     return;
   screen_width = mode.cols;
   screen_height = mode.rows;

@@ -48,10 +48,6 @@ enum : uint16_t {
 // KbdCharIn succeeds with this bit clear when no key has come.
 constexpr uint8_t kbd_final_char = 0x40;
 
-// The stand-in reports a change of the terminal's size as an event of
-// character 0 with this scan code, which no PC key has.
-constexpr uint8_t kbd_scan_resize = 0xFF;
-
 extern "C" {
 uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle kbd);
 uint16_t KbdGetStatus(kbd_status *status, kbd_handle kbd);

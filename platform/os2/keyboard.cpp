@@ -3,8 +3,6 @@
 #include "platform/os2/kbdcalls.h"
 #include "platform/services.h"
 
-static_assert(key_resize == kbd_scan_resize * 256, "a resize reads as its scan code × 256");
-
 namespace {
 
 // Scan code of the last extended key, handed out by the next call.
@@ -89,7 +87,7 @@ uword peek_key()
       return 0;
     if (key.ch == key_esc)
       return key_esc;
-    if (key.ch == 0 && key.scan == kbd_scan_resize)
+    if (key.ch == 0 && key.scan * 256 == key_resize)
       return key_resize;
     if (ahead_count < ahead_size) {
       ahead[(ahead_first + ahead_count) % ahead_size] = key;

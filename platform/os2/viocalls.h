@@ -32,20 +32,6 @@ constexpr uint16_t vio_cursor_hidden = 0xFFFF;
 // last one.
 constexpr uint16_t vio_to_edge = 0xFFFF;
 
-// The smallest terminal the stand-in takes as a screen.
-constexpr uint16_t vio_min_cols = 64;
-constexpr uint16_t vio_min_rows = 8;
-
-// Errors of the stand-in beyond those of the calls themselves.
-enum : uint16_t {
-  vio_error_not_terminal = 0x4001,  // standard input or output is no terminal
-  vio_error_terminal = 0x4002,      // the terminal can't be driven
-  vio_error_parameter = 0x4003,     // a position or length outside the screen
-  // The terminal is smaller than vio_min_cols × vio_min_rows; VioGetMode
-  // still gives its size.
-  vio_error_too_small = 0x4004,
-};
-
 extern "C" {
 uint16_t VioGetMode(vio_mode *mode, vio_handle vio);
 uint16_t VioGetCurPos(uint16_t *row, uint16_t *col, vio_handle vio);

@@ -1,7 +1,7 @@
 // PC attributes on terminals of 16, 8 and no colours.
 #include <gtest/gtest.h>
 
-#include "platform/os2/host/colours.h"
+#include "platform/os2/stand_in/colours.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/os2/doscalls.h"
-#include "platform/os2/host/screen_host.h"
+#include "platform/os2/stand_in/screen_session.h"
 #include "platform/os2/viocalls.h"
 
 os2_rc DosBeep(os2_ulong, os2_ulong) { return os2_ok; }

@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/os2/doscalls.h"
-#include "platform/os2/host/screen_host.h"
+#include "platform/os2/stand_in/screen_session.h"
 
 static int bells = 0;
 

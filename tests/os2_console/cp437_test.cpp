@@ -1,7 +1,7 @@
 // Code page 437 shown as Unicode, and Unicode typed as code page 437.
 #include <gtest/gtest.h>
 
-#include "platform/os2/host/cp437.h"
+#include "platform/os2/stand_in/cp437.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/os2/host/key_map.h"
+#include "platform/os2/stand_in/key_map.h"
+#include "platform/os2/stand_in/stand_in_codes.h"
 #include "platform/os2/kbdcalls.h"
 #include "platform/services.h"
 

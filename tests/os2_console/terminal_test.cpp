@@ -11,7 +11,8 @@
 
 #include "platform/console.h"
 #include "platform/os2/doscalls.h"
-#include "platform/os2/host/screen_host.h"
+#include "platform/os2/stand_in/screen_session.h"
+#include "platform/os2/stand_in/stand_in_codes.h"
 #include "platform/os2/viocalls.h"
 #include "platform/services.h"
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "platform/os2/host/dos_host.h"
-#include "platform/os2/host/drives.h"
+#include "platform/os2/stand_in/dos_calls.h"
+#include "platform/os2/stand_in/drives.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -91,12 +91,12 @@ TEST(DriveSizeTest, DriveOfNoBlocksHasNoSize)
     GTEST_SKIP() << "/proc reports blocks here";
   std::string old_cwd = std::filesystem::current_path();
   ASSERT_EQ(chdir("/proc"), 0);
-  dos_host_reset();
+  dos_calls_reset();
   bytes64 used = 12345;
   EXPECT_EQ(get_disk_space(2, &used), 0u);
   EXPECT_EQ(used, 12345u);
   EXPECT_EQ(chdir(old_cwd.c_str()), 0);
-  dos_host_reset();
+  dos_calls_reset();
 }
 
 struct allocation_case {

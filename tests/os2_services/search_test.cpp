@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/os2/host/dir_reader.h"
-#include "platform/os2/host/dos_host.h"
-#include "platform/os2/host/read_ahead.h"
+#include "platform/os2/stand_in/dir_reader.h"
+#include "platform/os2/stand_in/dos_calls.h"
+#include "platform/os2/stand_in/read_ahead.h"
 #include "tree_fixture.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(SearchTest, EmptyRootSearchFindsNothing)
   find_entry entry;
   EXPECT_EQ(find_first_entry("C:\\*.*", &entry), no_more_entries)
       << "an empty directory is no failure";
-  EXPECT_EQ(dos_host_open_searches(), 0u);
+  EXPECT_EQ(dos_calls_open_searches(), 0u);
 }
 
 TEST_F(SearchTest, EmptySubdirectoryListsOnlyDotEntries)
@@ -240,7 +240,7 @@ TEST_F(SearchTest, UnreadableDirectoryReadsEmpty)
     uword rc = find_first_entry("C:\\locked\\*.*", &entry);
     if (rc == 0 || rc == no_more_entries)
       return 5;
-    return dos_host_open_searches() == 0 ? 0 : 4;
+    return dos_calls_open_searches() == 0 ? 0 : 4;
   });
   if (status == 77)
     GTEST_SKIP() << "can't become the user nobody";
@@ -302,11 +302,11 @@ TEST_F(SearchTest, EachSearchClosesThePreviousHandle)
   find_entry entry;
   for (int i = 0; i < 3; i++) {
     ASSERT_EQ(find_first_entry("C:\\d\\*.*", &entry), 0u);
-    EXPECT_EQ(dos_host_open_searches(), 1u);
+    EXPECT_EQ(dos_calls_open_searches(), 1u);
   }
   // A search that fails leaves no handle either.
   EXPECT_NE(find_first_entry("C:\\missing\\*.*", &entry), 0u);
-  EXPECT_EQ(dos_host_open_searches(), 0u);
+  EXPECT_EQ(dos_calls_open_searches(), 0u);
 }
 
 // The scan's way of reading: a whole directory first, then each
@@ -318,7 +318,7 @@ uword walk(const std::string &dir, int *max_open)
   find_entry entry;
   for (uword rc = find_first_entry(pattern.c_str(), &entry); rc == 0;
        rc = find_next_entry(&entry)) {
-    *max_open = std::max(*max_open, (int)dos_host_open_searches());
+    *max_open = std::max(*max_open, (int)dos_calls_open_searches());
     if (entry.is_dir && entry.name[0] != '.')
       subdirs.push_back(dir + "\\" + entry.name);
   }
@@ -344,11 +344,11 @@ TEST_F(SearchTest, ThousandsOfDirectoriesLeaveNoHandleOrDescriptorOpen)
   int max_open = 0;
   EXPECT_EQ(walk("C:", &max_open), 4041u);
   EXPECT_EQ(max_open, 1);
-  EXPECT_LE(dos_host_open_searches(), 1u);
+  EXPECT_LE(dos_calls_open_searches(), 1u);
   // The search holds the drive and a bounded chain of directories open
   // between searches, and lets go of them with the drive.
   EXPECT_LE(held_dir_count(), max_held_dirs);
-  dos_host_reset();
+  dos_calls_reset();
   EXPECT_EQ(open_fd_count(), fds_before);
 }
 
@@ -512,7 +512,7 @@ TEST_F(SearchTest, CallsRefuseWhatTheyCannotDo)
   ASSERT_EQ(DosFindNext(h, buffer.data(), 1000, &n), os2_ok);
   EXPECT_EQ(unpack(buffer.data(), n, fil_standard).back().name, std::string(200, 'x'));
   DosFindClose(h);
-  EXPECT_EQ(dos_host_open_searches(), 0u);
+  EXPECT_EQ(dos_calls_open_searches(), 0u);
 }
 
 // Makes dir below base as a chain of depth directories of names of length
@@ -582,7 +582,7 @@ TEST_F(SearchTest, StartDirectoryWithAPathBeyondTheLimitIsDriveC)
   }
   char cwd[4096];
   EXPECT_EQ(getcwd(cwd, sizeof cwd), nullptr) << "the path is too long for getcwd";
-  dos_host_reset();
+  dos_calls_reset();
   EXPECT_EQ(start_dir_ready(), 1u);
   EXPECT_EQ(list_pattern("C:\\*.*"), (std::vector<listed_entry>{{"bottom", 77, false}}));
   bytes64 used = 0;
@@ -594,7 +594,7 @@ TEST_F(SearchTest, RemovedStartDirectoryIsNotReady)
   make_dir("gone");
   ASSERT_EQ(chdir(host_path("gone").c_str()), 0);
   ASSERT_EQ(rmdir(host_path("gone").c_str()), 0);
-  dos_host_reset();
+  dos_calls_reset();
   testing::internal::CaptureStderr();
   uword ready = start_dir_ready();
   std::string said = testing::internal::GetCapturedStderr();

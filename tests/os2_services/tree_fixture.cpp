@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "platform/os2/host/dos_host.h"
+#include "platform/os2/stand_in/dos_calls.h"
 
 void PrintTo(const listed_entry &e, std::ostream *os)
 {
@@ -34,7 +34,7 @@ void TreeTest::SetUp()
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
   old_cwd_ = std::filesystem::current_path();
   ASSERT_EQ(chdir(root_.c_str()), 0);
-  dos_host_reset();
+  dos_calls_reset();
 }
 
 void TreeTest::TearDown()
@@ -42,7 +42,7 @@ void TreeTest::TearDown()
   if (!old_cwd_.empty()) {
     EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
   }
-  dos_host_reset();
+  dos_calls_reset();
   if (!root_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);

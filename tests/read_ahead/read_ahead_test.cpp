@@ -18,9 +18,9 @@
 
 #include "core/dir_table.h"
 #include "platform/services.h"
-#include "platform/os2/host/dir_reader.h"
-#include "platform/os2/host/dos_host.h"
-#include "platform/os2/host/read_ahead.h"
+#include "platform/os2/stand_in/dir_reader.h"
+#include "platform/os2/stand_in/dos_calls.h"
+#include "platform/os2/stand_in/read_ahead.h"
 #include "tests/fakes/core_state.h"
 #include "tests/fakes/scan_recorder.h"
 
@@ -143,7 +143,7 @@ protected:
   // The whole table of a scan of drive C:, the tree, from a fresh start.
   static scan_result scan()
   {
-    dos_host_reset();
+    dos_calls_reset();
     reset_core_state();
     scan_recorder_reset();
     add_dir("C:");
@@ -301,7 +301,7 @@ TEST_F(ReadAheadTest, ChildOfForkReadsForItself)
   ASSERT_EQ(chmod((std::string(dir) + "/locked").c_str(), 0700), 0);
   fs::current_path(dir);
   read_ahead_configure(4, read_ahead_max_listings, read_ahead_max_bytes);
-  dos_host_reset();
+  dos_calls_reset();
   ASSERT_EQ(entries_of("C:\\*.*"), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   pid_t pid = fork();

@@ -3,7 +3,7 @@
 // Without colours everything is in the terminal's own, but for the red
 // background the program gives only the selected line, which is shown in
 // reverse video.
-#include "platform/os2/host/colours.h"
+#include "platform/os2/stand_in/colours.h"
 
 static const int highlight_background = 4;
 

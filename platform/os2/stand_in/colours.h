@@ -1,6 +1,6 @@
 // The PC text attribute on a terminal's colours.
-#ifndef KELVORIT_HOST_COLOURS_H
-#define KELVORIT_HOST_COLOURS_H
+#ifndef KELVORIT_STAND_IN_COLOURS_H
+#define KELVORIT_STAND_IN_COLOURS_H
 
 #include <stdint.h>
 

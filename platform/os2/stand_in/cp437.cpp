@@ -1,5 +1,5 @@
 // The glyphs of code page 437 as Unicode characters.
-#include "platform/os2/host/cp437.h"
+#include "platform/os2/stand_in/cp437.h"
 
 // Below 32 the PC shows symbols, not control codes.
 static const uint16_t low_glyphs[32] = {

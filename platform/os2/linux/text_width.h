@@ -1,7 +1,7 @@
 // UTF-8 and the characters of the locale, as the stand-in's screen and
 // keyboard and the width of text need them.
-#ifndef KELVORIT_HOST_TEXT_WIDTH_H
-#define KELVORIT_HOST_TEXT_WIDTH_H
+#ifndef KELVORIT_LINUX_TEXT_WIDTH_H
+#define KELVORIT_LINUX_TEXT_WIDTH_H
 
 #include <stdint.h>
 

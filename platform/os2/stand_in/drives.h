@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/os2/doscalls.h"
-#include "platform/os2/host/dir_reader.h"
+#include "platform/os2/stand_in/dir_reader.h"
 
 // A drive's directory is held open from its first use on, so that it is
 // found again however long its path and wherever the program is started.

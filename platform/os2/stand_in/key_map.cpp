@@ -1,9 +1,9 @@
 // Curses keys to PC key events.
-#include "platform/os2/host/key_map.h"
+#include "platform/os2/stand_in/key_map.h"
 
 #include <curses.h>
 
-#include "platform/os2/host/cp437.h"
+#include "platform/os2/stand_in/cp437.h"
 
 struct key_event {
   int code;  // curses key code

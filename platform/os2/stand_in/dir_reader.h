@@ -16,7 +16,7 @@
 #include <stdint.h>
 
 #include "platform/os2/doscalls.h"
-#include "platform/os2/host/dir_listing.h"
+#include "platform/os2/stand_in/dir_listing.h"
 
 // The root directory of a drive, held open for as long as the drive is.
 struct host_root {

@@ -1,5 +1,5 @@
 // The stand-in's drives, their host directories and their allocation.
-#include "platform/os2/host/drives.h"
+#include "platform/os2/stand_in/drives.h"
 
 #include <string.h>
 

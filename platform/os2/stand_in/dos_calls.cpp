@@ -1,13 +1,13 @@
 // The control-program calls on Linux. The calls are made from the program's
-// one thread; only the reading of a directory (dir_reader) may also run on
-// others.
+// own thread; directories are also read on the read-ahead's worker threads,
+// beneath the search (read_ahead, dir_reader).
 //
 // A Linux name may hold a backslash, which the search pattern uses to
 // separate names. The search therefore hands out every backslash of a host
 // name as '/', which no host name can hold, and reads a '/' in a pattern's
 // name as a backslash again: a name always leads back to its own directory
 // and never splits into two.
-#include "platform/os2/host/dos_host.h"
+#include "platform/os2/stand_in/dos_calls.h"
 
 #include <stddef.h>
 #include <stdlib.h>
@@ -22,9 +22,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/os2/host/dir_reader.h"
-#include "platform/os2/host/drives.h"
-#include "platform/os2/host/read_ahead.h"
+#include "platform/os2/stand_in/dir_reader.h"
+#include "platform/os2/stand_in/drives.h"
+#include "platform/os2/stand_in/read_ahead.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ void DosExit(os2_ulong, os2_ulong result)
   exit((int)result);
 }
 
-void dos_host_reset()
+void dos_calls_reset()
 {
   for (std::unique_ptr<search_slot> &slot : searches)
     slot->open = false;
@@ -320,7 +320,7 @@ void dos_host_reset()
   linked_files.clear();
 }
 
-os2_ulong dos_host_open_searches()
+os2_ulong dos_calls_open_searches()
 {
   os2_ulong n = 0;
   for (const std::unique_ptr<search_slot> &slot : searches)

@@ -1,7 +1,7 @@
 // The stand-in's screen session, which the video and keyboard calls share: a
 // logical video buffer shown on the terminal through curses.
-#ifndef KELVORIT_HOST_SCREEN_HOST_H
-#define KELVORIT_HOST_SCREEN_HOST_H
+#ifndef KELVORIT_STAND_IN_SCREEN_SESSION_H
+#define KELVORIT_STAND_IN_SCREEN_SESSION_H
 
 #include <stdint.h>
 #include <stdio.h>
@@ -41,6 +41,16 @@ void screen_present_if_due();
 void screen_resized();
 // The file descriptor keys are read from.
 int screen_input_fd();
+// Opens the session at the first call: 0 when it has a screen, else the
+// error every video call answers.
+uint16_t screen_ready();
+// As screen_ready, and a buffer on the terminal takes the terminal's size
+// last reported; vio_error_too_small when that is below the smallest screen.
+uint16_t screen_follow_terminal();
+// Takes the terminal over and shows or hides its cursor as the buffer's is.
+void screen_show_cursor();
+// Milliseconds of a clock that never goes back.
+long long now_ms();
 
 // A screen of cols × rows cells of (ch, attr) that no terminal shows, the
 // cursor at col, row (0-based), in a UTF-8 locale: for tests of the calls.

@@ -1,6 +1,6 @@
 // Listings and their memory: buffers of their own, or places in the blocks
 // of a worker, mapped from the system and pooled.
-#include "platform/os2/host/dir_listing.h"
+#include "platform/os2/stand_in/dir_listing.h"
 
 #include <stdlib.h>
 #include <string.h>

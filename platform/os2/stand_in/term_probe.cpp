@@ -1,6 +1,6 @@
 // Looking the terminal up in terminfo without curses taking it over, so that
 // a terminal that won't do leaves the screen untouched.
-#include "platform/os2/host/term_probe.h"
+#include "platform/os2/stand_in/term_probe.h"
 
 #include <curses.h>
 #include <sys/ioctl.h>

@@ -17,7 +17,7 @@
 
 #include <string_view>
 
-#include "platform/os2/host/dir_reader.h"
+#include "platform/os2/stand_in/dir_reader.h"
 
 // What read_host_dir gives for the directory with key (see drives.h), from
 // the cache when it was read ahead; then sets the workers on its

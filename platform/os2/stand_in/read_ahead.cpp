@@ -15,7 +15,7 @@
 // afresh from there (a new scan).
 //
 // The scan's order is that of the directories' keys (see drives.h).
-#include "platform/os2/host/read_ahead.h"
+#include "platform/os2/stand_in/read_ahead.h"
 
 #include <pthread.h>
 #include <sched.h>

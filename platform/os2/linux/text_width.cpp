@@ -8,7 +8,7 @@
 #include <wchar.h>
 #include <wctype.h>
 
-#include "platform/os2/host/text_width.h"
+#include "platform/os2/linux/text_width.h"
 #include "platform/services.h"
 
 uword decode_utf8(const char *s, uint32_t *code)

@@ -11,8 +11,9 @@
 #include <time.h>
 #include <wchar.h>
 
-#include "platform/os2/host/key_map.h"
-#include "platform/os2/host/screen_host.h"
+#include "platform/os2/stand_in/key_map.h"
+#include "platform/os2/stand_in/screen_session.h"
+#include "platform/os2/stand_in/stand_in_codes.h"
 #include "platform/os2/kbdcalls.h"
 
 namespace {
@@ -29,15 +30,6 @@ constexpr int rest_delay_ms = 25;
 // scan asks between directories, many thousand times a second.
 constexpr long long look_interval_ms = 4;
 long long last_look_ms = -look_interval_ms;
-
-// The coarse clock costs next to nothing, which counts where the scan asks
-// for keys between directories.
-long long now_ms()
-{
-  timespec now = {};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
 
 // One byte or curses key code within delay_ms (-1: however long it takes);
 // ERR when none came.

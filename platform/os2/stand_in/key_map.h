@@ -1,15 +1,16 @@
 // Keys as curses reads them, turned into the PC key events of the keyboard
 // subsystem: a character with its scan code, or character 0 (keypad,
 // function keys) or 0xE0 (the separate cursor block) and the scan code.
-#ifndef KELVORIT_HOST_KEY_MAP_H
-#define KELVORIT_HOST_KEY_MAP_H
+#ifndef KELVORIT_STAND_IN_KEY_MAP_H
+#define KELVORIT_STAND_IN_KEY_MAP_H
 
 #include <stdint.h>
 
 #include "platform/os2/kbdcalls.h"
 
-// value is what wget_wch gave: a curses key code when is_key_code is set,
-// else a character. 1 and *key filled in, or 0 for a key the PC has no
+// value is a curses key code from wgetch when is_key_code is set, else a
+// character: a byte below 128, or the character the bytes of one multibyte
+// sequence in the locale make. 1 and *key filled in, or 0 for a key the PC has no
 // event for.
 int map_key(int is_key_code, uint32_t value, kbd_key *key);
 

@@ -1,7 +1,7 @@
 // Reads one host directory into a listing: its records read in large
 // blocks, each entry but a directory stat'ed relative to the open directory
 // without following links.
-#include "platform/os2/host/dir_reader.h"
+#include "platform/os2/stand_in/dir_reader.h"
 
 #include <dirent.h>
 #include <errno.h>

@@ -1,6 +1,6 @@
 // Code page 437, the PC's character set, and Unicode.
-#ifndef KELVORIT_HOST_CP437_H
-#define KELVORIT_HOST_CP437_H
+#ifndef KELVORIT_STAND_IN_CP437_H
+#define KELVORIT_STAND_IN_CP437_H
 
 #include <stdint.h>
 

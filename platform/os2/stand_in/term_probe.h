@@ -1,6 +1,6 @@
 // What the terminal is, found out before curses takes it over.
-#ifndef KELVORIT_HOST_TERM_PROBE_H
-#define KELVORIT_HOST_TERM_PROBE_H
+#ifndef KELVORIT_STAND_IN_TERM_PROBE_H
+#define KELVORIT_STAND_IN_TERM_PROBE_H
 
 // 1 when terminfo knows the terminal named by TERM and it can move its
 // cursor, with its size in *cols and *rows (the size the terminal reports,

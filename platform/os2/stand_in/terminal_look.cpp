@@ -1,0 +1,184 @@
+// Colours and characters on the terminal: each attribute gets the colour
+// pair of its look, and a code page 437 character goes out as Unicode, as
+// the locale's own character, or as a line-drawing character of the
+// terminal.
+#include "platform/os2/stand_in/terminal_look.h"
+
+#include <curses.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+#include "platform/os2/stand_in/colours.h"
+#include "platform/os2/stand_in/cp437.h"
+#include "platform/os2/stand_in/screen_cells.h"
+
+static_assert(cell_marks < CCHARW_MAX, "a cell's character and marks fit one curses cell");
+
+namespace {
+
+int terminal_colours = 0;  // 16, 8 or 0: how attributes are shown
+
+// How code page 437 characters reach a terminal whose locale is not UTF-8:
+// as the locale's own character where it has one, else as a line-drawing
+// character of the terminal (curses puts in ASCII where it has none), else
+// as "?".
+bool draw_utf8 = true;
+wchar_t cp437_wide[256];
+chtype cp437_line_drawing[256];
+
+// The colour pair of an attribute. 16 colours: pair 1 + fg + 16 × bg. 8
+// colours: pair 1 + fg + 8 × bg, bright foregrounds made bold; as these
+// terminals may have just 64 pairs, pair 0 being fixed, grey on grey takes
+// the pair of black on grey.
+short pair_of(uint8_t attr)
+{
+  if (terminal_colours == 16)
+    return (short)((attr & 0x7F) + 1);
+  const int index = (attr & 7) + 8 * ((attr >> 4) & 7);
+  return (short)((index == 63 ? 56 : index) + 1);
+}
+
+// No colours where the terminal has none, or where NO_COLOR asks for none.
+void set_up_colours()
+{
+  terminal_colours = 0;
+  const char *no_colour = getenv("NO_COLOR");
+  if (no_colour != nullptr && no_colour[0] != 0)
+    return;
+  if (!has_colors() || start_color() != OK)
+    return;
+  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    terminal_colours = 16;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    terminal_colours = 8;
+  } else {
+    return;
+  }
+  for (int attr = 0; attr < 128; ++attr) {
+    if (terminal_colours == 8 && (attr & 8) != 0)
+      continue;
+    const term_look look = look_of_attribute((uint8_t)attr, terminal_colours);
+    init_pair(pair_of((uint8_t)attr), look.fg, look.bg);
+  }
+}
+
+// Whether the terminal's alternate character set has the character that
+// the VT100's set names c.
+bool has_line_drawing(char c)
+{
+  const char *pairs = tigetstr("acsc");
+  if (pairs == nullptr || pairs == (const char *)-1)
+    return false;
+  for (size_t k = 0; pairs[k] != 0 && pairs[k + 1] != 0; k += 2) {
+    if (pairs[k] == c)
+      return true;
+  }
+  return false;
+}
+
+void set_up_line_drawing()
+{
+  static const struct {
+    uint8_t ch;
+    chtype line;
+  } table[] = {
+      {0xB3, ACS_VLINE},    {0xBA, ACS_VLINE},    {0xC4, ACS_HLINE},    {0xCD, ACS_HLINE},
+      {0xC3, ACS_LTEE},     {0xC6, ACS_LTEE},     {0xC7, ACS_LTEE},     {0xCC, ACS_LTEE},
+      {0xB4, ACS_RTEE},     {0xB5, ACS_RTEE},     {0xB6, ACS_RTEE},     {0xB9, ACS_RTEE},
+      {0xC1, ACS_BTEE},     {0xCF, ACS_BTEE},     {0xD0, ACS_BTEE},     {0xCA, ACS_BTEE},
+      {0xC2, ACS_TTEE},     {0xD1, ACS_TTEE},     {0xD2, ACS_TTEE},     {0xCB, ACS_TTEE},
+      {0xC0, ACS_LLCORNER}, {0xC8, ACS_LLCORNER}, {0xD3, ACS_LLCORNER}, {0xD4, ACS_LLCORNER},
+      {0xD9, ACS_LRCORNER}, {0xBC, ACS_LRCORNER}, {0xBD, ACS_LRCORNER}, {0xBE, ACS_LRCORNER},
+      {0xDA, ACS_ULCORNER}, {0xC9, ACS_ULCORNER}, {0xD5, ACS_ULCORNER}, {0xD6, ACS_ULCORNER},
+      {0xBF, ACS_URCORNER}, {0xBB, ACS_URCORNER}, {0xB7, ACS_URCORNER}, {0xB8, ACS_URCORNER},
+      {0xC5, ACS_PLUS},     {0xCE, ACS_PLUS},     {0xD7, ACS_PLUS},     {0xD8, ACS_PLUS},
+      {0xDB, ACS_BLOCK},    {0xDC, ACS_S9},       {0xDF, ACS_S1},       {0xDD, ACS_CKBOARD},
+      {0xDE, ACS_CKBOARD},  {0xB0, ACS_CKBOARD},  {0xB1, ACS_CKBOARD},  {0xB2, ACS_CKBOARD},
+      {0xFE, ACS_BULLET},   {0xF9, ACS_BULLET},   {0xFA, ACS_BULLET},   {0xF8, ACS_DEGREE},
+      {0xF1, ACS_PLMINUS},  {0xF2, ACS_GEQUAL},   {0xF3, ACS_LEQUAL},   {0xE3, ACS_PI},
+      {0x9C, ACS_STERLING}, {0xAF, ACS_RARROW},   {0xAE, ACS_LARROW},   {0x1A, ACS_RARROW},
+      {0x1B, ACS_LARROW},   {0x18, ACS_UARROW},   {0x19, ACS_DARROW},   {0x04, ACS_DIAMOND},
+  };
+  for (int ch = 0; ch < 256; ++ch) {
+    const uint32_t code = cp437_to_unicode((uint8_t)ch);
+    char bytes[MB_LEN_MAX];
+    mbstate_t encoding = {};
+    cp437_wide[ch] = code < 0x80 || wcrtomb(bytes, (wchar_t)code, &encoding) != (size_t)-1
+                         ? (wchar_t)code
+                         : L'?';
+    cp437_line_drawing[ch] = 0;
+  }
+  for (const auto &entry : table) {
+    if (cp437_wide[entry.ch] == L'?')
+      cp437_line_drawing[entry.ch] = entry.line;
+  }
+  // Many terminals have a checkerboard but no solid block; the bars are
+  // better drawn with that than with curses' "#".
+  if (cp437_line_drawing[0xDB] == ACS_BLOCK && !has_line_drawing('0'))
+    cp437_line_drawing[0xDB] = ACS_CKBOARD;
+}
+
+attr_t renditions_of(const term_look &look)
+{
+  attr_t attrs = A_NORMAL;
+  if (look.bold)
+    attrs |= A_BOLD;
+  if (look.reverse)
+    attrs |= A_REVERSE;
+  if (look.blink)
+    attrs |= A_BLINK;
+  return attrs;
+}
+
+}  // namespace
+
+// A wide character whose right half is missing shows as a blank.
+void draw_row(int row, int cols)
+{
+  const host_cell *line = &lvb.cells[(size_t)row * lvb.cols];
+  for (int col = 0; col < cols; ++col) {
+    const host_cell &cell = line[col];
+    const term_look look = look_of_attribute(cell.attr, terminal_colours);
+    const attr_t attrs = renditions_of(look);
+    const short pair = terminal_colours != 0 ? pair_of(cell.attr) : 0;
+    if (cell.form == cell_form_cp437 && !draw_utf8 && cp437_line_drawing[cell.ch] != 0) {
+      mvwaddch(stdscr, row, col, cp437_line_drawing[cell.ch] | attrs | COLOR_PAIR(pair));
+      continue;
+    }
+    wchar_t text[cell_marks + 2] = {};
+    int span = 1;
+    if (cell.form == cell_form_unicode) {
+      text[0] = (wchar_t)cell.code;
+      if (is_wide(cell)) {
+        if (col + 1 < cols && line[col + 1].form == cell_form_wide_tail)
+          span = 2;
+        else
+          text[0] = L' ';
+      }
+    } else if (cell.form == cell_form_wide_tail) {
+      text[0] = L' ';
+    } else {
+      text[0] = draw_utf8 ? (wchar_t)cp437_to_unicode(cell.ch) : cp437_wide[cell.ch];
+    }
+    if (text[0] == 0)
+      text[0] = L' ';
+    for (int k = 0; k < cell.marks && text[0] != L' '; ++k)
+      text[k + 1] = (wchar_t)cell.mark[k];
+    cchar_t shown = {};
+    setcchar(&shown, text, attrs, pair, NULL);
+    mvwadd_wch(stdscr, row, col, &shown);
+    col += span - 1;
+  }
+}
+
+void look_draw_utf8(bool on)
+{
+  draw_utf8 = on;
+}
+
+void look_set_up()
+{
+  set_up_colours();
+  set_up_line_drawing();
+}
