@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/dot_entry.h"
 #include "platform/services.h"
 #include "ui/frame.h"
 
@@ -175,11 +176,6 @@ int compare_dir_names(const void *a, const void *b)
 {
   return strcmp(name_pool + ((const dir_record *)a)->name,
                 name_pool + ((const dir_record *)b)->name);
-}
-
-static uword is_dot_entry(const char *name)
-{
-  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
 // Records subdirectory name of d. Once the table is full, or the progress

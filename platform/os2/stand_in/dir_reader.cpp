@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/dot_entry.h"
+
 namespace {
 
 constexpr size_t records_size = 64 * 1024;
@@ -281,11 +283,6 @@ bool stat_entry(int dir_fd, const char *name, dir_listing *out, size_t at)
   return true;
 }
 
-bool is_dot_or_dot_dot(const char *name)
-{
-  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 // Appends every entry of the open directory, read from its start (fresh: it
 // was just opened); 0, or errno of a failed read.
 int list_entries(int fd, bool fresh, dir_listing *out)
@@ -303,7 +300,7 @@ int list_entries(int fd, bool fresh, dir_listing *out)
     for (ssize_t at = 0; at < got;) {
       const dirent64 *d = (const dirent64 *)(dirents.get() + at);
       at += d->d_reclen;
-      if (is_dot_or_dot_dot(d->d_name))
+      if (is_dot_entry(d->d_name))
         continue;
       size_t record = 0;
       if (!add_entry(out, d->d_name, strlen(d->d_name), d->d_type == DT_DIR, &record))

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "core/dot_entry.h"
+
 namespace {
 
 struct drive_slot {
@@ -25,11 +27,6 @@ bool probe_drive(int index, host_drive *drive)
   mount[5] = (char)('a' + index);
   const char *path = index == (int)current_disk - 1 ? "." : mount;
   return open_host_root(path, ++drives_opened, &drive->root);
-}
-
-bool is_dot_name(const char *name, size_t length)
-{
-  return (length == 1 && name[0] == '.') || (length == 2 && name[0] == '.' && name[1] == '.');
 }
 
 }  // namespace
@@ -79,7 +76,7 @@ os2_rc host_dir_of_pattern(const char *pattern, std::string *key, const host_dri
   for (;;) {
     char *sep = (char *)memchr(p, '\\', (size_t)(end - p));
     char *name_end = sep ? sep : end;
-    if (name_end == p || is_dot_name(p, (size_t)(name_end - p)))
+    if (name_end == p || is_dot_entry(p, (unsigned long)(name_end - p)))
       return os2_error_path_not_found;
     if (!sep)
       return os2_ok;

@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/dot_entry.h"
+
 namespace {
 
 // Workers at the least where there is more than one CPU.
@@ -131,7 +133,7 @@ node *make_node(const node *parent, uint32_t index, std::string_view key, const 
     const find_record_l *r = listing_record(listing, at);
     at += r->next_entry_offset;
     const char *name = r->name;
-    bool dot = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+    bool dot = is_dot_entry(name);
     if ((r->attributes & file_directory) && !dot) {
       names.push_back(name);
       name_bytes += r->name_length;
