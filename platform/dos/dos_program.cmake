@@ -1,7 +1,7 @@
 # kel_dos_program(target file [ALL] [CPU_MODE source] SOURCES sources...)
 # builds a real-mode DOS program, the EXE file named file in the top build
 # directory, from the sources, our own C library subset (platform/libc) and
-# the runtime beside this file: the host g++ in 16-bit mode, our start-up
+# the real DOS runtime: the host g++ in 16-bit mode, our start-up
 # code, GNU ld with our linker script, and objcopy to the EXE file the script
 # lays out. With ALL the target is part of the default build. CPU_MODE names
 # a source that tells real from virtual-8086 mode in place of the runtime's
@@ -24,15 +24,13 @@ endfunction()
 
 function(kel_dos_program target file)
   cmake_parse_arguments(PARSE_ARGV 2 arg "ALL" "CPU_MODE" "SOURCES")
-  set(real ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/real)
-  set(script ${real}/kelvorit.ld)
+  set(script ${KEL_DOS_LINKER_SCRIPT})
   if(NOT arg_CPU_MODE)
-    set(arg_CPU_MODE ${real}/cpu_mode.cpp)
+    set(arg_CPU_MODE ${KEL_DOS_CPU_MODE_SOURCE})
   endif()
 
   set(objects ${target}_objects)
-  kel_dos_objects(${objects} ${arg_SOURCES} ${arg_CPU_MODE} ${real}/startup.cpp ${real}/gate.cpp
-    ${real}/far.cpp ${real}/segment_limits.cpp ${real}/handle_write.cpp)
+  kel_dos_objects(${objects} ${arg_SOURCES} ${arg_CPU_MODE} ${KEL_DOS_REAL_RUNTIME_SOURCES})
 
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)
   set(out ${CMAKE_BINARY_DIR}/${file})

@@ -8,13 +8,8 @@ include_guard(GLOBAL)
 
 function(kel_real_program_objects objects tgt)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "OPTIONS;SOURCES")
-  set(libc ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   string(TOUPPER ${tgt} upper)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
-    OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
-  add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${arg_SOURCES}
-    ${libc}/format.cpp ${libc}/string.cpp ${libc}/qsort.cpp ${libc}/heap.cpp
-    ${libc}/divdi.cpp ${libc}/print.cpp ${libc}/command_line.cpp)
+  add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${arg_SOURCES} ${KEL_LIBC_SOURCES})
   target_compile_options(${objects} PRIVATE ${arg_OPTIONS}
     -march=i386 -ffreestanding -fno-exceptions -fno-rtti -g0
     -fno-pie -fno-asynchronous-unwind-tables -fno-stack-protector
@@ -30,10 +25,15 @@ function(kel_real_program_objects objects tgt)
     target_compile_options(${objects} PRIVATE -Werror)
   endif()
   target_compile_definitions(${objects} PRIVATE KELVORIT_TARGET_${upper})
-  target_include_directories(${objects} BEFORE PRIVATE ${libc}/include ${CMAKE_SOURCE_DIR})
-  # The compiler's own freestanding headers (stdint.h, stddef.h, stdarg.h):
-  # CMake drops them from include directories as implicit, so name them here.
-  target_compile_options(${objects} PRIVATE -isystem ${gcc_include})
+  kel_libc_headers(${objects})
+endfunction()
+
+# The C library's headers for target, before the compiler's own
+# freestanding ones, which CMake drops from include directories as implicit
+# and so are named here.
+function(kel_libc_headers target)
+  target_include_directories(${target} BEFORE PRIVATE ${KEL_LIBC_INCLUDE} ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE -isystem ${KEL_GCC_INCLUDE})
 endfunction()
 
 # The target that makes the program file out; with all true, as part of the

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "platform/os2/real/lx_module.h"
-#include "platform/os2/real/lx_refusal.h"
+#include "tools/elf2lx/lx_module.h"
+#include "tools/elf2lx/lx_refusal.h"
 
 namespace {
 

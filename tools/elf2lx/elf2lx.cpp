@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/os2/real/elf_image.h"
-#include "platform/os2/real/lx_module.h"
-#include "platform/os2/real/lx_refusal.h"
+#include "tools/elf2lx/elf_image.h"
+#include "tools/elf2lx/lx_module.h"
+#include "tools/elf2lx/lx_refusal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // of DOSCALLS go by their names; the 16-bit entry points of VIOCALLS and
 // KBDCALLS by the upper-case names the modules export them under, since the
 // program's own functions of the mixed-case names call them.
-#include "platform/os2/real/lx_imports.h"
+#include "tools/elf2lx/lx_imports.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Reading the linked program's ELF file: the loaded segments, the sections,
 // the symbols and the relocations of the loaded sections. Every offset and
 // size taken from the file is checked against the file before it is used.
-#include "platform/os2/real/elf_image.h"
+#include "tools/elf2lx/elf_image.h"
 
 #include <elf.h>
 #include <string.h>
 
 #include <algorithm>
 
-#include "platform/os2/real/lx_refusal.h"
+#include "tools/elf2lx/lx_refusal.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include <algorithm>
 
-#include "platform/os2/real/elf_image.h"
-#include "platform/os2/real/lx_imports.h"
-#include "platform/os2/real/lx_module.h"
-#include "platform/os2/real/lx_refusal.h"
+#include "tools/elf2lx/elf_image.h"
+#include "tools/elf2lx/lx_imports.h"
+#include "tools/elf2lx/lx_module.h"
+#include "tools/elf2lx/lx_refusal.h"
 
 namespace {
 

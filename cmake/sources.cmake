@@ -1,0 +1,96 @@
+# Which sources make which program. Every list is set here once, and every
+# program and test takes its sources from these lists:
+#
+#   kelvorit             shared program, OS/2 API layer, Linux stand-in
+#   os2/KELVORIT.EXE     shared program, OS/2 API layer, real OS/2, C library
+#   KELVORIT.EXE         shared program, DOS, real DOS, C library
+#
+# The shared program is compiled for both targets; no file of it asks which
+# target it is built for (platform/target.h holds what differs).
+
+macro(kel_sources var)
+  set(${var} ${ARGN})
+  list(TRANSFORM ${var} PREPEND ${CMAKE_SOURCE_DIR}/)
+endmacro()
+
+# The shared program: the driver, the directory tree and report, the
+# interface, and the text width of code page 437 that both real programs use.
+kel_sources(KEL_DRIVE_SOURCES app/drive.cpp)
+kel_sources(KEL_RUN_SOURCES app/run.cpp app/usage.cpp)
+set(KEL_APP_SOURCES ${KEL_DRIVE_SOURCES} ${KEL_RUN_SOURCES})
+kel_sources(KEL_MAIN_SOURCE app/main.cpp)
+kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp)
+kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp)
+kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
+
+# The OS/2 API layer: services, keyboard and console over the OS/2 calls, the
+# same source for kelvorit and the LX program.
+kel_sources(KEL_OS2_SERVICES_SOURCES platform/os2/services.cpp)
+kel_sources(KEL_OS2_KEYBOARD_SOURCES platform/os2/keyboard.cpp)
+kel_sources(KEL_OS2_CONSOLE_SOURCES platform/os2/console.cpp)
+set(KEL_OS2_API_SOURCES
+  ${KEL_OS2_SERVICES_SOURCES} ${KEL_OS2_KEYBOARD_SOURCES} ${KEL_OS2_CONSOLE_SOURCES})
+
+# The Linux stand-in for the OS/2 calls: the screen and keyboard calls over
+# curses, and the control program's calls over the file system; beside them
+# the services the Linux program implements itself.
+kel_sources(KEL_STAND_IN_SCREEN_SOURCES
+  platform/os2/stand_in/vio_calls.cpp platform/os2/stand_in/screen_cells.cpp
+  platform/os2/stand_in/screen_session.cpp platform/os2/stand_in/terminal_look.cpp
+  platform/os2/stand_in/terminal_signals.cpp platform/os2/stand_in/kbd_calls.cpp
+  platform/os2/stand_in/cp437.cpp platform/os2/stand_in/colours.cpp
+  platform/os2/stand_in/key_map.cpp platform/os2/stand_in/term_probe.cpp)
+kel_sources(KEL_STAND_IN_FILES_SOURCES
+  platform/os2/stand_in/dos_calls.cpp platform/os2/stand_in/drives.cpp
+  platform/os2/stand_in/dir_listing.cpp platform/os2/stand_in/dir_reader.cpp
+  platform/os2/stand_in/read_ahead.cpp)
+kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
+kel_sources(KEL_LINUX_SERVICES_SOURCES platform/os2/linux/directory_argument.cpp)
+
+# What a real OS/2 program needs beneath the API layer, and the LX program's
+# own services.
+kel_sources(KEL_OS2_REAL_RUNTIME_SOURCES
+  platform/os2/real/startup.cpp platform/os2/real/call16.cpp platform/os2/real/vio_calls.cpp
+  platform/os2/real/kbd_calls.cpp platform/os2/real/libc_bottom.cpp)
+kel_sources(KEL_OS2_REAL_SERVICES_SOURCES platform/os2/real/directory_argument.cpp)
+set(KEL_OS2_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/os2/real/kelvorit.ld)
+
+# The DOS platform, and what a real DOS program needs beneath it. The
+# processor's mode is told apart by cpu_mode.cpp; tests put another in its
+# place.
+kel_sources(KEL_DOS_PLATFORM_SOURCES
+  platform/dos/services.cpp platform/dos/keyboard.cpp platform/dos/console.cpp)
+kel_sources(KEL_DOS_GATE_SOURCES
+  platform/dos/real/gate.cpp platform/dos/real/far.cpp platform/dos/real/segment_limits.cpp)
+kel_sources(KEL_DOS_START_SOURCE platform/dos/real/startup.cpp)
+kel_sources(KEL_DOS_OUTPUT_SOURCE platform/dos/real/handle_write.cpp)
+set(KEL_DOS_REAL_RUNTIME_SOURCES
+  ${KEL_DOS_START_SOURCE} ${KEL_DOS_GATE_SOURCES} ${KEL_DOS_OUTPUT_SOURCE})
+kel_sources(KEL_DOS_CPU_MODE_SOURCE platform/dos/real/cpu_mode.cpp)
+set(KEL_DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/real/kelvorit.ld)
+
+# The C library subset both real programs use, with its own headers in
+# front of the compiler's freestanding ones (stdint.h, stddef.h, stdarg.h).
+kel_sources(KEL_LIBC_SOURCES
+  platform/libc/format.cpp platform/libc/string.cpp platform/libc/qsort.cpp
+  platform/libc/heap.cpp platform/libc/divdi.cpp platform/libc/print.cpp
+  platform/libc/command_line.cpp)
+set(KEL_LIBC_INCLUDE ${CMAKE_SOURCE_DIR}/platform/libc/include)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+  OUTPUT_VARIABLE KEL_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+# The programs as lists: the shared program with its target's platform. The
+# drive choice is linked beside the core, the run beside the interface, so
+# that the programs' layout stays as it has been.
+set(KEL_SHARED_PROGRAM_SOURCES
+  ${KEL_CORE_SOURCES} ${KEL_DRIVE_SOURCES} ${KEL_UI_SOURCES} ${KEL_RUN_SOURCES} ${KEL_MAIN_SOURCE})
+set(KEL_LX_PROGRAM_SOURCES
+  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_OS2_API_SOURCES} ${KEL_OS2_REAL_SERVICES_SOURCES}
+  ${KEL_CODE_PAGE_SOURCES})
+set(KEL_DOS_PROGRAM_SOURCES
+  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_DOS_PLATFORM_SOURCES} ${KEL_CODE_PAGE_SOURCES})
+
+# The ELF-to-LX converter, a build tool for this machine.
+kel_sources(KEL_ELF2LX_SOURCES
+  tools/elf2lx/elf2lx.cpp tools/elf2lx/elf_image.cpp tools/elf2lx/lx_convert.cpp
+  tools/elf2lx/lx_write.cpp tools/elf2lx/lx_imports.cpp)
