@@ -8,6 +8,31 @@
 #include "platform/os2/stand_in/stand_in_codes.h"
 #include "platform/os2/viocalls.h"
 
+namespace {
+
+// The index of the cell at row, col in *index; the error the call answers
+// when there is no screen or no such cell.
+uint16_t cell_at(uint16_t row, uint16_t col, int *index)
+{
+  const uint16_t rc = screen_ready();
+  if (rc != 0)
+    return rc;
+  if (row >= lvb.rows || col >= lvb.cols)
+    return vio_error_parameter;
+  *index = row * lvb.cols + col;
+  return 0;
+}
+
+// After a write: the terminal taken over, and the buffer shown when due.
+uint16_t shown()
+{
+  screen_take_terminal();
+  screen_present_if_due();
+  return 0;
+}
+
+}  // namespace
+
 // The buffer takes the terminal's size when the mode is asked for, so that
 // the program sees a new size only once it asks again.
 uint16_t VioGetMode(vio_mode *mode, vio_handle)
@@ -32,11 +57,10 @@ uint16_t VioGetCurPos(uint16_t *row, uint16_t *col, vio_handle)
 
 uint16_t VioSetCurPos(uint16_t row, uint16_t col, vio_handle)
 {
-  const uint16_t rc = screen_ready();
+  int index = 0;
+  const uint16_t rc = cell_at(row, col, &index);
   if (rc != 0)
     return rc;
-  if (row >= lvb.rows || col >= lvb.cols)
-    return vio_error_parameter;
   lvb.cursor_row = row;
   lvb.cursor_col = col;
   return 0;
@@ -54,13 +78,12 @@ uint16_t VioSetCurType(const vio_cursor *cursor, vio_handle)
 
 uint16_t VioReadCellStr(uint8_t *out, uint16_t *length, uint16_t row, uint16_t col, vio_handle)
 {
-  const uint16_t rc = screen_ready();
+  int at = 0;
+  const uint16_t rc = cell_at(row, col, &at);
   if (rc != 0)
     return rc;
-  if (row >= lvb.rows || col >= lvb.cols)
-    return vio_error_parameter;
   const size_t total = lvb.cells.size();
-  size_t index = (size_t)row * lvb.cols + col;
+  size_t index = (size_t)at;
   uint16_t read = 0;
   while (read + 2 <= *length && index < total) {
     out[read++] = lvb.cells[index].ch;
@@ -73,30 +96,24 @@ uint16_t VioReadCellStr(uint8_t *out, uint16_t *length, uint16_t row, uint16_t c
 
 uint16_t VioWrtCellStr(const uint8_t *in, uint16_t length, uint16_t row, uint16_t col, vio_handle)
 {
-  const uint16_t rc = screen_ready();
+  int index = 0;
+  const uint16_t rc = cell_at(row, col, &index);
   if (rc != 0)
     return rc;
-  if (row >= lvb.rows || col >= lvb.cols)
-    return vio_error_parameter;
   const int end = (int)lvb.cells.size();
-  int index = row * lvb.cols + col;
   for (uint16_t at = 0; at + 1 < length && index < end; at += 2)
     put_cell(index++, cp437_cell(in[at], in[at + 1]));
-  screen_take_terminal();
-  screen_present_if_due();
-  return 0;
+  return shown();
 }
 
 uint16_t VioWrtCharStrAtt(const char *text, uint16_t length, uint16_t row, uint16_t col,
                           const uint8_t *attr, vio_handle)
 {
-  const uint16_t rc = screen_ready();
+  int index = 0;
+  const uint16_t rc = cell_at(row, col, &index);
   if (rc != 0)
     return rc;
-  if (row >= lvb.rows || col >= lvb.cols)
-    return vio_error_parameter;
   const int end = (int)lvb.cells.size();
-  int index = row * lvb.cols + col;
   size_t at = 0;
   // Whether the character before was a byte shown as code page 437 (or there
   // was none): a mark of no width doesn't join those, as the console has it.
@@ -135,25 +152,19 @@ uint16_t VioWrtCharStrAtt(const char *text, uint16_t length, uint16_t row, uint1
     if (cols == 2)
       put_wide_tail(index++, *attr);
   }
-  screen_take_terminal();
-  screen_present_if_due();
-  return 0;
+  return shown();
 }
 
 uint16_t VioWrtNCell(const uint8_t *cell, uint16_t times, uint16_t row, uint16_t col, vio_handle)
 {
-  const uint16_t rc = screen_ready();
+  int index = 0;
+  const uint16_t rc = cell_at(row, col, &index);
   if (rc != 0)
     return rc;
-  if (row >= lvb.rows || col >= lvb.cols)
-    return vio_error_parameter;
   const int end = (int)lvb.cells.size();
-  int index = row * lvb.cols + col;
   for (uint16_t i = 0; i < times && index < end; ++i)
     put_cell(index++, cp437_cell(cell[0], cell[1]));
-  screen_take_terminal();
-  screen_present_if_due();
-  return 0;
+  return shown();
 }
 
 // Cells keep their Unicode characters as they move; a wide character cut by
@@ -180,7 +191,5 @@ uint16_t VioScrollUp(uint16_t top, uint16_t left, uint16_t bottom, uint16_t righ
     lvb.row_changed[(size_t)row] = 1;
     mend_wide_halves(row * lvb.cols + left, row * lvb.cols + right);
   }
-  screen_take_terminal();
-  screen_present_if_due();
-  return 0;
+  return shown();
 }
