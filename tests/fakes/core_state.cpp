@@ -1,7 +1,5 @@
 #include "tests/fakes/core_state.h"
 
-#include <stdlib.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,26 +10,8 @@
 
 void reset_core_state()
 {
-  free(dir_table);
-  dir_table = nullptr;
-  dir_count = 1;
-  dir_capacity = 1;
-  free(name_pool);
-  name_pool = nullptr;
-  name_bytes = 0;
-  name_capacity = 0;
-  grand_total = 0;
-  scan_incomplete = 0;
-  unreadable_dirs = 0;
-  scan_stopped = 0;
-  search_path[0] = 0;
-  free(line_table);
-  line_table = nullptr;
-  line_count = 0;
-  name_width = 0;
-  files_width = min_files_width;
-  max_percent = 0.0f;
-  first_build = 1;
+  report_reset();
+  dir_table_reset();
 }
 
 void expect_dir_table(const std::vector<expected_record> &want)
