@@ -129,8 +129,7 @@ int con_open()
   con_state.display_mode = (uint8_t)(regs.ax & 0xFF);
   con_state.cols = (uint8_t)(regs.ax >> 8);
   con_state.rows = read_rows();
-  video_segment =
-      con_state.display_mode == mode_monochrome ? segment_monochrome : segment_colour;
+  video_segment = con_state.display_mode == mode_monochrome ? segment_monochrome : segment_colour;
   far_read(segment_bios_data, bios_page, &video_page, 1);
   far_read(segment_bios_data, bios_page_start, &page_start, 2);
 
