@@ -319,11 +319,13 @@ void dir_table_reset()
   scan_incomplete = 0;
   scan_stopped = 0;
   unreadable_dirs = 0;
-  if (search_path != search_path_start)
+  // Only where patterns grow can the pattern have moved to the heap.
+  if (geometric_growth && search_path != search_path_start) {
     free(search_path);
-  search_path = search_path_start;
+    search_path = search_path_start;
+    search_path_capacity = search_path_size;
+  }
   memset(search_path_start, 0, sizeof search_path_start);
-  search_path_capacity = search_path_size;
   path_length = 0;
   memset(&found, 0, sizeof found);
 }
