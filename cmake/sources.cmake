@@ -22,6 +22,8 @@ kel_sources(KEL_MAIN_SOURCE app/main.cpp)
 kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp)
 kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
+# What the DOS and the OS/2 console share, over each one's cell writer.
+kel_sources(KEL_CONSOLE_CORE_SOURCES platform/console_core.cpp)
 
 # The OS/2 API layer: services, keyboard and console over the OS/2 calls, the
 # same source for kelvorit and the LX program.
@@ -47,19 +49,18 @@ kel_sources(KEL_STAND_IN_FILES_SOURCES
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES platform/os2/linux/directory_argument.cpp)
 
-# What a real OS/2 program needs beneath the API layer, and the LX program's
-# own services.
+# What a real OS/2 program needs beneath the API layer.
 kel_sources(KEL_OS2_REAL_RUNTIME_SOURCES
   platform/os2/real/startup.cpp platform/os2/real/call16.cpp platform/os2/real/vio_calls.cpp
   platform/os2/real/kbd_calls.cpp platform/os2/real/libc_bottom.cpp)
-kel_sources(KEL_OS2_REAL_SERVICES_SOURCES platform/os2/real/directory_argument.cpp)
 set(KEL_OS2_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/os2/real/kelvorit.ld)
 
 # The DOS platform, and what a real DOS program needs beneath it. The
 # processor's mode is told apart by cpu_mode.cpp; tests put another in its
 # place.
-kel_sources(KEL_DOS_PLATFORM_SOURCES
-  platform/dos/services.cpp platform/dos/keyboard.cpp platform/dos/console.cpp)
+kel_sources(KEL_DOS_CONSOLE_SOURCES platform/dos/console.cpp)
+kel_sources(KEL_DOS_PLATFORM_SOURCES platform/dos/services.cpp platform/dos/keyboard.cpp)
+list(APPEND KEL_DOS_PLATFORM_SOURCES ${KEL_DOS_CONSOLE_SOURCES})
 kel_sources(KEL_DOS_GATE_SOURCES
   platform/dos/real/gate.cpp platform/dos/real/far.cpp platform/dos/real/segment_limits.cpp)
 kel_sources(KEL_DOS_START_SOURCE platform/dos/real/startup.cpp)
@@ -85,10 +86,11 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
 set(KEL_SHARED_PROGRAM_SOURCES
   ${KEL_CORE_SOURCES} ${KEL_DRIVE_SOURCES} ${KEL_UI_SOURCES} ${KEL_RUN_SOURCES} ${KEL_MAIN_SOURCE})
 set(KEL_LX_PROGRAM_SOURCES
-  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_OS2_API_SOURCES} ${KEL_OS2_REAL_SERVICES_SOURCES}
-  ${KEL_CODE_PAGE_SOURCES})
+  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_OS2_API_SOURCES} ${KEL_CODE_PAGE_SOURCES}
+  ${KEL_CONSOLE_CORE_SOURCES})
 set(KEL_DOS_PROGRAM_SOURCES
-  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_DOS_PLATFORM_SOURCES} ${KEL_CODE_PAGE_SOURCES})
+  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_DOS_PLATFORM_SOURCES} ${KEL_CODE_PAGE_SOURCES}
+  ${KEL_CONSOLE_CORE_SOURCES})
 
 # The ELF-to-LX converter, a build tool for this machine.
 kel_sources(KEL_ELF2LX_SOURCES

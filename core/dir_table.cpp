@@ -304,3 +304,28 @@ uword dir_depth(uword index)
     ++depth;
   return depth;
 }
+
+void dir_table_reset()
+{
+  free(dir_table);
+  dir_table = 0;
+  dir_count = 1;
+  dir_capacity = 1;
+  free(name_pool);
+  name_pool = 0;
+  name_bytes = 0;
+  name_capacity = 0;
+  grand_total = 0;
+  scan_incomplete = 0;
+  scan_stopped = 0;
+  unreadable_dirs = 0;
+  // Only where patterns grow can the pattern have moved to the heap.
+  if (geometric_growth && search_path != search_path_start) {
+    free(search_path);
+    search_path = search_path_start;
+    search_path_capacity = search_path_size;
+  }
+  memset(search_path_start, 0, sizeof search_path_start);
+  path_length = 0;
+  memset(&found, 0, sizeof found);
+}

@@ -70,5 +70,9 @@ void scan_dir(uword index);
 void sum_subtrees();
 // The directory's distance from the root, which has depth 0.
 uword dir_depth(uword index);
+// Frees the table and its names and puts every variable of the table and the
+// scan back to its value at program start. The program scans once and never
+// calls it; tests call it so that each starts afresh.
+void dir_table_reset();
 
 #endif

@@ -207,3 +207,16 @@ void set_line_fold(uword line_no, uword collapsed)
   count_in(line);
   settle_widths();
 }
+
+void report_reset()
+{
+  free(line_table);
+  line_table = 0;
+  line_count = 0;
+  name_width = 0;
+  files_width = min_files_width;
+  max_percent = 0.0f;
+  first_build = 1;
+  memset(lines_of_width, 0, sizeof lines_of_width);
+  memset(lines_of_digits, 0, sizeof lines_of_digits);
+}

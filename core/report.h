@@ -36,5 +36,9 @@ void rebuild_lines(uword root);
 // line, and the lines of its subtree taken out or put in behind it. The
 // lines before it keep their numbers.
 void set_line_fold(uword line_no, uword collapsed);
+// Frees the line table and puts every variable of the list back to its value
+// at program start. The program never calls it; tests call it so that each
+// starts afresh.
+void report_reset();
 
 #endif

@@ -2,14 +2,8 @@
 // Characters go straight into video memory, a run of them with one far write;
 // the BIOS moves the cursor, clears and scrolls, and rings the bell. All of it
 // acts on the display page that is shown, which need not be page 0.
-#include <stdarg.h>
-#include <stdio.h>
-#include <string.h>
-
-#include "platform/console.h"
+#include "platform/console_core.h"
 #include "platform/dos/real/dos_gate.h"
-
-int con_wrap_scroll = 0;
 
 namespace {
 
@@ -20,18 +14,13 @@ constexpr uint16_t segment_bios_data = 0x0040;
 constexpr uint16_t bios_rows_minus_one = 0x0084;
 constexpr uint16_t bios_page_start = 0x004E;  // offset of the shown page in video memory
 constexpr uint16_t bios_page = 0x0062;        // number of the shown page
-constexpr int max_run = 255;
+// A row holds at most 255 characters (the BIOS counts columns in a byte), so
+// a run on one row is one far write.
+constexpr uword max_run = 255;
 
-uint8_t screen_cols;
-uint8_t screen_rows;
-uint8_t video_mode;
 uint16_t video_segment;
 uint16_t page_start;
 uint8_t video_page;
-uint8_t attribute;
-uint8_t normal_attribute;
-uint8_t cursor_col;  // 1-based
-uint8_t cursor_row;
 
 void video_call(dos_regs *regs)
 {
@@ -60,28 +49,61 @@ uint8_t read_rows()
   return (uint8_t)(last_row + 1);
 }
 
-void move_hardware_cursor()
-{
-  dos_regs regs = {};
-  regs.ax = 0x0200;
-  regs.bx = (uint16_t)(video_page << 8);
-  regs.dx = (uint16_t)(((cursor_row - 1) << 8) | (cursor_col - 1));
-  video_call(&regs);
-}
-
 // Scrolls the whole screen up by lines (0 blanks it), filling with the
 // current attribute.
 void scroll_up(uint8_t lines)
 {
   dos_regs regs = {};
   regs.ax = (uint16_t)(0x0600 | lines);
-  regs.bx = (uint16_t)(attribute << 8);
+  regs.bx = (uint16_t)(con_state.attribute << 8);
   regs.cx = 0x0000;
-  regs.dx = (uint16_t)(((screen_rows - 1) << 8) | (screen_cols - 1));
+  regs.dx = (uint16_t)(((con_state.rows - 1) << 8) | (con_state.cols - 1));
   video_call(&regs);
 }
 
-void ring_bell()
+uint16_t cell_offset(sword col, sword row)
+{
+  return (uint16_t)(page_start + ((row - 1) * con_state.cols + (col - 1)) * 2);
+}
+
+}  // namespace
+
+void con_write_run(sword col, sword row, const char *text, uword bytes)
+{
+  uint8_t cells[2 * max_run];
+  while (bytes > 0) {
+    const uword count = bytes < max_run ? bytes : max_run;
+    for (uword i = 0; i < count; i++) {
+      cells[2 * i] = (uint8_t)text[i];
+      cells[2 * i + 1] = con_state.attribute;
+    }
+    far_write(video_segment, cell_offset(col, row), cells, (uint16_t)(2 * count));
+    col = (sword)(col + count);
+    text += count;
+    bytes = (uword)(bytes - count);
+  }
+}
+
+void con_scroll_up()
+{
+  scroll_up(1);
+}
+
+void con_blank_screen()
+{
+  scroll_up(0);
+}
+
+void con_show_cursor()
+{
+  dos_regs regs = {};
+  regs.ax = 0x0200;
+  regs.bx = (uint16_t)(video_page << 8);
+  regs.dx = (uint16_t)(((con_state.cursor_row - 1) << 8) | (con_state.cursor_col - 1));
+  video_call(&regs);
+}
+
+void con_beep()
 {
   dos_regs regs = {};
   regs.ax = 0x0E07;
@@ -89,89 +111,25 @@ void ring_bell()
   video_call(&regs);
 }
 
-uint16_t cell_offset(uint8_t col, uint8_t row)
+void con_read_cells(sword col, sword row, uint8_t *cells, uword count)
 {
-  return (uint16_t)(page_start + ((row - 1) * screen_cols + (col - 1)) * 2);
+  far_read(video_segment, cell_offset(col, row), cells, (uint16_t)(2 * count));
 }
 
-void line_feed()
+void con_write_cells(sword col, sword row, const uint8_t *cells, uword count)
 {
-  if (cursor_row < screen_rows)
-    cursor_row++;
-  else
-    scroll_up(1);
+  far_write(video_segment, cell_offset(col, row), cells, (uint16_t)(2 * count));
 }
-
-// Writes up to the end of the cursor's row; returns how many characters of
-// text it took.
-size_t write_run(const char *text, size_t count)
-{
-  uint8_t cells[2 * max_run];
-  size_t room = (size_t)(screen_cols - cursor_col + 1);
-  if (count > room)
-    count = room;
-  for (size_t i = 0; i < count; i++) {
-    cells[2 * i] = (uint8_t)text[i];
-    cells[2 * i + 1] = attribute;
-  }
-  far_write(video_segment, cell_offset(cursor_col, cursor_row), cells, (uint16_t)(2 * count));
-  if (count == room) {
-    cursor_col = 1;
-    if (con_wrap_scroll)
-      line_feed();
-  } else {
-    cursor_col = (uint8_t)(cursor_col + count);
-  }
-  return count;
-}
-
-bool is_control(char ch)
-{
-  return ch == 7 || ch == 8 || ch == 10 || ch == 13;
-}
-
-void write_chars(const char *text, size_t count)
-{
-  size_t i = 0;
-  while (i < count) {
-    char ch = text[i];
-    if (!is_control(ch)) {
-      size_t run = 1;
-      while (i + run < count && !is_control(text[i + run]))
-        run++;
-      i += write_run(text + i, run);
-      continue;
-    }
-    if (ch == 7)
-      ring_bell();
-    else if (ch == 8 && cursor_col > 1)
-      cursor_col--;
-    else if (ch == 10)
-      line_feed();
-    else if (ch == 13)
-      cursor_col = 1;
-    i++;
-  }
-  move_hardware_cursor();
-}
-
-bool rect_fits(sword left, sword top, sword right, sword bottom)
-{
-  return left >= 1 && left <= right && right <= screen_cols && top >= 1 && top <= bottom &&
-         bottom <= screen_rows;
-}
-
-}  // namespace
 
 int con_open()
 {
   dos_regs regs = {};
   regs.ax = 0x0F00;
   video_call(&regs);
-  video_mode = (uint8_t)(regs.ax & 0xFF);
-  screen_cols = (uint8_t)(regs.ax >> 8);
-  screen_rows = read_rows();
-  video_segment = video_mode == mode_monochrome ? segment_monochrome : segment_colour;
+  con_state.display_mode = (uint8_t)(regs.ax & 0xFF);
+  con_state.cols = (uint8_t)(regs.ax >> 8);
+  con_state.rows = read_rows();
+  video_segment = con_state.display_mode == mode_monochrome ? segment_monochrome : segment_colour;
   far_read(segment_bios_data, bios_page, &video_page, 1);
   far_read(segment_bios_data, bios_page_start, &page_start, 2);
 
@@ -179,105 +137,20 @@ int con_open()
   regs.ax = 0x0300;
   regs.bx = (uint16_t)(video_page << 8);
   video_call(&regs);
-  cursor_row = (uint8_t)((regs.dx >> 8) + 1);
-  cursor_col = (uint8_t)((regs.dx & 0xFF) + 1);
+  con_state.cursor_row = (sword)((regs.dx >> 8) + 1);
+  con_state.cursor_col = (sword)((regs.dx & 0xFF) + 1);
 
   regs = {};
   regs.ax = 0x0800;
   regs.bx = (uint16_t)(video_page << 8);
   video_call(&regs);
-  attribute = (uint8_t)((regs.ax >> 8) & 0x7F);
-  normal_attribute = attribute;
+  con_state.attribute = (uint8_t)((regs.ax >> 8) & 0x7F);
+  con_state.normal_attribute = con_state.attribute;
   return 1;
-}
-
-void con_goto(sword col, sword row)
-{
-  if (col < 1 || col > screen_cols || row < 1 || row > screen_rows)
-    return;
-  cursor_col = (uint8_t)col;
-  cursor_row = (uint8_t)row;
-  move_hardware_cursor();
-}
-
-void con_set_fg(uword colour)
-{
-  attribute = (uint8_t)((attribute & 0x70) | (colour & 0x8F));
-}
-
-void con_set_bg(uword colour)
-{
-  attribute = (uint8_t)((attribute & 0x8F) | ((colour << 4) & 0x70));
-}
-
-void con_puts(const char *text)
-{
-  write_chars(text, strlen(text));
-}
-
-void con_putc(int ch)
-{
-  char c = (char)ch;
-  write_chars(&c, 1);
-}
-
-void con_printf(const char *format, ...)
-{
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  write_chars(text, strlen(text));
-}
-
-void con_clear()
-{
-  scroll_up(0);
-  cursor_col = 1;
-  cursor_row = 1;
-  move_hardware_cursor();
-}
-
-void con_get_info(screen_info *info)
-{
-  info->win_left = 1;
-  info->win_top = 1;
-  info->win_right = screen_cols;
-  info->win_bottom = screen_rows;
-  info->attribute = attribute;
-  info->normal_attribute = normal_attribute;
-  info->display_mode = video_mode;
-  info->height = screen_rows;
-  info->width = screen_cols;
-  info->cursor_col = cursor_col;
-  info->cursor_row = cursor_row;
 }
 
 // A DOS screen keeps the size it had at start.
 void con_update_size() {}
-
-int con_save_rect(sword left, sword top, sword right, sword bottom, void *buffer)
-{
-  if (!rect_fits(left, top, right, bottom))
-    return 0;
-  uint16_t row_bytes = (uint16_t)((right - left + 1) * 2);
-  uint8_t *to = (uint8_t *)buffer;
-  for (sword row = top; row <= bottom; row++, to += row_bytes)
-    far_read(video_segment, cell_offset((uint8_t)left, (uint8_t)row), to, row_bytes);
-  return 1;
-}
-
-int con_restore_rect(sword left, sword top, sword right, sword bottom, const void *buffer)
-{
-  if (!rect_fits(left, top, right, bottom))
-    return 0;
-  uint16_t row_bytes = (uint16_t)((right - left + 1) * 2);
-  const uint8_t *from = (const uint8_t *)buffer;
-  for (sword row = top; row <= bottom; row++, from += row_bytes)
-    far_write(video_segment, cell_offset((uint8_t)left, (uint8_t)row), from, row_bytes);
-  return 1;
-}
 
 void con_cursor_type(int type)
 {
@@ -286,6 +159,6 @@ void con_cursor_type(int type)
   if (type == 0)
     regs.cx = 0x2000;
   else
-    regs.cx = video_mode == mode_monochrome ? 0x0B0C : 0x0607;
+    regs.cx = con_state.display_mode == mode_monochrome ? 0x0B0C : 0x0607;
   video_call(&regs);
 }

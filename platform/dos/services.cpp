@@ -1,5 +1,5 @@
 // The platform services over DOS: current drive, drive size and the directory
-// search through INT 21h. A directory argument is not taken: DOS has drives.
+// search through INT 21h.
 #include <string.h>
 
 #include "platform/dos/real/dos_gate.h"
@@ -132,15 +132,4 @@ void find_close() {}
 uword start_dir_ready()
 {
   return 1;
-}
-
-// DOS shows drives only: a directory argument stays an invalid drive letter.
-uword take_directory(const char *)
-{
-  return directory_not_taken;
-}
-
-const char *directory_usage()
-{
-  return "";
 }

@@ -1,6 +1,10 @@
 // Splitting a command line into words, as the C run-times of DOS and OS/2 do
-// it for argv.
+// it for argv, and what the real programs take of the arguments.
 #include "libc_internal.h"
+
+#include <string.h>
+
+#include "platform/services.h"
 
 namespace {
 
@@ -42,4 +46,26 @@ int split_command_line(char *text)
   return words;
 }
 
+int argv_from_words(char *name, char *words, int count, int max_words, char **argv)
+{
+  int argc = 0;
+  argv[argc++] = name;
+  for (int i = 0; i < count && i < max_words; i++, words += strlen(words) + 1)
+    argv[argc++] = words;
+  argv[argc] = nullptr;
+  return argc;
+}
+
 KEL_LIBC_END
+
+// DOS and OS/2 show their drives as they are: a directory named on the
+// command line is not taken and stays an invalid drive letter.
+uword take_directory(const char *)
+{
+  return directory_not_taken;
+}
+
+const char *directory_usage()
+{
+  return "";
+}

@@ -14,6 +14,9 @@
 #define heap_more kel_heap_more
 #define handle_write kel_handle_write
 #define split_command_line kel_split_command_line
+#define argv_from_words kel_argv_from_words
+#define take_directory kel_take_directory
+#define directory_usage kel_directory_usage
 #endif
 
 KEL_LIBC_BEGIN
@@ -40,6 +43,12 @@ int handle_write(int handle, const char *bytes, size_t n);
 // tab) separate words; a double quote starts or ends a part in which blanks
 // belong to the word, and is removed, so "" is an empty word.
 int split_command_line(char *text);
+
+// Fills argv with name, then the first words of the count words that
+// split_command_line left in words, at most max_words of them, and a null
+// pointer; returns how many it holds before the null pointer (argc). argv has
+// room for max_words + 2 pointers, or count + 2 where count is less.
+int argv_from_words(char *name, char *words, int count, int max_words, char **argv);
 
 KEL_LIBC_END
 

@@ -63,34 +63,39 @@ class Browser : public testing::Test {
   // Lines: 1 C:, 2 +A (a1 a2 a3 folded), 3 B, 4 -C, 5 c1, 6 c2.
   void fold_tree()
   {
-    add_test_dir(0, "C:", 1, 100);
-    const uword a = add_test_dir(1, "A", 2, 200);
-    add_test_dir(1, "B", 3, 300);
-    const uword c = add_test_dir(1, "C", 4, 400);
-    add_test_dir(a, "a1", 1, 10);
-    add_test_dir(a, "a2", 1, 20);
-    add_test_dir(a, "a3", 1, 30);
-    add_test_dir(c, "c1", 1, 40);
-    add_test_dir(c, "c2", 1, 50);
-    dir_table[a].collapsed = 1;
+    load_dir_table({{"C:", 0, 2, 3, 1, 100},
+                    {"A", 1, 5, 3, 2, 200},
+                    {"B", 1, 0, 0, 3, 300},
+                    {"C", 1, 8, 2, 4, 400},
+                    {"a1", 2, 0, 0, 1, 10},
+                    {"a2", 2, 0, 0, 1, 20},
+                    {"a3", 2, 0, 0, 1, 30},
+                    {"c1", 4, 0, 0, 1, 40},
+                    {"c2", 4, 0, 0, 1, 50}});
+    dir_table[2].collapsed = 1;
     build_lines();
   }
 
   // C:, leaves L01 ... and last Z with z1 ... z5 unfolded: leaves + 7 lines.
   uword tail_tree(int leaves)
   {
-    add_test_dir(0, "C:", 1, 100);
+    // Records: 1 C:, 2 to leaves + 1 the leaves, then Z and its z1 ... z5.
+    const uword z = (uword)(leaves + 2);
+    std::vector<std::string> names;
     for (int k = 1; k <= leaves; k++) {
       char name[16];
       snprintf(name, sizeof name, "L%02d", k);
-      add_test_dir(1, name, 1, (bytes64)(10 * k));
+      names.push_back(name);
     }
-    const uword z = add_test_dir(1, "Z", 1, 500);
-    for (int k = 1; k <= 5; k++) {
-      char name[8];
-      snprintf(name, sizeof name, "z%d", k);
-      add_test_dir(z, name, 1, (bytes64)k);
-    }
+    for (int k = 1; k <= 5; k++)
+      names.push_back("z" + std::to_string(k));
+    std::vector<test_dir> dirs = {{"C:", 0, 2, (uword)(leaves + 1), 1, 100}};
+    for (int k = 1; k <= leaves; k++)
+      dirs.push_back({names[(size_t)k - 1].c_str(), 1, 0, 0, 1, (bytes64)(10 * k)});
+    dirs.push_back({"Z", 1, (uword)(z + 1), 5, 1, 500});
+    for (int k = 1; k <= 5; k++)
+      dirs.push_back({names[(size_t)(leaves + k - 1)].c_str(), z, 0, 0, 1, (bytes64)k});
+    load_dir_table(dirs);
     build_lines();
     return z;
   }
@@ -161,11 +166,11 @@ std::string stats_text(const report_line &line)
 TEST_F(Browser, FirstPassDrawsBoxHeaderAndPageAndHighlightsTheRoot)
 {
   // Percentages 20, 40, 10, 0, 30: D01 holds the largest share.
-  add_test_dir(0, "C:", 1, 1000);
-  add_test_dir(1, "D01", 2, 2000);
-  add_test_dir(1, "D02", 3, 500);
-  add_test_dir(1, "D03", 0, 0);
-  add_test_dir(1, "D04", 4, 1500);
+  load_dir_table({{"C:", 0, 2, 4, 1, 1000},
+                  {"D01", 1, 0, 0, 2, 2000},
+                  {"D02", 1, 0, 0, 3, 500},
+                  {"D03", 1, 0, 0, 0, 0},
+                  {"D04", 1, 0, 0, 4, 1500}});
   build_lines();
   open_screen(80, 25);
   const screen opened = mem_console_snapshot();
@@ -489,12 +494,12 @@ TEST_F(Browser, ScreensTooLowForAListRowDrawNothingAndEndOnEsc)
 // small again and the header is back in its place on the box's edge.
 TEST_F(Browser, SixDigitCountWidensTheFilesColumnOfTheWholeList)
 {
-  add_test_dir(0, "C:", 1, 100);
-  const uword a = add_test_dir(1, "A", 1, 100);
-  add_test_dir(1, "B", 2, 200);
-  add_test_dir(a, "a1", 60000, 300);
-  add_test_dir(a, "a2", 60000, 400);
-  dir_table[a].collapsed = 1;
+  load_dir_table({{"C:", 0, 2, 2, 1, 100},
+                  {"A", 1, 4, 2, 1, 100},
+                  {"B", 1, 0, 0, 2, 200},
+                  {"a1", 2, 0, 0, 60000, 300},
+                  {"a2", 2, 0, 0, 60000, 400}});
+  dir_table[2].collapsed = 1;
   build_lines();
   open_screen(80, 25);
 
@@ -526,9 +531,13 @@ TEST_F(Browser, SixDigitCountWidensTheFilesColumnOfTheWholeList)
 TEST_F(Browser, LineWhoseTextCannotHoldItsNameShowsTheCutMark)
 {
   const uword depth = (uword)((text_size - 2) / 2);
-  uword dir = add_test_dir(0, "C:", 0, 0);
-  for (uword d = 1; d <= depth; ++d)
-    dir = add_test_dir(dir, d < depth ? "d" : "NAME", 1, d);
+  // Record d + 1 is the only child of record d, down to NAME.
+  std::vector<test_dir> dirs = {{"C:", 0, 2, 1, 0, 0}};
+  for (uword d = 1; d <= depth; ++d) {
+    const bool last = d == depth;
+    dirs.push_back({last ? "NAME" : "d", d, (uword)(last ? 0 : d + 2), (uword)(last ? 0 : 1), 1, d});
+  }
+  load_dir_table(dirs);
   build_lines();
   for (uword i = 2; i < dir_count; ++i)
     dir_table[i].collapsed = 0;
@@ -558,9 +567,9 @@ TEST_F(Browser, LongNamesOnNarrowScreensKeepTheRowsInsideTheBox)
     SCOPED_TRACE(width);
     reset_core_state();
     fake_reset();
-    add_test_dir(0, "C:", 1, 1000);
-    add_test_dir(1, "ABCDEFGH.TXT", 2, 2000);
-    add_test_dir(1, "IJKLMNOP.TXT", 3, 3000);
+    load_dir_table({{"C:", 0, 2, 2, 1, 1000},
+                    {"ABCDEFGH.TXT", 1, 0, 0, 2, 2000},
+                    {"IJKLMNOP.TXT", 1, 0, 0, 3, 3000}});
     build_lines();
     open_screen(width, 25);
     poison_screen(width, 25);

@@ -8,34 +8,20 @@
 #include "tests/fakes/core_state.h"
 #include "tests/fakes/fake_platform.h"
 #include "ui/browser.h"
-
-uword add_test_dir(uword parent, const char *name, uword files, bytes64 bytes)
-{
-  const uword index = add_dir(name);
-  if (index == 0)
-    return 0;
-  dir_record *dir = &dir_table[index];
-  dir->parent = parent;
-  dir->file_count = files;
-  dir->byte_count = bytes;
-  grand_total += bytes;
-  if (parent != 0) {
-    dir_record *up = &dir_table[parent];
-    if (up->child_count == 0)
-      up->first_child = index;
-    up->child_count++;
-  }
-  return index;
-}
+#include "ui/layout.h"
 
 void add_flat_dirs(int n)
 {
-  add_test_dir(0, "C:", 1, 1000);
+  std::vector<std::string> names(1, "C:");
   for (int k = 1; k < n; k++) {
     char name[16];
     snprintf(name, sizeof name, "D%02d", k);
-    add_test_dir(1, name, (uword)k, (bytes64)(100 * k));
+    names.push_back(name);
   }
+  std::vector<test_dir> dirs = {{"C:", 0, (uword)(n > 1 ? 2 : 0), (uword)(n - 1), 1, 1000}};
+  for (int k = 1; k < n; k++)
+    dirs.push_back({names[(size_t)k].c_str(), 1, 0, 0, (uword)k, (bytes64)(100 * k)});
+  load_dir_table(dirs);
 }
 
 void poison_screen(int cols, int rows)
@@ -100,12 +86,15 @@ bool row_shows_line(const screen &s, int cols, int row, uword n)
 
 list_view view_of(const screen &s, int cols, int rows)
 {
+  constexpr uint8_t highlight = highlight_bg * 16 + highlight_fg;
   list_view view = {0, 0};
   for (uword n = 1; n <= line_count && view.top_line == 0; n++)
-    if (row_shows_line(s, cols, 5, n))
+    if (row_shows_line(s, cols, first_list_row, n))
       view.top_line = (int)n;
-  for (int row = 5; row <= rows - 3; row++)
-    if (cell_of(s, cols, cols - 26, row).attr == 0x4E)
-      view.cur_line = view.top_line + row - 5;
+  // The list rows end above the box's bottom edge, its shadow and the status
+  // line.
+  for (int row = first_list_row; row <= rows - 3; row++)
+    if (cell_of(s, cols, cols - stats_from_right, row).attr == highlight)
+      view.cur_line = view.top_line + row - first_list_row;
   return view;
 }

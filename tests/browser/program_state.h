@@ -1,5 +1,5 @@
 // Shared by the browser and run tests: the program's process-wide state put
-// back to its start, directory tables built by hand, and screens read back
+// back to its start, directory tables given as tables, and screens read back
 // from the memory console while keys are handed out.
 #ifndef KELVORIT_PROGRAM_STATE_H
 #define KELVORIT_PROGRAM_STATE_H
@@ -11,10 +11,6 @@
 #include "tests/fakes/core_state.h"
 #include "tests/fakes/memory_console.h"
 
-// Appends a directory below parent (0 for the root) holding files of bytes
-// bytes in all; its index. The subdirectories of one parent must be added one
-// after another, as the scan appends them.
-uword add_test_dir(uword parent, const char *name, uword files, bytes64 bytes);
 // C: and n − 1 subdirectories D01, D02 ... without subdirectories, D0k with
 // k files of 100 × k bytes in all.
 void add_flat_dirs(int n);

@@ -377,6 +377,20 @@ TEST_F(ConsoleContract, PrintfWrapsLikePuts)
   EXPECT_EQ(cursor(), (position{3, 1}));
 }
 
+// 300 characters, longer than any buffer a console might format into: 80 a,
+// 80 b, 80 c and 60 d, all of them written on row 2.
+TEST_F(ConsoleContract, PrintfWritesLongTextWhole)
+{
+  start(80, 3);
+  con_goto(1, 2);
+  con_printf("%s%s%s%s", std::string(80, 'a').c_str(), std::string(80, 'b').c_str(),
+             std::string(80, 'c').c_str(), std::string(60, 'd').c_str());
+  EXPECT_EQ(text(2, 1, 80), std::string(60, 'd') + std::string(20, 'c'));
+  EXPECT_EQ(text(1, 1, 80), std::string(80, '.'));
+  EXPECT_EQ(text(3, 1, 80), std::string(80, '.'));
+  EXPECT_EQ(cursor(), (position{61, 2}));
+}
+
 TEST_F(ConsoleContract, GotoOffTheScreenIsIgnored)
 {
   struct {

@@ -1,5 +1,6 @@
 // Splitting a command line into argv's words, as DOS and OS/2 C run-times do:
-// blanks separate, double quotes group and are removed.
+// blanks separate, double quotes group and are removed; argv made of the
+// words; and the real programs' answer to a directory argument.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "libc_under_test.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -41,6 +43,40 @@ TEST(CommandLine, SplitsAtBlanksAndTakesQuotedBlanksIntoTheWord) {
       {"/? -V", {"/?", "-V"}},
   };
   for (const auto &c : cases) EXPECT_EQ(words_of(c.line), c.words) << "[" << c.line << "]";
+}
+
+TEST(CommandLine, ArgvIsTheNameThenTheWordsUpToTheMostItTakesThenNull) {
+  struct {
+    const char *line;
+    int max_words;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"", 16, {"KELVORIT"}},
+      {"d: /?", 16, {"KELVORIT", "d:", "/?"}},
+      {"\"a b\" \"\" c", 16, {"KELVORIT", "a b", "", "c"}},
+      {"a b c", 3, {"KELVORIT", "a", "b", "c"}},
+      {"a b c d", 2, {"KELVORIT", "a", "b"}},
+      {"a b", 0, {"KELVORIT"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<char> text(c.line, c.line + strlen(c.line) + 1);
+    const int count = kel_split_command_line(text.data());
+    char name[] = "KELVORIT";
+    std::vector<char *> argv((size_t)c.max_words + 2, (char *)"unset");
+    const int argc = kel_argv_from_words(name, text.data(), count, c.max_words, argv.data());
+    ASSERT_EQ(argc, (int)c.args.size());
+    EXPECT_EQ(argv[0], name);
+    for (int i = 0; i < argc; i++) EXPECT_EQ(argv[(size_t)i], c.args[(size_t)i]) << i;
+    EXPECT_EQ(argv[(size_t)argc], nullptr);
+  }
+}
+
+TEST(CommandLine, TheRealProgramsTakeNoDirectoryArgument) {
+  for (const char *path : {"/home", "./tree", "."}) {
+    EXPECT_EQ(kel_take_directory(path), directory_not_taken) << path;
+  }
+  EXPECT_STREQ(kel_directory_usage(), "");
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ void *kel_realloc(void *block, size_t size);
 void kel_free(void *block);
 
 int kel_split_command_line(char *text);
+int kel_argv_from_words(char *name, char *words, int count, int max_words, char **argv);
 
 uint64_t kel_udivdi3(uint64_t n, uint64_t d);
 uint64_t kel_umoddi3(uint64_t n, uint64_t d);
@@ -51,5 +52,9 @@ int64_t kel_moddi3(int64_t n, int64_t d);
 uint64_t kel_udivmoddi4(uint64_t n, uint64_t d, uint64_t *rest);
 int64_t kel_divmoddi4(int64_t n, int64_t d, int64_t *rest);
 }
+
+// The real programs' answer to a directory argument, in the DOS widths.
+uint16_t kel_take_directory(const char *path);
+const char *kel_directory_usage();
 
 #endif

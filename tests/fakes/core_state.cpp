@@ -1,7 +1,5 @@
 #include "tests/fakes/core_state.h"
 
-#include <stdlib.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,34 +10,16 @@
 
 void reset_core_state()
 {
-  free(dir_table);
-  dir_table = nullptr;
-  dir_count = 1;
-  dir_capacity = 1;
-  free(name_pool);
-  name_pool = nullptr;
-  name_bytes = 0;
-  name_capacity = 0;
-  grand_total = 0;
-  scan_incomplete = 0;
-  unreadable_dirs = 0;
-  scan_stopped = 0;
-  search_path[0] = 0;
-  free(line_table);
-  line_table = nullptr;
-  line_count = 0;
-  name_width = 0;
-  files_width = min_files_width;
-  max_percent = 0.0f;
-  first_build = 1;
+  report_reset();
+  dir_table_reset();
 }
 
-void expect_dir_table(const std::vector<expected_record> &want)
+void expect_dir_table(const std::vector<test_dir> &want)
 {
   ASSERT_EQ(dir_count, want.size() + 1);
   for (size_t k = 0; k < want.size(); ++k) {
     const dir_record &r = dir_table[k + 1];
-    const expected_record &w = want[k];
+    const test_dir &w = want[k];
     SCOPED_TRACE("record " + std::to_string(k + 1));
     EXPECT_STREQ(dir_name((uword)(k + 1)), w.name);
     EXPECT_EQ(r.parent, w.parent);
@@ -48,6 +28,22 @@ void expect_dir_table(const std::vector<expected_record> &want)
     EXPECT_EQ(r.file_count, w.file_count);
     EXPECT_EQ(r.byte_count, w.byte_count);
     EXPECT_EQ(r.collapsed, 0u);
+  }
+}
+
+void load_dir_table(const std::vector<test_dir> &dirs)
+{
+  ASSERT_EQ(dir_count, 1u);
+  for (const test_dir &d : dirs) {
+    const uword index = add_dir(d.name);
+    ASSERT_NE(index, 0u) << d.name;
+    dir_record *r = &dir_table[index];
+    r->parent = d.parent;
+    r->first_child = d.first_child;
+    r->child_count = d.child_count;
+    r->file_count = d.file_count;
+    r->byte_count = d.byte_count;
+    grand_total += d.byte_count;
   }
 }
 

@@ -10,8 +10,8 @@
 
 void reset_core_state();
 
-// One directory record as a test expects it.
-struct expected_record {
+// One directory record as a test gives or expects it.
+struct test_dir {
   const char *name;
   uword parent;
   uword first_child;
@@ -21,7 +21,11 @@ struct expected_record {
 };
 
 // Checks that records 1 on of the directory table are exactly want, unfolded.
-void expect_dir_table(const std::vector<expected_record> &want);
+void expect_dir_table(const std::vector<test_dir> &want);
+// Fills records 1 on of an empty directory table with dirs, each with the
+// links given (no child is linked by counting), unfolded, and grand_total with
+// the sum of their bytes.
+void load_dir_table(const std::vector<test_dir> &dirs);
 
 // The display text of a line, as it is formed for the screen.
 std::string line_text_of(const report_line &line);

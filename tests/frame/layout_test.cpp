@@ -68,13 +68,16 @@ TEST_F(FrameLayout, LongRunsAreWrittenAsSeveralOfAt255)
 
 TEST_F(FrameLayout, ScreensBeyond255ColumnsAndRowsAreDrawnWhole)
 {
-  for (int size : {256, 300, 1000}) {
-    SCOPED_TRACE(size);
-    open(size, size);
-    EXPECT_TRUE(screen_is(with_status(size, size)));
+  // Where the text of the scan box stands on each screen.
+  struct {
+    int size, text_row, text_col;
+  } cases[] = {{256, 128, 114}, {300, 150, 136}, {1000, 500, 486}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.size);
+    open(c.size, c.size);
+    EXPECT_TRUE(screen_is(with_status(c.size, c.size)));
     show_scan_box();
-    const int a = (size - 31) / 2, b = (size - 3) / 2;
-    EXPECT_EQ(mem_console_text(b + 2, a + 2, a + 24), "Scanning directories...");
+    EXPECT_EQ(mem_console_text(c.text_row, c.text_col, c.text_col + 22), "Scanning directories...");
   }
 }
 

@@ -38,14 +38,7 @@ int split_command_tail(uint16_t psp)
   char *end = strchr(tail, '\r');
   if (end)
     *end = 0;
-  const int words = split_command_line(tail);
-  int argc = 0;
-  arg_list[argc++] = program_name;
-  const char *word = tail;
-  for (int i = 0; i < words && argc <= max_args; i++, word += strlen(word) + 1)
-    arg_list[argc++] = (char *)word;
-  arg_list[argc] = nullptr;
-  return argc;
+  return argv_from_words(program_name, tail, split_command_line(tail), max_args, arg_list);
 }
 
 // Resizes the program's memory block (the program segment prefix and what

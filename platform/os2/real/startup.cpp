@@ -33,11 +33,8 @@ extern "C" {
   char **argv = (char **)malloc(((size_t)count + 2) * sizeof *argv);
   if (!argv)
     DosExit(exit_process, no_memory_status);
-  argv[0] = (char *)name;
-  for (int i = 1; i <= count; i++, words += strlen(words) + 1)
-    argv[i] = words;
-  argv[count + 1] = nullptr;
-  DosExit(exit_process, (os2_ulong)main(count + 1, argv));
+  const int argc = argv_from_words((char *)name, words, count, count, argv);
+  DosExit(exit_process, (os2_ulong)main(argc, argv));
 }
 
 // The entry point. OS/2 starts the process with the stack holding the return
