@@ -28,7 +28,8 @@ int colour_pair_count(int terminal_colours);
 // The pair of the colours fg on bg (curses numbers, as look_of_attribute
 // gives them; a background of 8 to 15 only behind black). On 8 colours grey
 // on grey, where text can't be seen, has the pair of black on grey, since
-// such a terminal may have no more than 64 pairs and pair 0 is fixed.
+// such a terminal may have no more than 64 pairs and pair 0 is fixed; white
+// on grey (bold grey), which the program never draws, shows as dark grey.
 short pair_of_colours(short fg, short bg, int terminal_colours);
 // The colours of pair (1 to colour_pair_count).
 void colours_of_pair(short pair, int terminal_colours, short *fg, short *bg);
