@@ -42,25 +42,6 @@ TEST(TerminalColours, SixteenColoursShowEveryForegroundAndBackground) {
   }
 }
 
-TEST(TerminalColours, EightColoursShowBrightForegroundsBold) {
-  struct {
-    uint8_t attr;
-    short fg, bg;
-    int bold;
-  } cases[] = {
-      {0x1F, white, blue, 1}, {0x17, white, blue, 0}, {0x4E, yellow, red, 1},
-      {0x78, black, white, 1}, {0x30, black, cyan, 0}, {0x06, yellow, black, 0},
-  };
-  for (auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.attr));
-    const term_look look = look_of_attribute(c.attr, 8);
-    EXPECT_EQ(look.fg, c.fg);
-    EXPECT_EQ(look.bg, c.bg);
-    EXPECT_EQ(look.bold, c.bold);
-    EXPECT_FALSE(look.reverse);
-  }
-}
-
 // Every attribute on 8 colours: its foreground (a bright one as bold) and
 // background, in curses colours.
 struct eight_colour_look {
@@ -102,7 +83,7 @@ struct eight_colour_look {
       {0x7C, red, white, 1}, {0x7D, magenta, white, 1}, {0x7E, yellow, white, 1}, {0x7F, white, white, 1},
 };
 
-TEST(TerminalColours, EveryAttributeHasItsColoursOnEightColours) {
+TEST(TerminalColours, EightColoursShowBrightForegroundsBold) {
   for (const auto &c : every_attribute) {
     SCOPED_TRACE(testing::Message() << std::hex << int(c.attr));
     const term_look look = look_of_attribute(c.attr, 8);

@@ -134,6 +134,16 @@ void draw_line_drawing(int row, int col, chtype ch, const term_look &look)
   mvwaddch(stdscr, row, col, ch | renditions_of(look) | COLOR_PAIR(pair_of(look)));
 }
 
+// A graphic character: Unicode's in a UTF-8 locale, else the terminal's
+// line-drawing one.
+void draw_graphic(int row, int col, wchar_t unicode, chtype line, const term_look &look)
+{
+  if (draw_utf8)
+    draw_character(row, col, unicode, look);
+  else
+    draw_line_drawing(row, col, line, look);
+}
+
 // A block character as block_look says; false where it is shown as the
 // character it is.
 bool draw_block(int row, int col, const host_cell &cell)
@@ -147,22 +157,13 @@ bool draw_block(int row, int col, const host_cell &cell)
     draw_character(row, col, L' ', shown.look);
     break;
   case block_glyph_block:
-    if (draw_utf8)
-      draw_character(row, col, L'\u2588', shown.look);
-    else
-      draw_line_drawing(row, col, ACS_BLOCK, shown.look);
+    draw_graphic(row, col, L'\u2588', ACS_BLOCK, shown.look);
     break;
   case block_glyph_hline:
-    if (draw_utf8)
-      draw_character(row, col, L'\u2500', shown.look);
-    else
-      draw_line_drawing(row, col, ACS_HLINE, shown.look);
+    draw_graphic(row, col, L'\u2500', ACS_HLINE, shown.look);
     break;
   case block_glyph_vline:
-    if (draw_utf8)
-      draw_character(row, col, L'\u2502', shown.look);
-    else
-      draw_line_drawing(row, col, ACS_VLINE, shown.look);
+    draw_graphic(row, col, L'\u2502', ACS_VLINE, shown.look);
     break;
   }
   return true;
