@@ -96,7 +96,11 @@ close_xterm() {
   wait "$terminal" 2>/dev/null
   terminal=
 }
-looks() { "$xwd_look" "$run/$1.xwd" "${@:2}" >"$run/$1.$4.txt" || { cat "$run/$1.$4.txt" >&2; return 1; }; }
+looks() {
+  local report
+  report="$run/$1.$(echo "${@:4}" | tr " " _).txt"
+  "$xwd_look" "$run/$1.xwd" "${@:2}" >"$report" || { cat "$report" >&2; return 1; }
+}
 
 # Row 3 is the title bar's shadow, column 2 of it the screen's grey; rows 5
 # to 22 end with the list box's shadow in column 79; beta's bar is on row 7,
