@@ -41,7 +41,8 @@ kel_sources(KEL_STAND_IN_SCREEN_SOURCES
   platform/os2/stand_in/screen_session.cpp platform/os2/stand_in/terminal_look.cpp
   platform/os2/stand_in/terminal_signals.cpp platform/os2/stand_in/kbd_calls.cpp
   platform/os2/stand_in/cp437.cpp platform/os2/stand_in/colours.cpp
-  platform/os2/stand_in/key_map.cpp platform/os2/stand_in/term_probe.cpp)
+  platform/os2/stand_in/key_map.cpp platform/os2/stand_in/term_probe.cpp
+  platform/os2/stand_in/block_look.cpp)
 kel_sources(KEL_STAND_IN_FILES_SOURCES
   platform/os2/stand_in/dos_calls.cpp platform/os2/stand_in/drives.cpp
   platform/os2/stand_in/dir_listing.cpp platform/os2/stand_in/dir_reader.cpp

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -393,12 +394,51 @@ std::string tmux(const std::string &args)
   return run("TERM=xterm-256color tmux -L " + socket_name + " -f /dev/null " + args + " 2>&1");
 }
 
+// Whether the background is bright after the SGR parameters params.
+bool bright_after(const std::string &params, bool bright)
+{
+  std::vector<int> p;
+  std::istringstream in(params);
+  for (std::string n; std::getline(in, n, ';');)
+    p.push_back(n.empty() ? 0 : std::atoi(n.c_str()));
+  for (size_t k = 0; k < p.size(); k++) {
+    if (p[k] == 0 || p[k] == 49 || (p[k] >= 40 && p[k] <= 47)) {
+      bright = false;
+    } else if (p[k] >= 100 && p[k] <= 107) {
+      bright = true;
+    } else if ((p[k] == 38 || p[k] == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+      if (p[k] == 48)
+        bright = p[k + 2] >= 8 && p[k + 2] < 16;
+      k += 2;
+    }
+  }
+  return bright;
+}
+
+// The pane's rows as text. kelvorit sends the blocks of the bars and the
+// shadow as blanks on their colour, which is a bright one; such a blank
+// reads as the full block it shows.
 std::vector<std::string> pane_rows_text()
 {
   std::vector<std::string> rows;
-  std::istringstream in(tmux("capture-pane -p -t hostile"));
-  for (std::string line; std::getline(in, line);)
-    rows.push_back(line);
+  std::istringstream in(tmux("capture-pane -e -N -p -t hostile"));
+  for (std::string line; std::getline(in, line);) {
+    std::string text;
+    bool bright = false;
+    for (size_t k = 0; k < line.size(); k++) {
+      if (line[k] == '\x1b' && k + 1 < line.size() && line[k + 1] == '[') {
+        size_t end = k + 2;
+        while (end < line.size() && !(line[end] >= 0x40 && line[end] <= 0x7E))
+          end++;
+        if (end < line.size() && line[end] == 'm')
+          bright = bright_after(line.substr(k + 2, end - k - 2), bright);
+        k = end;
+        continue;
+      }
+      text += line[k] == ' ' && bright ? std::string("\u2588") : std::string(1, line[k]);
+    }
+    rows.push_back(text);
+  }
   return rows;
 }
 

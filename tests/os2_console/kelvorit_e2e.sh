@@ -54,6 +54,11 @@ coloured() { tm capture-pane -e -p -t "$1"; }
 # The pane's cells, a row a line (see pane_cells.cpp).
 cells() { tm capture-pane -e -N -p -t "$1" | "$pane_cells" "$(tm display -p -t "$1" '#{pane_width}')"; }
 row() { screen "$1" | sed -n "${2}p"; }
+# One cell as pane_cells gives it: its characters (hex) / fg / bg / flags.
+# A row with wide characters has fewer cells than columns: there the
+# shadow's is the last cell but one.
+cell_of() { cells "$1" | sed -n "${2}p" | cut -d" " -f"$3"; }
+shadow_cell() { cells "$1" | sed -n "${2}p" | awk '{ print $(NF - 1) }'; }
 coloured_row() { coloured "$1" | sed -n "${2}p"; }
 keys() { tm send-keys -t "$1" "${@:2}"; }
 
@@ -126,12 +131,12 @@ check "the root is highlighted yellow on red" eval '[[ "$(coloured_row main 5)" 
 check "sizes of a UTF-8 name and a wide name line up with the others" \
   eval 'c=$(column_of "$(row main 6)" "6000b"); [[ $c -gt 40 && $(column_of "$(row main 7)" "195kb") == "$c" &&
   $(column_of "$(row main 8)" "3000b") == "$c" && $(column_of "$(row main 10)" "7000b") == "$c" ]]'
+# The shadow is a blank on dark grey, a full block sent as its colour.
 all_rows_end_at_shadow() {
-  local n line
+  local n
   for n in $(seq 5 22); do
-    line=$(row main "$n")
-    [[ $line == *█ && $(printf '%s' "$line" | wc -L) == 79 ]] || {
-      echo "  row $n: $line" >&2
+    [[ "$(shadow_cell main "$n")" == 20+/*/8/0 ]] || {
+      echo "  row $n: $(shadow_cell main "$n")" >&2
       return 1
     }
   done
@@ -309,16 +314,24 @@ appearance() {
 # Whether the raw output of a case holds the bytes (printf's escapes).
 sent() { LC_ALL=C grep -q "$(printf "$2")" "$work/$1.raw"; }
 no_colours() { ! coloured "$1" | grep -q "${esc}\[[34][0-7]m"; }
-ends_with_shadow() {
+# Without colours the shadow is left blank: every row ends with its
+# statistics, in the terminal's own colours beyond them.
+ends_without_shadow() {
   local n
-  for n in $(seq 5 13); do [[ "$(row "$1" "$n")" == *"$2" ]] || return 1; done
+  for n in $(seq 5 13); do
+    [[ "$(row "$1" "$n")" == *.00 && $(row "$1" "$n" | wc -L) == 77 &&
+      "$(shadow_cell "$1" "$n")" == 20+/d/d/0 ]] || {
+      echo "  row $n: $(row "$1" "$n") $(shadow_cell "$1" "$n")" >&2
+      return 1
+    }
+  done
 }
-# The statistics of every row end in column 78, before the shadow (█, or the
-# terminal's own block), whatever the names.
+# The statistics of every row end in column 77, before the shadow in column
+# 79, whatever the names.
 sizes_line_up() {
   local n
   for n in $(seq 5 13); do
-    [ "$(column_of "$(row "$1" "$n")" ".00 ${2:-█}")" = 75 ] || {
+    [[ $(column_of "$(row "$1" "$n")" ".00") == 75 && "$(shadow_cell "$1" "$n")" == 20+/*/8/0 ]] || {
       echo "  row $n: $(row "$1" "$n")" >&2
       return 1
     }
@@ -343,7 +356,7 @@ for mono in vt100 vt220 xterm-mono; do
     eval '[[ "$(coloured_row $mono 5)" == *"${esc}[7mC:"* && "$(coloured_row $mono 2)$(coloured_row $mono 6)" != *"${esc}[7m"* ]]'
   check "$mono: no colours" no_colours "$mono"
   check "$mono: the bars are blocks" eval '[[ "$(row $mono 9)" == *"├─plain  ████"* ]]'
-  check "$mono: rows whole" ends_with_shadow "$mono" "█"
+  check "$mono: rows whole, the shadow left blank" ends_without_shadow "$mono"
 done
 appearance nocolor "TERM=xterm-256color NO_COLOR=1 LC_ALL=C.UTF-8"
 check "NO_COLOR: the highlight is in reverse video, and nothing else" \
@@ -355,7 +368,7 @@ check "C locale: the tree and the bars in the terminal's line drawing" \
   eval 'sent clocale "\\033(0" && [[ "$(row clocale 9)" == *"tqplain"* && "$(row clocale 13)" == *"mq?t? "* ]]'
 check "C locale: every byte of a name that isn't ASCII is a ?" \
   eval '[[ "$(row clocale 7)" == *"tqcaf?? "* && "$(row clocale 6)" == *"tqa???b "* && "$(row clocale 12)" == *"tq????????? "* ]]'
-check "C locale: the sizes line up" sizes_line_up clocale a
+check "C locale: the sizes line up" sizes_line_up clocale
 check "C locale: colours stay" eval '[[ "$(coloured_row clocale 5)" == *"${highlight}C:"* ]]'
 appearance vt100c "TERM=vt100 LC_ALL=C"
 check "vt100 in the C locale: reverse video and line drawing" \
@@ -369,6 +382,64 @@ fi
 for name in colour16 colour8 vt100 vt220 xterm-mono nocolor clocale vt100c $latin1; do
   keys "$name" Escape
   check "$name: Esc quits" wait_for "$name" "EXIT=0"
+done
+
+# --- The look on terminals of 16, 8 and no colours, in a UTF-8 locale and
+# in C: the title bar's shadow (row 3), a bar (beta's, row 7), the list box's
+# shadow (row 6, column 79) and the notice below 64 x 8, each cell as
+# pane_cells gives it (characters / fg / bg / flags, 2 bold, 128 reverse; *
+# any). A block goes out as a blank on its colour wherever the terminal has
+# that colour as a background, else as a block; on 8 colours black on grey
+# stays black on grey; without colours the shadows are left blank; and no
+# checkerboard is sent in any locale, neither Unicode's shades nor the
+# line-drawing set's ("a" between SO and SI in the capture).
+looks=(
+  # settings                      locale  title shadow  bar           box shadow    notice
+  "TERM=xterm-256color"           C.UTF-8 2580+/8/7/0   20+/*/9/0     20+/*/8/0     45+/0/7/0
+  "TERM=xterm-256color"           C       20+/*/8/0     20+/*/9/0     20+/*/8/0     45+/0/7/0
+  "TERM=xterm"                    C.UTF-8 2580+/0/7/2   2588+/1/4/2   2588+/0/4/2   45+/0/7/0
+  "TERM=xterm"                    C       20+/*/0/0     20+/*/1/0     20+/*/0/0     45+/0/7/0
+  "TERM=xterm-mono"               C.UTF-8 20+/d/d/0     2588+/d/d/0   20+/d/d/0     45+/d/d/0
+  "TERM=xterm-mono"               C       20+/d/d/0     20+/d/d/128   20+/d/d/0     45+/d/d/0
+  "TERM=xterm-256color NO_COLOR=1" C.UTF-8 20+/d/d/0    2588+/d/d/0   20+/d/d/0     45+/d/d/0
+  "TERM=xterm-256color NO_COLOR=1" C      20+/d/d/0     20+/d/d/128   20+/d/d/0     45+/d/d/0
+)
+# The panes' terminal types are the system's but for background colour
+# erase, since tmux's capture leaves out the colour of cells erased at the
+# end of a row.
+mkdir -p "$work/terminfo"
+for type in xterm xterm-256color xterm-mono; do
+  infocmp -x "$type" | sed 's/\bbce,//' >"$work/$type.src" && tic -x -o "$work/terminfo" "$work/$type.src"
+done
+no_checkerboard() {
+  ! coloured "$1" | LC_ALL=C grep -q -e $'\x0e[^\x0f]*a' -e $'\xe2\x96[\x91-\x93]'
+}
+shows_cell() {
+  local name=$1 row=$2 col=$3 expected=$4
+  # shellcheck disable=SC2053
+  wait_until '[[ "$(cell_of "$name" "$row" "$col")" == $expected ]]' || {
+    echo "  row $row, column $col: $(cell_of "$name" "$row" "$col"), not $expected" >&2
+    return 1
+  }
+}
+for ((k = 0; k < ${#looks[@]}; k += 6)); do
+  settings=${looks[k]} locale=${looks[k + 1]}
+  name="look$((k / 6))"
+  what="$settings LC_ALL=$locale"
+  start "$name" 80 25 "export $settings LC_ALL=$locale TERMINFO='$work/terminfo'; '$kelvorit'; echo EXIT=\$?"
+  check "$what: the list shows" wait_for "$name" "Drive C is"
+  check "$what: the title bar's shadow" shows_cell "$name" 3 10 "${looks[k + 2]}"
+  check "$what: the shadow's end beside the title bar" shows_cell "$name" 2 78 "${looks[k + 2]/2580/2584}"
+  check "$what: a bar" shows_cell "$name" 7 20 "${looks[k + 3]}"
+  check "$what: the box's shadow" shows_cell "$name" 6 79 "${looks[k + 4]}"
+  check "$what: no checkerboard on the list" no_checkerboard "$name"
+  tm resize-window -t "$name" -x 63 -y 8
+  check "$what: the notice below 64 x 8 is dark on grey" shows_cell "$name" 1 1 "${looks[k + 5]}"
+  check "$what: and all of it so" \
+    eval '[ "$(cell_of "$name" 1 38)" = "$(cell_of "$name" 1 1 | sed "s/^45/29/")" ]'
+  tm resize-window -t "$name" -x 80 -y 25
+  keys "$name" Escape
+  check "$what: Esc quits" wait_for "$name" "EXIT=0"
 done
 
 # --- A byte that starts no character (a stray continuation byte, a lead
@@ -477,8 +548,8 @@ check "300 x 260: it reaches column 300 in cyan" \
 check "300 x 260: the credit ends at column 297 and the shadow is in column 298" \
   eval '[[ $(column_of "$(row large 2)" "Esc quits ▄") == 288 ]]'
 check "300 x 260: every list row ends with the shadow in column 299" \
-  eval '[[ $(row large 100 | wc -L) == 299 && "$(row large 100)" == *█ && "$(row large 258)" == " ▄"*"▄█" &&
-    $(row large 258 | wc -L) == 299 ]]'
+  eval '[[ "$(cell_of large 100 299)" == 20+/*/8/0 && "$(cell_of large 100 300)" == 20+/*/7/0 &&
+    "$(row large 258)" == " ▄"*"▄" && $(row large 258 | wc -L) == 298 && "$(cell_of large 258 299)" == 20+/*/8/0 ]]'
 keys large Escape
 check "300 x 260: Esc quits" wait_for large "EXIT=0"
 

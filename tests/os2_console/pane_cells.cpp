@@ -3,7 +3,9 @@
 // renditions in force for it, the rows padded to the pane's width with blank
 // cells. tmux leaves out escape sequences that a cell shares with the one
 // before it, even across rows, and keeps cells past the width of a pane that
-// shrank; two panes that show the same cells give the same lines here.
+// shrank; two panes that show the same cells give the same lines here. A
+// character of the terminal's line-drawing set (between SO and SI in the
+// capture) has "/g" after its renditions.
 //
 //   tmux capture-pane -e -p -t PANE | pane_cells WIDTH
 #include <locale.h>
@@ -21,6 +23,7 @@ namespace {
 struct rendition {
   std::string fg = "d", bg = "d";
   unsigned flags = 0;  // bit n: SGR n (1 bold ... 9 crossed out)
+  bool line_drawing = false;
 };
 
 // A colour given by 38 or 48 and what follows it: 5;n or 2;r;g;b.
@@ -56,7 +59,9 @@ void apply_sgr(const std::string &text, rendition *r)
   for (size_t k = 0; k < params.size(); ++k) {
     const int p = params[k];
     if (p == 0) {
+      const bool line_drawing = r->line_drawing;
       *r = rendition();
+      r->line_drawing = line_drawing;
     } else if (p >= 1 && p <= 9) {
       r->flags |= 1u << p;
     } else if (p == 21 || p == 22) {
@@ -89,6 +94,8 @@ std::string cell_of(const std::wstring &chars, const rendition &r)
   for (wchar_t c : chars)
     out << std::hex << (unsigned)c << "+";
   out << "/" << r.fg << "/" << r.bg << "/" << std::dec << r.flags;
+  if (r.line_drawing)
+    out << "/g";
   return out.str();
 }
 
@@ -125,6 +132,10 @@ int main(int argc, char **argv)
     };
     for (size_t k = 0; k < text.size(); ++k) {
       const wchar_t c = text[k];
+      if (c == L'\x0e' || c == L'\x0f') {
+        r.line_drawing = c == L'\x0e';
+        continue;
+      }
       if (c == L'\x1b' && k + 1 < text.size() && text[k + 1] == L'[') {
         size_t end = k + 2;
         while (end < text.size() && !(text[end] >= 0x40 && text[end] <= 0x7E))

@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/os2/doscalls.h"
+#include "platform/os2/stand_in/colours.h"
 #include "platform/os2/stand_in/screen_session.h"
 #include "platform/os2/stand_in/stand_in_codes.h"
 #include "platform/os2/viocalls.h"
@@ -58,6 +59,25 @@ class Terminal : public ::testing::Test {
     while ((n = fread(chunk, 1, sizeof chunk, out)) > 0) text.append(chunk, n);
     fseek(out, 0, SEEK_END);
     return text;
+  }
+
+  // What curses holds for the cell at col, row (0-based): its character,
+  // the colours of its pair and its renditions.
+  struct held_cell {
+    wchar_t ch;
+    short fg, bg;
+    attr_t attrs;
+  };
+  static held_cell held(int col, int row) {
+    cchar_t cell;
+    EXPECT_EQ(mvwin_wch(stdscr, row, col, &cell), OK);
+    wchar_t text[CCHARW_MAX + 1] = {};
+    attr_t attrs = 0;
+    short pair = 0;
+    getcchar(&cell, text, &attrs, &pair, nullptr);
+    short fg = -1, bg = -1;
+    pair_content(pair, &fg, &bg);
+    return {text[0], fg, bg, attrs};
   }
 
   static std::string capability(const char *name) {
@@ -282,10 +302,74 @@ TEST_F(Terminal, EightColourTerminalsShowBrightForegroundsBold) {
 
 TEST_F(Terminal, GraphicsAndUtf8NamesReachTheTerminalAsUnicode) {
   open_terminal("xterm-256color");
-  con_puts("\xC3\xC4" "caf\xC3\xA9 \xE6\x97\xA5\xDB");
+  con_puts("\xC3\xC4" "caf\xC3\xA9 \xE6\x97\xA5\xDC");
   screen_present();
   const std::string text = sent();
-  EXPECT_NE(text.find("\xE2\x94\x9C\xE2\x94\x80" "caf\xC3\xA9 \xE6\x97\xA5\xE2\x96\x88"), std::string::npos);
+  EXPECT_NE(text.find("\xE2\x94\x9C\xE2\x94\x80" "caf\xC3\xA9 \xE6\x97\xA5\xE2\x96\x84"), std::string::npos);
+}
+
+// Every attribute, in the columns of its foreground and the rows of its
+// background, reaches curses in the pair of its colours, bright foregrounds
+// bold; text in the colour of its background, which can't be seen, is a
+// blank (grey on grey has no pair of its own).
+TEST_F(Terminal, EightColourTerminalsShowEveryAttributeInItsPair) {
+  open_terminal("xterm");
+  for (int attr = 0; attr < 128; ++attr) {
+    con_goto((sword)(attr % 16 + 1), (sword)(attr / 16 + 1));
+    con_set_bg((uword)(attr >> 4));
+    con_set_fg((uword)(attr & 15));
+    con_putc('A');
+  }
+  screen_present();
+  for (int attr = 0; attr < 128; ++attr) {
+    SCOPED_TRACE(testing::Message() << std::hex << attr);
+    const term_look look = look_of_attribute((uint8_t)attr, 8);
+    const held_cell cell = held(attr % 16, attr / 16);
+    EXPECT_EQ(cell.bg, look.bg);
+    EXPECT_EQ(cell.fg, attr == 0x77 || attr == 0x7F ? (short)COLOR_BLACK : look.fg);
+    EXPECT_EQ((cell.attrs & A_BOLD) != 0, look.bold != 0);
+    EXPECT_EQ(cell.ch, (attr & 15) == attr >> 4 ? L' ' : L'A');
+  }
+  EXPECT_EQ(sent().find("\x1b[37m\x1b[47mA"), std::string::npos) << "no text grey on grey";
+}
+
+// The list box's shadow (0xDB in 0x18), a bar (0xDB in 0x1C), the title
+// bar's shadow (0xDC in 0x78) and a bar's half-cell end (0xDD in 0x1C).
+TEST_F(Terminal, BlocksGoOutAsBlanksOnTheirColour) {
+  struct {
+    const char *term, *locale;
+    uint8_t ch, attr;
+    wchar_t shown;
+    short bg;
+  } cases[] = {
+      {"xterm-256color", "C.UTF-8", 0xDB, 0x18, L' ', COLOR_BLACK + 8},
+      {"xterm-256color", "C.UTF-8", 0xDB, 0x1C, L' ', COLOR_RED + 8},
+      {"xterm-256color", "C.UTF-8", 0xDC, 0x78, L'\u2584', COLOR_WHITE},
+      {"xterm-256color", "C", 0xDC, 0x78, L' ', COLOR_BLACK + 8},
+      {"xterm-256color", "C", 0xDD, 0x1C, L' ', COLOR_RED + 8},
+      {"xterm", "C.UTF-8", 0xDB, 0x14, L' ', COLOR_RED},
+      {"xterm", "C.UTF-8", 0xDB, 0x18, L'\u2588', COLOR_BLUE},
+      {"xterm", "C", 0xDB, 0x18, L' ', COLOR_BLACK},
+      {"xterm", "C", 0xDC, 0x78, L' ', COLOR_BLACK},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.term << " " << c.locale << " " << std::hex << int(c.ch)
+                                    << " in " << int(c.attr));
+    open_terminal(c.term, c.locale);
+    con_goto(1, 1);
+    con_set_bg((uword)(c.attr >> 4));
+    con_set_fg((uword)(c.attr & 15));
+    con_putc(c.ch);
+    screen_present();
+    const held_cell cell = held(0, 0);
+    EXPECT_EQ(cell.ch, c.shown);
+    EXPECT_EQ(cell.bg, c.bg);
+    EXPECT_EQ(cell.attrs & A_ALTCHARSET, 0u) << "no line drawing";
+    TearDown();
+    keys_fd = -1;
+    in = out = nullptr;
+  }
+  setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 TEST_F(Terminal, WhatWasWrittenIsShownWhenAKeyIsAwaited) {

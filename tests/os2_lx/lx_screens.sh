@@ -90,7 +90,9 @@ start_both() {
 timeout --foreground 120 $loader '$program' $args 2>'$run/lx_stderr.txt'"
 }
 
-screen() { tm capture-pane -e -p -t "$1"; }
+# The capture keeps the blanks at the ends of rows (-N), where a blank on a
+# colour may show a block.
+screen() { tm capture-pane -e -N -p -t "$1"; }
 
 # Waits until two captures of the pane 100 ms apart are the same.
 settle() {

@@ -6,7 +6,9 @@
 // The foreground colour of a blank counts for nothing: it can't be seen, and
 // curses draws a run of blanks as the terminal's erase in the background
 // colour, which leaves the foreground at the terminal's default, where a cell
-// written one by one keeps the one it was given.
+// written one by one keeps the one it was given. A full block (U+2588) is
+// the same as a blank on its colour: it shows nothing but that colour, and
+// kelvorit sends it so, where the terminal has the colour as a background.
 #include <ctype.h>
 #include <stdio.h>
 
@@ -119,8 +121,19 @@ screen parse(const std::string &text)
   return rows;
 }
 
-bool same_cell(const cell &a, const cell &b)
+// A full block in colour F as the blank on F it looks like.
+cell as_seen(cell c)
 {
+  if (c.ch == "\u2588") {
+    c.ch = " ";
+    c.style.bg = c.style.fg;
+  }
+  return c;
+}
+
+bool same_cell(const cell &shown_a, const cell &shown_b)
+{
+  const cell a = as_seen(shown_a), b = as_seen(shown_b);
   if (a.ch != b.ch)
     return false;
   look x = a.style, y = b.style;

@@ -7,7 +7,7 @@
 
 static const int highlight_background = 4;
 
-static short curses_colour(int pc)
+short curses_colour(int pc)
 {
   return (short)((pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2));
 }
@@ -28,4 +28,36 @@ term_look look_of_attribute(uint8_t attr, int terminal_colours)
     look.reverse = bg == highlight_background;
   }
   return look;
+}
+
+// 16 colours: pair 1 + fg + 16 × bg for the 128 looks of the attributes,
+// then 129 to 136 for black on the bright backgrounds. 8 colours: pair
+// 1 + fg + 8 × bg, but for grey on grey.
+static const int bright_backgrounds_pair = 129;
+static const int grey = 7;
+
+int colour_pair_count(int terminal_colours)
+{
+  return terminal_colours >= 16 ? bright_backgrounds_pair + 7 : 63;
+}
+
+short pair_of_colours(short fg, short bg, int terminal_colours)
+{
+  if (terminal_colours >= 16)
+    return (short)(bg < 8 ? 1 + fg + 16 * bg : bright_backgrounds_pair + bg - 8);
+  if (fg == grey && bg == grey)
+    fg = 0;
+  return (short)(1 + fg + 8 * bg);
+}
+
+void colours_of_pair(short pair, int terminal_colours, short *fg, short *bg)
+{
+  if (terminal_colours >= 16 && pair >= bright_backgrounds_pair) {
+    *fg = 0;
+    *bg = (short)(pair - bright_backgrounds_pair + 8);
+    return;
+  }
+  const int colours = terminal_colours >= 16 ? 16 : 8;
+  *fg = (short)((pair - 1) % colours);
+  *bg = (short)((pair - 1) / colours);
 }

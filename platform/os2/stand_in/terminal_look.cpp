@@ -1,7 +1,7 @@
 // Colours and characters on the terminal: each attribute gets the colour
-// pair of its look, and a code page 437 character goes out as Unicode, as
-// the locale's own character, or as a line-drawing character of the
-// terminal.
+// pair of its look, a block character is shown as block_look says, and any
+// other code page 437 character goes out as Unicode, as the locale's own
+// character, or as a line-drawing character of the terminal.
 #include "platform/os2/stand_in/terminal_look.h"
 
 #include <curses.h>
@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "platform/os2/stand_in/block_look.h"
 #include "platform/os2/stand_in/colours.h"
 #include "platform/os2/stand_in/cp437.h"
 #include "platform/os2/stand_in/screen_cells.h"
@@ -18,6 +19,7 @@ static_assert(cell_marks < CCHARW_MAX, "a cell's character and marks fit one cur
 namespace {
 
 int terminal_colours = 0;  // 16, 8 or 0: how attributes are shown
+bool solid_block = false;  // the line-drawing set has a solid block
 
 // How code page 437 characters reach a terminal whose locale is not UTF-8:
 // as the locale's own character where it has one, else as a line-drawing
@@ -26,18 +28,6 @@ int terminal_colours = 0;  // 16, 8 or 0: how attributes are shown
 bool draw_utf8 = true;
 wchar_t cp437_wide[256];
 chtype cp437_line_drawing[256];
-
-// The colour pair of an attribute. 16 colours: pair 1 + fg + 16 × bg. 8
-// colours: pair 1 + fg + 8 × bg, bright foregrounds made bold; as these
-// terminals may have just 64 pairs, pair 0 being fixed, grey on grey takes
-// the pair of black on grey.
-short pair_of(uint8_t attr)
-{
-  if (terminal_colours == 16)
-    return (short)((attr & 0x7F) + 1);
-  const int index = (attr & 7) + 8 * ((attr >> 4) & 7);
-  return (short)((index == 63 ? 56 : index) + 1);
-}
 
 // No colours where the terminal has none, or where NO_COLOR asks for none.
 void set_up_colours()
@@ -48,18 +38,17 @@ void set_up_colours()
     return;
   if (!has_colors() || start_color() != OK)
     return;
-  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+  if (COLORS >= 16 && COLOR_PAIRS > colour_pair_count(16)) {
     terminal_colours = 16;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+  } else if (COLORS >= 8 && COLOR_PAIRS > colour_pair_count(8)) {
     terminal_colours = 8;
   } else {
     return;
   }
-  for (int attr = 0; attr < 128; ++attr) {
-    if (terminal_colours == 8 && (attr & 8) != 0)
-      continue;
-    const term_look look = look_of_attribute((uint8_t)attr, terminal_colours);
-    init_pair(pair_of((uint8_t)attr), look.fg, look.bg);
+  for (short pair = 1; pair <= colour_pair_count(terminal_colours); ++pair) {
+    short fg, bg;
+    colours_of_pair(pair, terminal_colours, &fg, &bg);
+    init_pair(pair, fg, bg);
   }
 }
 
@@ -93,12 +82,11 @@ void set_up_line_drawing()
       {0xDA, ACS_ULCORNER}, {0xC9, ACS_ULCORNER}, {0xD5, ACS_ULCORNER}, {0xD6, ACS_ULCORNER},
       {0xBF, ACS_URCORNER}, {0xBB, ACS_URCORNER}, {0xB7, ACS_URCORNER}, {0xB8, ACS_URCORNER},
       {0xC5, ACS_PLUS},     {0xCE, ACS_PLUS},     {0xD7, ACS_PLUS},     {0xD8, ACS_PLUS},
-      {0xDB, ACS_BLOCK},    {0xDC, ACS_S9},       {0xDF, ACS_S1},       {0xDD, ACS_CKBOARD},
-      {0xDE, ACS_CKBOARD},  {0xB0, ACS_CKBOARD},  {0xB1, ACS_CKBOARD},  {0xB2, ACS_CKBOARD},
-      {0xFE, ACS_BULLET},   {0xF9, ACS_BULLET},   {0xFA, ACS_BULLET},   {0xF8, ACS_DEGREE},
-      {0xF1, ACS_PLMINUS},  {0xF2, ACS_GEQUAL},   {0xF3, ACS_LEQUAL},   {0xE3, ACS_PI},
-      {0x9C, ACS_STERLING}, {0xAF, ACS_RARROW},   {0xAE, ACS_LARROW},   {0x1A, ACS_RARROW},
-      {0x1B, ACS_LARROW},   {0x18, ACS_UARROW},   {0x19, ACS_DARROW},   {0x04, ACS_DIAMOND},
+      {0xB0, ACS_CKBOARD},  {0xB1, ACS_CKBOARD},  {0xB2, ACS_CKBOARD},  {0xFE, ACS_BULLET},
+      {0xF9, ACS_BULLET},   {0xFA, ACS_BULLET},   {0xF8, ACS_DEGREE},   {0xF1, ACS_PLMINUS},
+      {0xF2, ACS_GEQUAL},   {0xF3, ACS_LEQUAL},   {0xE3, ACS_PI},       {0x9C, ACS_STERLING},
+      {0xAF, ACS_RARROW},   {0xAE, ACS_LARROW},   {0x1A, ACS_RARROW},   {0x1B, ACS_LARROW},
+      {0x18, ACS_UARROW},   {0x19, ACS_DARROW},   {0x04, ACS_DIAMOND},
   };
   for (int ch = 0; ch < 256; ++ch) {
     const uint32_t code = cp437_to_unicode((uint8_t)ch);
@@ -113,10 +101,7 @@ void set_up_line_drawing()
     if (cp437_wide[entry.ch] == L'?')
       cp437_line_drawing[entry.ch] = entry.line;
   }
-  // Many terminals have a checkerboard but no solid block; the bars are
-  // better drawn with that than with curses' "#".
-  if (cp437_line_drawing[0xDB] == ACS_BLOCK && !has_line_drawing('0'))
-    cp437_line_drawing[0xDB] = ACS_CKBOARD;
+  solid_block = has_line_drawing('0');
 }
 
 attr_t renditions_of(const term_look &look)
@@ -131,6 +116,66 @@ attr_t renditions_of(const term_look &look)
   return attrs;
 }
 
+short pair_of(const term_look &look)
+{
+  return terminal_colours != 0 ? pair_of_colours(look.fg, look.bg, terminal_colours) : 0;
+}
+
+void draw_character(int row, int col, wchar_t ch, const term_look &look)
+{
+  const wchar_t text[2] = {ch, 0};
+  cchar_t shown = {};
+  setcchar(&shown, text, renditions_of(look), pair_of(look), NULL);
+  mvwadd_wch(stdscr, row, col, &shown);
+}
+
+void draw_line_drawing(int row, int col, chtype ch, const term_look &look)
+{
+  mvwaddch(stdscr, row, col, ch | renditions_of(look) | COLOR_PAIR(pair_of(look)));
+}
+
+// A graphic character: Unicode's in a UTF-8 locale, else the terminal's
+// line-drawing one.
+void draw_graphic(int row, int col, wchar_t unicode, chtype line, const term_look &look)
+{
+  if (draw_utf8)
+    draw_character(row, col, unicode, look);
+  else
+    draw_line_drawing(row, col, line, look);
+}
+
+// A block character as block_look says; false where it is shown as the
+// character it is.
+bool draw_block(int row, int col, const host_cell &cell)
+{
+  const block_terminal terminal = {terminal_colours, draw_utf8, solid_block};
+  const block_shown shown = look_of_block(cell.ch, cell.attr, terminal);
+  switch (shown.glyph) {
+  case block_glyph_own:
+    return false;
+  case block_glyph_blank:
+    draw_character(row, col, L' ', shown.look);
+    break;
+  case block_glyph_block:
+    draw_graphic(row, col, L'\u2588', ACS_BLOCK, shown.look);
+    break;
+  case block_glyph_hline:
+    draw_graphic(row, col, L'\u2500', ACS_HLINE, shown.look);
+    break;
+  case block_glyph_vline:
+    draw_graphic(row, col, L'\u2502', ACS_VLINE, shown.look);
+    break;
+  }
+  return true;
+}
+
+// Text in the colour of its background can't be seen; on 8 colours such a
+// cell has no pair of its own and is sent as a blank.
+bool unseen(const term_look &look)
+{
+  return terminal_colours == 8 && look.fg == look.bg && !look.bold;
+}
+
 }  // namespace
 
 // A wide character whose right half is missing shows as a blank.
@@ -140,10 +185,10 @@ void draw_row(int row, int cols)
   for (int col = 0; col < cols; ++col) {
     const host_cell &cell = line[col];
     const term_look look = look_of_attribute(cell.attr, terminal_colours);
-    const attr_t attrs = renditions_of(look);
-    const short pair = terminal_colours != 0 ? pair_of(cell.attr) : 0;
+    if (cell.form == cell_form_cp437 && is_block_character(cell.ch) && draw_block(row, col, cell))
+      continue;
     if (cell.form == cell_form_cp437 && !draw_utf8 && cp437_line_drawing[cell.ch] != 0) {
-      mvwaddch(stdscr, row, col, cp437_line_drawing[cell.ch] | attrs | COLOR_PAIR(pair));
+      draw_line_drawing(row, col, cp437_line_drawing[cell.ch], look);
       continue;
     }
     wchar_t text[cell_marks + 2] = {};
@@ -161,12 +206,12 @@ void draw_row(int row, int cols)
     } else {
       text[0] = draw_utf8 ? (wchar_t)cp437_to_unicode(cell.ch) : cp437_wide[cell.ch];
     }
-    if (text[0] == 0)
+    if (text[0] == 0 || unseen(look))
       text[0] = L' ';
     for (int k = 0; k < cell.marks && text[0] != L' '; ++k)
       text[k + 1] = (wchar_t)cell.mark[k];
     cchar_t shown = {};
-    setcchar(&shown, text, attrs, pair, NULL);
+    setcchar(&shown, text, renditions_of(look), pair_of(look), NULL);
     mvwadd_wch(stdscr, row, col, &shown);
     col += span - 1;
   }
