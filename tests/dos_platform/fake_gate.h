@@ -15,7 +15,7 @@ struct gate_call {
   uint8_t number;
   dos_regs in;
   dos_regs out;
-  std::string pattern;  // the search pattern of a find first
+  std::string pattern;  // the path of a find first or of function 7303h
 };
 
 // The segment data_segment() answers: pointers into the program's data are
@@ -63,6 +63,16 @@ void fake_gate_set_current_drive(uint8_t drive);  // 0 = A
 // answers AX = FFFFh.
 void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t available,
                               uint16_t sector_bytes, uint16_t clusters);
+// What INT 21h function 7303h answers for drive (1 = A), the record's
+// counts. For a drive not set it answers as a DOS without the function does:
+// see fake_gate_set_no_extended_space.
+void fake_gate_set_extended_space(uint8_t drive, uint32_t sectors, uint32_t sector_bytes,
+                                  uint32_t available, uint32_t clusters);
+enum class no_extended_space {
+  unchanged,  // the carry clear, AL = 0 and the record as it was (the default)
+  carry,      // the carry set, AX = 7300h
+};
+void fake_gate_set_no_extended_space(no_extended_space answer);
 // One entry that a search for pattern finds, in order of adding.
 void fake_gate_add_entry(const std::string &pattern, const std::string &name, uint8_t attribute,
                          uint32_t size);
