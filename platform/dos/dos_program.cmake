@@ -32,7 +32,8 @@ function(kel_dos_program target file)
 
   set(objects ${target}_objects)
   kel_dos_objects(${objects} ${arg_SOURCES} ${arg_CPU_MODE} ${real}/startup.cpp ${real}/gate.cpp
-    ${real}/far.cpp ${real}/segment_limits.cpp ${real}/handle_write.cpp)
+    ${real}/far.cpp ${real}/segment_limits.cpp ${real}/handle_write.cpp ${real}/break_handlers.cpp
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/break_keys.cpp)
 
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)
   set(out ${CMAKE_BINARY_DIR}/${file})

@@ -197,6 +197,15 @@ void dos(dos_regs &r, gate_call &call) {
       state->dta_segment = r.ds;
       state->dta_offset = r.dx;
       break;
+    case 0x25:
+      fake_gate_set_vector(low(r.ax), {r.dx, r.ds});
+      break;
+    case 0x35: {
+      const far_vector vector = fake_gate_vector(low(r.ax));
+      r.bx = vector.offset;
+      r.es = vector.segment;
+      break;
+    }
     case 0x2F:
       r.es = state->dta_segment;
       r.bx = state->dta_offset;
@@ -229,6 +238,8 @@ void dos(dos_regs &r, gate_call &call) {
 }  // namespace
 
 uint16_t data_segment() { return fake_data_segment; }
+
+far_vector break_handler_vector() { return fake_break_handler; }
 
 void dos_int(uint8_t number, dos_regs *regs) {
   gate_call call{number, *regs, {}, {}};
@@ -320,6 +331,19 @@ uint16_t fake_gate_cursor_shape() { return state->cursor_shape; }
 void fake_gate_set_cursor_shape(uint16_t shape) { state->cursor_shape = shape; }
 int fake_gate_bells() { return state->bells; }
 void fake_gate_push_key(uint16_t ax) { state->keys.push_back(ax); }
+std::vector<uint16_t> fake_gate_keys() { return {state->keys.begin(), state->keys.end()}; }
+
+far_vector fake_gate_vector(uint8_t number) {
+  far_vector vector;
+  memcpy(&vector, linear(0, (uint16_t)(number * 4)), sizeof vector);
+  return vector;
+}
+
+void fake_gate_set_vector(uint8_t number, far_vector vector) {
+  memcpy(linear(0, (uint16_t)(number * 4)), &vector, sizeof vector);
+}
+
+uint8_t *fake_gate_break_flag() { return linear(0x40, 0x71); }
 void fake_gate_set_current_drive(uint8_t drive) { state->current_drive = drive; }
 
 void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t available,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/real/break_handlers.h"
 #include "platform/dos/real/dos_gate.h"
 
 struct gate_call {
@@ -24,6 +25,9 @@ constexpr uint16_t fake_data_segment = 0x2000;
 // Where the transfer area stands before the program sets one.
 constexpr uint16_t fake_psp_segment = 0x1000;
 constexpr uint16_t fake_psp_dta = 0x0080;
+
+// Where break_handler_vector() says the program's break handler lies.
+constexpr far_vector fake_break_handler = {0x0123, 0x0F00};
 
 // Forgets everything: memory zeroed, colour text mode 3 of 80 × 25 on a VGA,
 // cursor at the top left, shape 0x0607, no keys, current drive C, no drive
@@ -57,6 +61,15 @@ int fake_gate_bells();
 
 // Keys as INT 16h function 00h gives them in AX: scan code high, character low.
 void fake_gate_push_key(uint16_t ax);
+
+// The interrupt vector table, which INT 21h functions 25h and 35h set and
+// read.
+far_vector fake_gate_vector(uint8_t number);
+void fake_gate_set_vector(uint8_t number, far_vector vector);
+// The BIOS's break flag byte at 0040:0071h.
+uint8_t *fake_gate_break_flag();
+// The keys still in the keyboard buffer, head first.
+std::vector<uint16_t> fake_gate_keys();
 
 void fake_gate_set_current_drive(uint8_t drive);  // 0 = A
 // What INT 21h function 36h answers for drive (1 = A); a drive not set
