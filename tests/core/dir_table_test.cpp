@@ -324,9 +324,8 @@ const void *directory_table()
 }
 
 // 25 subdirectories of the root, each holding a file of 1 byte; the first of
-// them also holds two subdirectories. The table grows to 11 and 21 slots,
-// then its third growth is refused.
-TEST_F(CoreTest, TableThatCannotGrowEndsTheScanWithTheRecordsMade)
+// them also holds two subdirectories.
+void add_25_with_two_below_the_first()
 {
   char name[16];
   for (int k = 0; k < 25; ++k) {
@@ -335,6 +334,13 @@ TEST_F(CoreTest, TableThatCannotGrowEndsTheScanWithTheRecordsMade)
   }
   fake_add_dir("C:\\D00\\SUB1");
   fake_add_dir("C:\\D00\\SUB2");
+}
+
+// The table grows to 11 and 21 slots, then its third growth is refused.
+TEST_F(CoreTest, TableThatCannotGrowEndsTheScanWithTheRecordsMade)
+{
+  char name[16];
+  add_25_with_two_below_the_first();
   heap_refuse_growth_above(directory_table, 21 * sizeof(dir_record));
   scan_drive();
   EXPECT_EQ(scan_incomplete, 1u);
@@ -363,17 +369,11 @@ TEST_F(CoreTest, LineTableWithoutMemoryIsRefused)
   EXPECT_NE(line_table, nullptr);
 }
 
-// 25 subdirectories of the root, each holding a file of 1 byte; the first
-// of them also holds two subdirectories, the last records of the walk.
+// The same tree scanned whole: D00's subdirectories are the last records
+// of the walk.
 void scan_25_with_two_below_the_first()
 {
-  char name[16];
-  for (int k = 0; k < 25; ++k) {
-    snprintf(name, sizeof name, "C:\\D%02d", k);
-    fake_add_file(std::string(name) + "\\F", 1);
-  }
-  fake_add_dir("C:\\D00\\SUB1");
-  fake_add_dir("C:\\D00\\SUB2");
+  add_25_with_two_below_the_first();
   scan_drive();
   ASSERT_EQ(dir_count, 29u);
   ASSERT_EQ(scan_incomplete, 0u);

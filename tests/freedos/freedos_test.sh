@@ -31,10 +31,7 @@ jemm386='DEVICE=C:\BIN\JEMM386.EXE'
 
 # 2,000 directories: 40 with 50 below each.
 two_thousand_tree() {
-  local i j
-  for i in $(seq -w 1 40); do
-    for j in $(seq -w 1 50); do mkdir -p "$folder/D$i/S$j"; done
-  done
+  grid_tree 40
   file_of D40/S50/LAST.DAT 4096
 }
 
