@@ -9,8 +9,11 @@ volatile uint8_t kel_break_seen = 0;
 
 namespace {
 
-const uint8_t break_vectors[] = {0x1B, 0x23};
-constexpr int vector_count = sizeof break_vectors;
+// The vectors the program takes, Ctrl-Break's first.
+const uint8_t taken_vectors[] = {0x1B, 0x23, 0x24};
+constexpr int vector_count = sizeof taken_vectors;
+constexpr int ctrl_break = 0;
+constexpr int critical_error = 2;
 
 far_vector kept[vector_count];
 uword installed = 0;
@@ -78,11 +81,12 @@ void break_keys_install()
   if (installed)
     return;
   kel_break_seen = 0;
-  const far_vector handler = break_handler_vector();
-  for (int i = 0; i < vector_count; i++) {
-    kept[i] = get_vector(break_vectors[i]);
-    set_vector(break_vectors[i], handler);
-  }
+  for (int i = 0; i < vector_count; i++)
+    kept[i] = get_vector(taken_vectors[i]);
+  keep_system_handlers(kept[critical_error], kept[ctrl_break]);
+  for (int i = 0; i < vector_count; i++)
+    set_vector(taken_vectors[i], i == critical_error ? critical_handler_vector()
+                                                     : break_handler_vector());
   installed = 1;
 }
 
@@ -91,7 +95,7 @@ void break_keys_restore()
   if (!installed)
     return;
   for (int i = 0; i < vector_count; i++)
-    set_vector(break_vectors[i], kept[i]);
+    set_vector(taken_vectors[i], kept[i]);
   drop_break_keys();
   kel_break_seen = 0;
   installed = 0;

@@ -10,6 +10,7 @@ namespace {
 
 constexpr far_vector dos_break = {0x1111, 0x0070};
 constexpr far_vector dos_ctrl_c = {0x2222, 0x0C00};
+constexpr far_vector dos_critical = {0x4444, 0x0C00};
 constexpr uint16_t ctrl_c_key = 0x2E03;
 constexpr uint16_t ctrl_break_key = 0x0000;
 
@@ -21,21 +22,30 @@ class DosBreakKeys : public ::testing::Test {
     fake_gate_reset();
     fake_gate_set_vector(0x1B, dos_break);
     fake_gate_set_vector(0x23, dos_ctrl_c);
+    fake_gate_set_vector(0x24, dos_critical);
+    keep_system_handlers({}, {});
   }
   void TearDown() override { break_keys_restore(); }
 };
 
-TEST_F(DosBreakKeys, InstallPointsBothVectorsAtTheHandlerAndRestorePutsDossBack) {
+TEST_F(DosBreakKeys, InstallPointsTheVectorsAtTheHandlersAndRestorePutsDossBack) {
   break_keys_install();
   EXPECT_TRUE(same(fake_gate_vector(0x1B), fake_break_handler));
   EXPECT_TRUE(same(fake_gate_vector(0x23), fake_break_handler));
+  EXPECT_TRUE(same(fake_gate_vector(0x24), fake_critical_handler));
+  // The critical-error handler asks DOS's, and puts DOS's Ctrl-Break vector
+  // back when the answer ends the program.
+  EXPECT_TRUE(same(fake_gate_kept_critical(), dos_critical));
+  EXPECT_TRUE(same(fake_gate_kept_break(), dos_break));
   for (const gate_call &call : fake_gate_calls()) EXPECT_EQ(call.number, 0x21);
 
-  // A second install must not keep the program's own handler as DOS's.
+  // A second install must not keep the program's own handlers as DOS's.
   break_keys_install();
+  EXPECT_TRUE(same(fake_gate_kept_critical(), dos_critical));
   break_keys_restore();
   EXPECT_TRUE(same(fake_gate_vector(0x1B), dos_break));
   EXPECT_TRUE(same(fake_gate_vector(0x23), dos_ctrl_c));
+  EXPECT_TRUE(same(fake_gate_vector(0x24), dos_critical));
 }
 
 TEST_F(DosBreakKeys, RestoreWithoutInstallOrTwiceChangesNothing) {

@@ -240,6 +240,18 @@ void dos(dos_regs &r, gate_call &call) {
 uint16_t data_segment() { return fake_data_segment; }
 
 far_vector break_handler_vector() { return fake_break_handler; }
+far_vector critical_handler_vector() { return fake_critical_handler; }
+
+namespace {
+far_vector kept_critical, kept_break;
+}
+
+void keep_system_handlers(far_vector critical, far_vector ctrl_break) {
+  kept_critical = critical;
+  kept_break = ctrl_break;
+}
+far_vector fake_gate_kept_critical() { return kept_critical; }
+far_vector fake_gate_kept_break() { return kept_break; }
 
 void dos_int(uint8_t number, dos_regs *regs) {
   gate_call call{number, *regs, {}, {}};

@@ -26,8 +26,13 @@ constexpr uint16_t fake_data_segment = 0x2000;
 constexpr uint16_t fake_psp_segment = 0x1000;
 constexpr uint16_t fake_psp_dta = 0x0080;
 
-// Where break_handler_vector() says the program's break handler lies.
+// Where the program's handlers lie, as break_handler_vector() and
+// critical_handler_vector() say.
 constexpr far_vector fake_break_handler = {0x0123, 0x0F00};
+constexpr far_vector fake_critical_handler = {0x0456, 0x0F00};
+// What keep_system_handlers was last told.
+far_vector fake_gate_kept_critical();
+far_vector fake_gate_kept_break();
 
 // Forgets everything: memory zeroed, colour text mode 3 of 80 × 25 on a VGA,
 // cursor at the top left, shape 0x0607, no keys, current drive C, no drive

@@ -21,8 +21,8 @@ make_data_disk() {
 
 # The boot disk: FreeDOS with the program, FDCONFIG.SYS of the lines given
 # by $config (one a line, none by default) and an AUTOEXEC.BAT that starts
-# the program with the arguments given and writes its exit status to
-# C:\RESULT.TXT.
+# the program with the arguments given, after the command in $first if one
+# is given, and writes its exit status to C:\RESULT.TXT.
 make_boot_disk() {
   local extra=$dir/boot_files
   rm -rf "$extra"
@@ -36,6 +36,7 @@ make_boot_disk() {
   {
     printf '@echo off\r\n'
     printf 'echo The line before the program.\r\n'
+    [ -z "${first:-}" ] || printf '%s\r\n' "$first"
     printf 'C:\\KELVORIT.EXE %s\r\n' "$*"
     # A redirection takes effect whether the line's condition holds or not,
     # so the ladder sets a variable and one line writes it.
@@ -97,6 +98,19 @@ wait_for() {
   done
   cat "$dir/$name.TXT" >&2
   fail "'$text' did not show within $seconds seconds"
+}
+
+# The interrupt vector number (hexadecimal) as it lies in memory, offset and
+# segment, read through QEMU's monitor.
+vector() {
+  local at=$((0x$1 * 4)) mark="vector-$RANDOM" i
+  echo "xp /2hx $at" >&3
+  echo "info $mark" >&3
+  for i in $(seq 1 100); do
+    grep -q "$mark" "$dir/qemu.log" 2>/dev/null && break
+    sleep 0.05
+  done
+  tr -d '\r' < "$dir/qemu.log" | grep -a "^0*$(printf '%x' $at): " | tail -n 1 | cut -d' ' -f2-
 }
 
 # Keys by QEMU's names, a short pause after each.

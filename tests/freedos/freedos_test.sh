@@ -139,6 +139,34 @@ case $case_name in
     expect_status 0
     finished=1
     ;;
+  critical_abort)
+    # A drive that isn't ready gets DOS's own question; "Abort" ends the
+    # program through DOS, and the Ctrl-Break vector is DOS's again.
+    make_data_disk "$dir/d.img" 32 16 "$folder"
+    first=pause
+    make_boot_disk A:
+    start_qemu "$dir/d.img"
+    wait_for PAUSE "Press any key" 60
+    before=$(vector 1B)
+    [ -n "$before" ] || fail "the monitor gave no vector"
+    keys spc
+    wait_for QUESTION "(A)bort" 60
+    keys a
+    wait_for AFTER 'C:\>' 20
+    after=$(vector 1B)
+    # DOS's own Ctrl-Break at its prompt: "^C", and the key after it is DOS's.
+    keys ctrl-pause
+    wait_for BREAK '^C' 20
+    keys ret
+    type_line "echo next command"
+    wait_for NEXT 'next command' 20
+    stop_qemu
+    cat "$dir/QUESTION.TXT"
+    echo "INT 1Bh before: $before, after: $after"
+    [ "$after" = "$before" ] || fail "INT 1Bh is $after after the program, $before before it"
+    grep -qx 'next command *' "$dir/NEXT.TXT" || fail "the command typed did not run"
+    finished=1
+    ;;
   two_thousand)
     two_thousand_tree
     expect_two_thousand_listed
