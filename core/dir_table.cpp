@@ -319,6 +319,29 @@ void leave_out_dirs(uword first)
   }
 }
 
+// The heap gives the first free block that fits, lowest first.
+static void *move_down(void *block, size_t size)
+{
+  void *moved = malloc(size);
+  if (!moved)
+    return block;
+  if ((uintptr_t)moved > (uintptr_t)block) {
+    free(moved);
+    return block;
+  }
+  memcpy(moved, block, size);
+  free(block);
+  return moved;
+}
+
+void pack_tables()
+{
+  if (dir_table)
+    dir_table = (dir_record *)move_down(dir_table, (size_t)dir_capacity * sizeof(dir_record));
+  if (name_pool)
+    name_pool = (char *)move_down(name_pool, name_capacity);
+}
+
 // Children come after their parents, so one pass from the last record back
 // finds every subtree summed before it is added to its parent's.
 void sum_subtrees()

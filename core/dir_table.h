@@ -70,6 +70,10 @@ void scan_dir(uword index);
 // their names and bytes, as if the scan had never added them, and gives
 // their memory back. Sets scan_incomplete.
 void leave_out_dirs(uword first);
+// Moves the table and its names each to the lowest free place it fits in,
+// where that is below where it is, so that the free memory behind them
+// lies together.
+void pack_tables();
 // Fills every record's tree_bytes and tree_files.
 void sum_subtrees();
 // The directory's distance from the root, which has depth 0.

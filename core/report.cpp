@@ -42,10 +42,16 @@ uword alloc_lines()
 uword alloc_lines_leaving_dirs_out()
 {
   const uword step = 10;
+  if (alloc_lines())
+    return 1;
+  if (!lines_may_leave_dirs_out)
+    return 0;
+  pack_tables();
   while (!alloc_lines()) {
-    if (!lines_may_leave_dirs_out || dir_count <= 2)
+    if (dir_count <= 2)
       return 0;
     leave_out_dirs(dir_count > step + 2 ? (uword)(dir_count - step) : 2);
+    pack_tables();
   }
   return 1;
 }

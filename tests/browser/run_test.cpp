@@ -239,7 +239,8 @@ TEST_F(Run, NoLineTableRestoresTheScreenAndSaysWhy)
   const int refusals = alloc_refusals();
   alloc_fault_clear();
 
-  EXPECT_EQ(refusals, leaves_out ? 2 : 1);
+  // The DOS program asks again once its tables are packed.
+  EXPECT_EQ(refusals, leaves_out ? 3 : 1);
   EXPECT_EQ(dir_count, leaves_out ? 2u : 6u);
   EXPECT_EQ(output, no_memory);
   EXPECT_TRUE(screens.empty());

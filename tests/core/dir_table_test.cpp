@@ -380,12 +380,13 @@ void scan_25_with_two_below_the_first()
 }
 
 #if defined(KELVORIT_TARGET_DOS)
-// Each refusal leaves ten more directories out: the first 7 of the root's
-// remain, and D00's block, the last of the walk, goes.
+// The first refusal packs the tables, each one after it leaves ten more
+// directories out: the first 7 of the root's remain, and D00's block, the
+// last of the walk, goes.
 TEST_F(CoreTest, DosLinesThatDoNotFitLeaveTheLastDirectoriesOut)
 {
   scan_25_with_two_below_the_first();
-  heap_refuse_callocs(2);
+  heap_refuse_callocs(3);
   EXPECT_EQ(alloc_lines_leaving_dirs_out(), 1u);
   ASSERT_NE(line_table, nullptr);
   EXPECT_EQ(dir_count, 9u);

@@ -191,6 +191,7 @@ case $case_name in
     wait_for AFTER 'C:\>' 20
     stop_qemu
     cat "$dir/LIST.TXT"
+    grep -q "Jemm386 loaded" "$dir/AFTER.TXT" || fail "JEMM386 did not load"
     [[ "$(row LIST 25)" == *" - list incomplete, out of memory"* ]] ||
       fail "the status line is '$(row LIST 25)'"
     [[ "$(row LIST 6)" == *"D01"* ]] || fail "the first directory is not listed"
