@@ -30,10 +30,12 @@ function(kel_dos_program target file)
     set(arg_CPU_MODE ${real}/cpu_mode.cpp)
   endif()
 
+  # Ctrl-C, Ctrl-Break and critical errors, which the start-up code sets up.
+  set(break_sources ${real}/break_handlers.cpp ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/break_keys.cpp)
+
   set(objects ${target}_objects)
   kel_dos_objects(${objects} ${arg_SOURCES} ${arg_CPU_MODE} ${real}/startup.cpp ${real}/gate.cpp
-    ${real}/far.cpp ${real}/segment_limits.cpp ${real}/handle_write.cpp ${real}/break_handlers.cpp
-    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/break_keys.cpp)
+    ${real}/far.cpp ${real}/segment_limits.cpp ${real}/handle_write.cpp ${break_sources})
 
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)
   set(out ${CMAKE_BINARY_DIR}/${file})
