@@ -100,7 +100,7 @@ int run_kelvorit(int argc, char **argv)
   }
   end_scan_box();
 
-  if (!alloc_lines()) {
+  if (!alloc_lines_leaving_dirs_out()) {
     screen_close();
     printf("%s\n", no_memory_message);
     return 2;

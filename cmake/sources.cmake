@@ -66,8 +66,13 @@ kel_sources(KEL_DOS_GATE_SOURCES
   platform/dos/real/gate.cpp platform/dos/real/far.cpp platform/dos/real/segment_limits.cpp)
 kel_sources(KEL_DOS_START_SOURCE platform/dos/real/startup.cpp)
 kel_sources(KEL_DOS_OUTPUT_SOURCE platform/dos/real/handle_write.cpp)
+# Ctrl-C, Ctrl-Break and critical errors, which the start-up code sets up.
+kel_sources(KEL_DOS_BREAK_KEYS_SOURCE platform/dos/break_keys.cpp)
+kel_sources(KEL_DOS_BREAK_SOURCES platform/dos/real/break_handlers.cpp)
+list(APPEND KEL_DOS_BREAK_SOURCES ${KEL_DOS_BREAK_KEYS_SOURCE})
 set(KEL_DOS_REAL_RUNTIME_SOURCES
-  ${KEL_DOS_START_SOURCE} ${KEL_DOS_GATE_SOURCES} ${KEL_DOS_OUTPUT_SOURCE})
+  ${KEL_DOS_START_SOURCE} ${KEL_DOS_GATE_SOURCES} ${KEL_DOS_OUTPUT_SOURCE}
+  ${KEL_DOS_BREAK_SOURCES})
 kel_sources(KEL_DOS_CPU_MODE_SOURCE platform/dos/real/cpu_mode.cpp)
 set(KEL_DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/dos/real/kelvorit.ld)
 

@@ -278,6 +278,66 @@ void scan_dir(uword index)
   } while (d);
 }
 
+// Records are added depth-first, a directory's subdirectories as one block,
+// so the records from first on are the last part of the walk: what is left
+// is a tree whose blocks may end early, as after a scan that had to stop.
+void leave_out_dirs(uword first)
+{
+  size_t names_used = 0;
+  for (uword i = 1; i < first; ++i) {
+    dir_record *r = &dir_table[i];
+    if (r->first_child >= first) {
+      r->first_child = 0;
+      r->child_count = 0;
+    } else if (r->child_count > first - r->first_child) {
+      r->child_count = (uword)(first - r->first_child);
+    }
+    const size_t name_end = r->name + strlen(dir_name(i)) + 1;
+    if (name_end > names_used)
+      names_used = name_end;
+  }
+  for (uword i = first; i < dir_count; ++i)
+    grand_total -= dir_table[i].byte_count < grand_total ? dir_table[i].byte_count : grand_total;
+  dir_count = first;
+  name_bytes = (uword)names_used;
+  scan_incomplete = 1;
+  // Shrinking in place never fails where the heap keeps blocks end to end;
+  // where it moves them, the old block serves as well.
+  void *table = realloc(dir_table, (size_t)first * sizeof(dir_record));
+  if (table) {
+    dir_table = (dir_record *)table;
+    dir_capacity = first;
+  }
+  void *names = realloc(name_pool, names_used);
+  if (names) {
+    name_pool = (char *)names;
+    name_capacity = (uword)names_used;
+  }
+}
+
+// The heap gives the first free block that fits, lowest first.
+static void *move_down(void *block, size_t size)
+{
+  void *moved = malloc(size);
+  if (!moved)
+    return block;
+  if ((uintptr_t)moved > (uintptr_t)block) {
+    free(moved);
+    return block;
+  }
+  memcpy(moved, block, size);
+  free(block);
+  return moved;
+}
+
+void pack_tables()
+{
+  if (dir_table)
+    dir_table = (dir_record *)move_down(dir_table, (size_t)dir_capacity * sizeof(dir_record));
+  if (name_pool)
+    name_pool = (char *)move_down(name_pool, name_capacity);
+}
+
 // Children come after their parents, so one pass from the last record back
 // finds every subtree summed before it is added to its parent's.
 void sum_subtrees()

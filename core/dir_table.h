@@ -66,6 +66,14 @@ uword make_search_path(uword index);
 int compare_dir_names(const void *a, const void *b);
 // Reads directory index and, depth-first, everything below it.
 void scan_dir(uword index);
+// Leaves out the records from first on (first > 1: the root stays), with
+// their names and bytes, as if the scan had never added them, and gives
+// their memory back. Sets scan_incomplete.
+void leave_out_dirs(uword first);
+// Moves the table and its names each to the lowest free place it fits in,
+// where that is below where it is, so that the free memory behind them
+// lies together.
+void pack_tables();
 // Fills every record's tree_bytes and tree_files.
 void sum_subtrees();
 // The directory's distance from the root, which has depth 0.

@@ -39,6 +39,23 @@ uword alloc_lines()
   return 1;
 }
 
+uword alloc_lines_leaving_dirs_out()
+{
+  const uword step = 10;
+  if (alloc_lines())
+    return 1;
+  if (!lines_may_leave_dirs_out)
+    return 0;
+  pack_tables();
+  while (!alloc_lines()) {
+    if (dir_count <= 2)
+      return 0;
+    leave_out_dirs(dir_count > step + 2 ? (uword)(dir_count - step) : 2);
+    pack_tables();
+  }
+  return 1;
+}
+
 static uword text_width(const report_line *line)
 {
   const size_t width = (size_t)line->name_col + line->name_len;

@@ -28,6 +28,10 @@ extern uword first_build;  // 1 until the first list has been built
 
 // Allocates the line table, one line per directory; 1, or 0 without memory.
 uword alloc_lines();
+// Allocates the line table as alloc_lines does; where the target lets it,
+// the tables are packed together and the last directories of the table left
+// out, a growth step at a time, until the lines fit. 1, or 0 when not even the root's line can be had.
+uword alloc_lines_leaving_dirs_out();
 // Builds the list anew from directory root (always the root, 1), with every
 // directory's subtree sums.
 void rebuild_lines(uword root);

@@ -25,6 +25,10 @@ constexpr uword max_dir_slots = 2520;    // slot 0 included
 // Memory is tight and the tables small: the directory table and its names
 // grow by fixed steps, and the search pattern keeps to its buffer.
 constexpr uword geometric_growth = 0;
+// The lines are allocated after the scan, from what the tables left: where
+// that is too little (a small heap), the last directories are left out of the
+// list until the lines fit, rather than showing none.
+constexpr uword lines_may_leave_dirs_out = 1;
 constexpr char title_text[] = " Kelvorith V1.0 DOS ";
 // The command's name, and the arguments that ask for its usage and for its
 // version, separated by blanks ("" for none).
@@ -47,6 +51,7 @@ constexpr uword max_dir_slots = UINT32_MAX;  // no limit but the index width
 // The directory table, its names and the search pattern grow by half their
 // size at a time, so that a large tree costs few moves.
 constexpr uword geometric_growth = 1;
+constexpr uword lines_may_leave_dirs_out = 0;
 constexpr char title_text[] = " Kelvorith V1.0 OS/2";
 constexpr char program_name[] = "kelvorit";
 constexpr char usage_arguments[] = "/? -h --help";

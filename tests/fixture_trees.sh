@@ -45,13 +45,18 @@ near_full_tree() {
   done
 }
 
+# count directories D01, D02 ... below the root, each with S01 to S50 below it.
+grid_tree() {
+  local i j
+  for i in $(seq -w 1 "$1"); do
+    for j in $(seq -w 1 50); do mkdir -p "$folder/D$i/S$j"; done
+  done
+}
+
 # More directories than the data segment has room for, and than the DOS
 # program's 2,519 slots: 60 with 50 below each.
 many_tree() {
-  local i j
-  for i in $(seq -w 1 60); do
-    for j in $(seq -w 1 50); do mkdir -p "$folder/D$i/S$j"; done
-  done
+  grid_tree 60
   file_of D01/S01/ONE.DAT 100
 }
 

@@ -31,6 +31,26 @@ constexpr uint16_t dos_no_more_files = 0x12;
 
 dos_find_record search_state;
 
+// The record function 7303h fills: its size and version, then the counts.
+struct __attribute__((packed)) dos_space_record {
+  uint16_t size;
+  uint16_t version;
+  uint32_t sectors_per_cluster;
+  uint32_t bytes_per_sector;
+  uint32_t free_clusters;
+  uint32_t total_clusters;
+  uint32_t free_sectors;
+  uint32_t total_sectors;
+  uint32_t free_units;
+  uint32_t total_units;
+  uint8_t reserved[8];
+};
+
+static_assert(sizeof(dos_space_record) == 44, "function 7303h fills 44 bytes");
+
+dos_space_record space_record;
+char drive_root[] = "A:\\";
+
 // In the small model a pointer into the program's data is its offset in the
 // data segment.
 uint16_t data_offset(const void *object)
@@ -84,15 +104,33 @@ uword find_call(uint16_t ax, dos_regs *call, find_entry *entry)
   return 0;
 }
 
-}  // namespace
-
-sword get_current_drive()
+// Function 7303h (DOS 7.1 and FreeDOS, for FAT32) counts clusters in 32 bits;
+// function 36h in 16, which stops at 2 GB. A DOS without 7303h sets the carry
+// or leaves the record as it was (some answer AL = 0 and clear the carry), so
+// only a record with all three counts filled in is taken.
+bytes64 extended_disk_space(uword drive, bytes64 *used)
 {
+  memset(&space_record, 0, sizeof space_record);
+  space_record.size = sizeof space_record;
+  drive_root[0] = (char)('A' + drive);
   dos_regs regs = {};
-  return (sword)(dos_call(0x1900, &regs) & 0xFF);
+  regs.cx = sizeof space_record;
+  regs.dx = data_offset(drive_root);
+  regs.di = data_offset(&space_record);
+  dos_call(0x7303, &regs);
+  if ((regs.flags & carry_flag) || space_record.sectors_per_cluster == 0 ||
+      space_record.bytes_per_sector == 0 || space_record.total_clusters == 0)
+    return 0;
+  const bytes64 cluster_bytes =
+      (bytes64)space_record.sectors_per_cluster * space_record.bytes_per_sector;
+  const uint32_t free_clusters = space_record.free_clusters < space_record.total_clusters
+                                     ? space_record.free_clusters
+                                     : space_record.total_clusters;
+  *used = (bytes64)(space_record.total_clusters - free_clusters) * cluster_bytes;
+  return (bytes64)space_record.total_clusters * cluster_bytes;
 }
 
-bytes64 get_disk_space(uword drive, bytes64 *used)
+bytes64 allocation_disk_space(uword drive, bytes64 *used)
 {
   dos_regs regs = {};
   regs.dx = (uint16_t)((drive + 1) & 0xFF);
@@ -106,6 +144,20 @@ bytes64 get_disk_space(uword drive, bytes64 *used)
   uint16_t used_clusters = (uint16_t)(regs.dx - regs.bx);
   *used = (bytes64)used_clusters * cluster_bytes;
   return total;
+}
+
+}  // namespace
+
+sword get_current_drive()
+{
+  dos_regs regs = {};
+  return (sword)(dos_call(0x1900, &regs) & 0xFF);
+}
+
+bytes64 get_disk_space(uword drive, bytes64 *used)
+{
+  const bytes64 total = extended_disk_space(drive, used);
+  return total ? total : allocation_disk_space(drive, used);
 }
 
 uword find_first_entry(const char *pattern, find_entry *entry)

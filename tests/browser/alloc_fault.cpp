@@ -4,6 +4,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <vector>
+
 extern "C" {
 void *__real_malloc(size_t size);
 void *__real_calloc(size_t count, size_t size);
@@ -16,6 +19,7 @@ enum class rule { none, all, size, growth };
 
 rule current = rule::none;
 size_t rule_bytes = 0;
+std::vector<size_t> rule_sizes;
 const void *(*rule_table)() = nullptr;
 int refusals = 0;
 
@@ -23,8 +27,9 @@ int refusals = 0;
 bool refuse(size_t bytes, const void *block)
 {
   const bool grows = block && current == rule::growth && block == rule_table();
-  const bool no = current == rule::all || (current == rule::size && bytes == rule_bytes) ||
-                  (grows && bytes > rule_bytes);
+  const bool sized = current == rule::size &&
+                     std::find(rule_sizes.begin(), rule_sizes.end(), bytes) != rule_sizes.end();
+  const bool no = current == rule::all || sized || (grows && bytes > rule_bytes);
   if (no)
     refusals++;
   return no;
@@ -60,8 +65,10 @@ void alloc_fail_all()
 
 void alloc_fail_size(size_t bytes)
 {
+  if (current != rule::size)
+    rule_sizes.clear();
   current = rule::size;
-  rule_bytes = bytes;
+  rule_sizes.push_back(bytes);
 }
 
 void alloc_fail_growth_above(const void *(*table)(), size_t bytes)
@@ -75,6 +82,7 @@ void alloc_fault_clear()
 {
   current = rule::none;
   rule_bytes = 0;
+  rule_sizes.clear();
   rule_table = nullptr;
   refusals = 0;
 }

@@ -8,7 +8,8 @@
 
 // Every request fails.
 void alloc_fail_all();
-// Every request for exactly bytes bytes fails (calloc counts count × size).
+// Every request for exactly bytes bytes fails (calloc counts count × size);
+// each call adds a size to those refused.
 void alloc_fail_size(size_t bytes);
 // Every realloc of the block that table() names to more than bytes bytes
 // fails: that table can't grow past them.

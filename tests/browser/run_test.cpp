@@ -230,17 +230,40 @@ TEST_F(Run, NoLineTableRestoresTheScreenAndSaysWhy)
   small_drive();
   fake_set_disk_space(2, 4000, 1000);
   alloc_fail_size(5 * sizeof(report_line));  // one line for each of the 5 directories
+  // The DOS program then tries the root's line alone.
+  const bool leaves_out = lines_may_leave_dirs_out;
+  if (leaves_out)
+    alloc_fail_size(sizeof(report_line));
 
   EXPECT_EQ(run({"kelvorit"}), 2);
   const int refusals = alloc_refusals();
   alloc_fault_clear();
 
-  EXPECT_EQ(refusals, 1);
-  EXPECT_EQ(dir_count, 6u);
+  // The DOS program asks again once its tables are packed.
+  EXPECT_EQ(refusals, leaves_out ? 3 : 1);
+  EXPECT_EQ(dir_count, leaves_out ? 2u : 6u);
   EXPECT_EQ(output, no_memory);
   EXPECT_TRUE(screens.empty());
   expect_user_screen();
 }
+
+#if defined(KELVORIT_TARGET_DOS)
+TEST_F(Run, DosLinesThatDoNotFitForEveryDirectoryShowTheFirstOnesAndSaySo)
+{
+  small_drive();
+  fake_set_disk_space(2, 4000, 1000);
+  alloc_fail_size(5 * sizeof(report_line));
+
+  EXPECT_EQ(run({"kelvorit"}), 0);
+  alloc_fault_clear();
+
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(dir_count, 2u);
+  ASSERT_EQ(screens.size(), 1u);
+  expect_status_line(screens[0], std::string(summary) + " - list incomplete, out of memory");
+  EXPECT_EQ(text(screens[0], 5, 3, 6), " C: ");
+}
+#endif
 
 TEST_F(Run, FailedSizeQueryLeavesTheStatusLineBlankAndShowsTheList)
 {

@@ -324,9 +324,8 @@ const void *directory_table()
 }
 
 // 25 subdirectories of the root, each holding a file of 1 byte; the first of
-// them also holds two subdirectories. The table grows to 11 and 21 slots,
-// then its third growth is refused.
-TEST_F(CoreTest, TableThatCannotGrowEndsTheScanWithTheRecordsMade)
+// them also holds two subdirectories.
+void add_25_with_two_below_the_first()
 {
   char name[16];
   for (int k = 0; k < 25; ++k) {
@@ -335,6 +334,13 @@ TEST_F(CoreTest, TableThatCannotGrowEndsTheScanWithTheRecordsMade)
   }
   fake_add_dir("C:\\D00\\SUB1");
   fake_add_dir("C:\\D00\\SUB2");
+}
+
+// The table grows to 11 and 21 slots, then its third growth is refused.
+TEST_F(CoreTest, TableThatCannotGrowEndsTheScanWithTheRecordsMade)
+{
+  char name[16];
+  add_25_with_two_below_the_first();
   heap_refuse_growth_above(directory_table, 21 * sizeof(dir_record));
   scan_drive();
   EXPECT_EQ(scan_incomplete, 1u);
@@ -362,6 +368,69 @@ TEST_F(CoreTest, LineTableWithoutMemoryIsRefused)
   EXPECT_EQ(alloc_lines(), 1u);
   EXPECT_NE(line_table, nullptr);
 }
+
+// The same tree scanned whole: D00's subdirectories are the last records
+// of the walk.
+void scan_25_with_two_below_the_first()
+{
+  add_25_with_two_below_the_first();
+  scan_drive();
+  ASSERT_EQ(dir_count, 29u);
+  ASSERT_EQ(scan_incomplete, 0u);
+}
+
+#if defined(KELVORIT_TARGET_DOS)
+// The first refusal packs the tables, each one after it leaves ten more
+// directories out: the first 7 of the root's remain, and D00's block, the
+// last of the walk, goes.
+TEST_F(CoreTest, DosLinesThatDoNotFitLeaveTheLastDirectoriesOut)
+{
+  scan_25_with_two_below_the_first();
+  heap_refuse_callocs(3);
+  EXPECT_EQ(alloc_lines_leaving_dirs_out(), 1u);
+  ASSERT_NE(line_table, nullptr);
+  EXPECT_EQ(dir_count, 9u);
+  EXPECT_EQ(dir_capacity, 9u);
+  EXPECT_EQ(scan_incomplete, 1u);
+  EXPECT_EQ(dir_table[1].child_count, 7u);
+  EXPECT_EQ(dir_table[2].child_count, 0u);
+  EXPECT_EQ(dir_table[2].first_child, 0u);
+  EXPECT_STREQ(dir_name(8), "D06");
+  EXPECT_EQ(name_bytes, strlen("C:") + 1 + 7 * 4);
+  EXPECT_EQ(grand_total, 7u);
+  fold_below_root();
+  rebuild_lines(1);
+  EXPECT_EQ(line_count, 8u);
+}
+
+// A block cut in the middle keeps its first records.
+TEST_F(CoreTest, DosLeavingOutCutsABlockShort)
+{
+  scan_25_with_two_below_the_first();
+  leave_out_dirs(28);
+  EXPECT_EQ(dir_table[2].child_count, 1u);
+  EXPECT_STREQ(dir_name(dir_table[2].first_child), "SUB1");
+  EXPECT_EQ(grand_total, 25u);
+}
+
+TEST_F(CoreTest, DosLinesThatDoNotFitEvenForTheRootAreRefused)
+{
+  scan_25_with_two_below_the_first();
+  heap_refuse_callocs(100);
+  EXPECT_EQ(alloc_lines_leaving_dirs_out(), 0u);
+  EXPECT_EQ(line_table, nullptr);
+  EXPECT_EQ(dir_count, 2u);
+}
+#else
+TEST_F(CoreTest, Os2LinesThatDoNotFitLeaveNoDirectoryOut)
+{
+  scan_25_with_two_below_the_first();
+  heap_refuse_callocs(1);
+  EXPECT_EQ(alloc_lines_leaving_dirs_out(), 0u);
+  EXPECT_EQ(dir_count, 29u);
+  EXPECT_EQ(scan_incomplete, 0u);
+}
+#endif
 
 TEST_F(CoreTest, NoLineTableWithoutARootRecord)
 {

@@ -24,6 +24,10 @@ struct allocation {
   uint16_t ax, bx, cx, dx;
 };
 
+struct extended_space {
+  uint32_t sectors, sector_bytes, available, clusters;
+};
+
 struct gate_state {
   std::vector<uint8_t> memory = std::vector<uint8_t>(memory_size);
   std::vector<gate_call> calls;
@@ -37,6 +41,8 @@ struct gate_state {
   std::deque<uint16_t> keys;
   uint8_t current_drive = 2;
   std::map<uint8_t, allocation> drives;
+  std::map<uint8_t, extended_space> extended_drives;
+  no_extended_space no_extended = no_extended_space::unchanged;
   // Searches started by find first, by index; DOS keeps its place in the
   // reserved bytes of the find record, and so does this fake.
   std::vector<std::vector<find_item>> searches;
@@ -163,6 +169,25 @@ void find_next(dos_regs &r) {
   r.ax = 0;
 }
 
+// Function 7303h: DS:DX names the drive's root ("D:\\"), ES:DI is the
+// record, CX its size.
+void extended_free_space(dos_regs &r, gate_call &call) {
+  call.pattern = (const char *)address(r.ds, r.dx);
+  uint8_t letter = call.pattern.empty() ? 0 : (uint8_t)call.pattern[0];
+  auto found = state->extended_drives.find((uint8_t)(letter - 'A' + 1));
+  if (found == state->extended_drives.end() || call.pattern.substr(1) != ":\\" || r.cx < 44) {
+    if (state->no_extended == no_extended_space::carry) return set_carry(r, 0x7300);
+    r.ax &= 0xFF00;
+    return;
+  }
+  uint8_t *record = address(r.es, r.di);
+  const extended_space &e = found->second;
+  const uint32_t counts[] = {e.sectors, e.sector_bytes, e.available, e.clusters,
+                             e.available * e.sectors, e.clusters * e.sectors,
+                             e.available, e.clusters};
+  memcpy(record + 4, counts, sizeof counts);
+}
+
 void dos(dos_regs &r, gate_call &call) {
   switch (high(r.ax)) {
     case 0x19:
@@ -172,6 +197,15 @@ void dos(dos_regs &r, gate_call &call) {
       state->dta_segment = r.ds;
       state->dta_offset = r.dx;
       break;
+    case 0x25:
+      fake_gate_set_vector(low(r.ax), {r.dx, r.ds});
+      break;
+    case 0x35: {
+      const far_vector vector = fake_gate_vector(low(r.ax));
+      r.bx = vector.offset;
+      r.es = vector.segment;
+      break;
+    }
     case 0x2F:
       r.es = state->dta_segment;
       r.bx = state->dta_offset;
@@ -189,6 +223,9 @@ void dos(dos_regs &r, gate_call &call) {
       r.dx = found->second.dx;
       break;
     }
+    case 0x73:
+      if (low(r.ax) == 0x03) extended_free_space(r, call);
+      break;
     case 0x4E:
       find_first(r, call);
       break;
@@ -201,6 +238,20 @@ void dos(dos_regs &r, gate_call &call) {
 }  // namespace
 
 uint16_t data_segment() { return fake_data_segment; }
+
+far_vector break_handler_vector() { return fake_break_handler; }
+far_vector critical_handler_vector() { return fake_critical_handler; }
+
+namespace {
+far_vector kept_critical, kept_break;
+}
+
+void keep_system_handlers(far_vector critical, far_vector ctrl_break) {
+  kept_critical = critical;
+  kept_break = ctrl_break;
+}
+far_vector fake_gate_kept_critical() { return kept_critical; }
+far_vector fake_gate_kept_break() { return kept_break; }
 
 void dos_int(uint8_t number, dos_regs *regs) {
   gate_call call{number, *regs, {}, {}};
@@ -292,12 +343,32 @@ uint16_t fake_gate_cursor_shape() { return state->cursor_shape; }
 void fake_gate_set_cursor_shape(uint16_t shape) { state->cursor_shape = shape; }
 int fake_gate_bells() { return state->bells; }
 void fake_gate_push_key(uint16_t ax) { state->keys.push_back(ax); }
+std::vector<uint16_t> fake_gate_keys() { return {state->keys.begin(), state->keys.end()}; }
+
+far_vector fake_gate_vector(uint8_t number) {
+  far_vector vector;
+  memcpy(&vector, linear(0, (uint16_t)(number * 4)), sizeof vector);
+  return vector;
+}
+
+void fake_gate_set_vector(uint8_t number, far_vector vector) {
+  memcpy(linear(0, (uint16_t)(number * 4)), &vector, sizeof vector);
+}
+
+uint8_t *fake_gate_break_flag() { return linear(0x40, 0x71); }
 void fake_gate_set_current_drive(uint8_t drive) { state->current_drive = drive; }
 
 void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t available,
                               uint16_t sector_bytes, uint16_t clusters) {
   state->drives[drive] = {sectors, available, sector_bytes, clusters};
 }
+
+void fake_gate_set_extended_space(uint8_t drive, uint32_t sectors, uint32_t sector_bytes,
+                                  uint32_t available, uint32_t clusters) {
+  state->extended_drives[drive] = {sectors, sector_bytes, available, clusters};
+}
+
+void fake_gate_set_no_extended_space(no_extended_space answer) { state->no_extended = answer; }
 
 void fake_gate_add_entry(const std::string &pattern, const std::string &name, uint8_t attribute,
                          uint32_t size) {

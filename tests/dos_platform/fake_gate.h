@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/real/break_handlers.h"
 #include "platform/dos/real/dos_gate.h"
 
 struct gate_call {
   uint8_t number;
   dos_regs in;
   dos_regs out;
-  std::string pattern;  // the search pattern of a find first
+  std::string pattern;  // the path of a find first or of function 7303h
 };
 
 // The segment data_segment() answers: pointers into the program's data are
@@ -24,6 +25,14 @@ constexpr uint16_t fake_data_segment = 0x2000;
 // Where the transfer area stands before the program sets one.
 constexpr uint16_t fake_psp_segment = 0x1000;
 constexpr uint16_t fake_psp_dta = 0x0080;
+
+// Where the program's handlers lie, as break_handler_vector() and
+// critical_handler_vector() say.
+constexpr far_vector fake_break_handler = {0x0123, 0x0F00};
+constexpr far_vector fake_critical_handler = {0x0456, 0x0F00};
+// What keep_system_handlers was last told.
+far_vector fake_gate_kept_critical();
+far_vector fake_gate_kept_break();
 
 // Forgets everything: memory zeroed, colour text mode 3 of 80 × 25 on a VGA,
 // cursor at the top left, shape 0x0607, no keys, current drive C, no drive
@@ -58,11 +67,30 @@ int fake_gate_bells();
 // Keys as INT 16h function 00h gives them in AX: scan code high, character low.
 void fake_gate_push_key(uint16_t ax);
 
+// The interrupt vector table, which INT 21h functions 25h and 35h set and
+// read.
+far_vector fake_gate_vector(uint8_t number);
+void fake_gate_set_vector(uint8_t number, far_vector vector);
+// The BIOS's break flag byte at 0040:0071h.
+uint8_t *fake_gate_break_flag();
+// The keys still in the keyboard buffer, head first.
+std::vector<uint16_t> fake_gate_keys();
+
 void fake_gate_set_current_drive(uint8_t drive);  // 0 = A
 // What INT 21h function 36h answers for drive (1 = A); a drive not set
 // answers AX = FFFFh.
 void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t available,
                               uint16_t sector_bytes, uint16_t clusters);
+// What INT 21h function 7303h answers for drive (1 = A), the record's
+// counts. For a drive not set it answers as a DOS without the function does:
+// see fake_gate_set_no_extended_space.
+void fake_gate_set_extended_space(uint8_t drive, uint32_t sectors, uint32_t sector_bytes,
+                                  uint32_t available, uint32_t clusters);
+enum class no_extended_space {
+  unchanged,  // the carry clear, AL = 0 and the record as it was (the default)
+  carry,      // the carry set, AX = 7300h
+};
+void fake_gate_set_no_extended_space(no_extended_space answer);
 // One entry that a search for pattern finds, in order of adding.
 void fake_gate_add_entry(const std::string &pattern, const std::string &name, uint8_t attribute,
                          uint32_t size);

@@ -82,6 +82,68 @@ TEST_F(DosServices, DriveSizeFailsWithoutStoringUsed) {
   }
 }
 
+struct extended_case {
+  const char *what;
+  uint32_t sectors, sector_bytes, available, clusters;
+  bytes64 total, used;
+};
+
+TEST_F(DosServices, DriveSizeOfFunction7303hReachesPast2GB) {
+  const extended_case cases[] = {
+      // 6 GiB of FAT32 in 4 KB clusters, 2,100,557,824 bytes in use.
+      {"6 GiB FAT32 drive", 8, 512, 1059520, 1572351, 6440349696ull, 2100555776ull},
+      {"empty drive", 64, 512, 1000, 1000, 32768000ull, 0},
+      {"largest counts", 0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFFFFFFF,
+       0xFFFFFFFFull * 0xFFFFFFFF * 0xFFFFFFFF, 0xFFFFFFFFull * 0xFFFFFFFF * 0xFFFFFFFF},
+      {"more free than there is", 1, 512, 3000, 2000, 1024000ull, 0},
+  };
+  for (const extended_case &c : cases) {
+    fake_gate_reset();
+    fake_gate_set_extended_space(4, c.sectors, c.sector_bytes, c.available, c.clusters);
+    // What function 36h says of the same drive, cut at 16 bits, must not count.
+    fake_gate_set_allocation(4, 64, 0, 512, 0xFFFF);
+    bytes64 used = 7;
+    EXPECT_EQ(get_disk_space(3, &used), c.total) << c.what;
+    EXPECT_EQ(used, c.used) << c.what;
+    ASSERT_EQ(fake_gate_calls().size(), 1u) << c.what;
+    const gate_call &call = fake_gate_calls()[0];
+    EXPECT_EQ(call.in.ax, 0x7303) << c.what;
+    EXPECT_EQ(call.pattern, "D:\\") << c.what;
+    EXPECT_EQ(call.in.cx, 44) << c.what;
+    EXPECT_EQ(call.in.es, fake_data_segment) << c.what;
+  }
+}
+
+// Without function 7303h, or with a record it didn't fill in, the size is
+// function 36h's.
+TEST_F(DosServices, DriveSizeFallsBackToFunction36h) {
+  struct {
+    const char *what;
+    no_extended_space answer;
+    bool record;
+    uint32_t sectors, sector_bytes, clusters;
+  } cases[] = {
+      {"record left as it was", no_extended_space::unchanged, false, 0, 0, 0},
+      {"carry set", no_extended_space::carry, false, 0, 0, 0},
+      {"no sector size", no_extended_space::unchanged, true, 8, 0, 100},
+      {"no sectors per cluster", no_extended_space::unchanged, true, 0, 512, 100},
+      {"no clusters", no_extended_space::unchanged, true, 8, 512, 0},
+  };
+  for (const auto &c : cases) {
+    fake_gate_reset();
+    fake_gate_set_no_extended_space(c.answer);
+    if (c.record) fake_gate_set_extended_space(3, c.sectors, c.sector_bytes, 0, c.clusters);
+    fake_gate_set_allocation(3, 4, 1000, 512, 3000);
+    bytes64 used = 7;
+    EXPECT_EQ(get_disk_space(2, &used), 6144000u) << c.what;
+    EXPECT_EQ(used, 4096000u) << c.what;
+    ASSERT_EQ(fake_gate_calls().size(), 2u) << c.what;
+    EXPECT_EQ(fake_gate_calls()[0].in.ax, 0x7303) << c.what;
+    EXPECT_EQ(fake_gate_calls()[0].pattern, "C:\\") << c.what;
+    EXPECT_EQ(fake_gate_calls()[1].in.ax >> 8, 0x36) << c.what;
+  }
+}
+
 // The calls around one search step: get the transfer area, set the find
 // record as transfer area, the search call, put the old area back.
 void expect_search_call(size_t first, uint8_t function) {

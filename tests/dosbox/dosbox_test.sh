@@ -176,14 +176,17 @@ case $case_name in
     finished=1
     ;;
   many_dirs)
+    # As under a virtual-8086 monitor: the data segment holds the first
+    # directories, listed with the note that the list is incomplete.
     many_tree
     write_keys end pgup esc
     run_dos "$v86_exe"
-    # The line table is what the data segment runs short of first.
-    expect_status 2
-    expect_output "Not enough memory to list the directories."
-    [ "$(key_reads)" = 0 ] || fail "the program read keys"
+    expect_status 0
     expect_restored
+    [ "$(key_reads)" = 3 ] || fail "$(key_reads) key reads, expected 3"
+    [[ "$(screen_row "$work/S001.BIN" 25)" == *" - list incomplete, out of memory"* ]] ||
+      fail "the status line does not say that the list is incomplete"
+    [[ "$(screen_row "$work/S001.BIN" 6)" == *"D01"* ]] || fail "the first directory is not listed"
     finished=1
     ;;
   deep_tree)

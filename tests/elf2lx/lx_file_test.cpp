@@ -194,6 +194,7 @@ TEST_F(ProgramFile, EntryPointAndStack) {
   EXPECT_EQ(lx->eip, elf->entry - lx->objects[0].base);
   EXPECT_EQ(lx->esp_object, 4u);
   EXPECT_EQ(lx->esp, lx->objects[3].virtual_size) << "the stack starts at its top";
+  EXPECT_EQ(lx->stack_size, lx->objects[3].virtual_size) << "the header gives the stack's size";
 }
 
 TEST_F(ProgramFile, ImportsComeFromTheThreeModules) {

@@ -107,6 +107,8 @@ lx_read_file read_lx_file(const std::string &path) {
   const uint32_t module_count = c.u32();
   c.at = h + 0x80;
   const uint32_t data_pages = c.u32();
+  c.at = h + 0xAC;
+  lx.stack_size = c.u32();
   EXPECT_TRUE(c.ok) << "the LX header is cut short";
 
   lx.name = name_at(cursor{&bytes, h + resident_names});

@@ -36,6 +36,7 @@ struct lx_read_file {
   uint32_t module_flags;
   uint32_t page_size;
   uint32_t eip_object, eip, esp_object, esp;
+  uint32_t stack_size;  // the header's stack size field
   std::string name;  // the first entry of the resident name table
   std::vector<lx_read_object> objects;
   std::vector<std::string> modules;

@@ -51,28 +51,17 @@ socket="kelvorit-lx-$$-$RANDOM"
 tm() { TERM=xterm-256color tmux -L "$socket" -f /dev/null "$@"; }
 
 # The tree on the tmpfs, with nothing on it that takes a block: its files
-# are sparse, and the configuration is kept with the run.
-# 2ine answers DosQueryCurrentDir for drive 0 (the current drive) with the
-# drive after the current one; OS/2 gives the current drive's. The program
-# only asks whether the current directory can be read, so a D: is mapped as
-# well, which gives the same answer.
+# are sparse, and the configuration is kept with the run. The tree is C:,
+# the one drive mapped.
 set_up() {
   rm -rf "$run"
   mkdir -p "$run/config/2ine"
   dir=$(mktemp -d "$drives/kelvorit-lx-$case_name.XXXXXX")
   folder=$dir/tree
-  mkdir -p "$folder" "$dir/empty"
-  printf 'mountpoint.C = %s\nmountpoint.D = %s\n' "$folder" "$dir/empty" >"$run/config/2ine/2ine.cfg"
+  mkdir -p "$folder"
+  printf 'mountpoint.C = %s\n' "$folder" >"$run/config/2ine/2ine.cfg"
   trap 'tm kill-server 2>/dev/null; rm -rf "$dir"' EXIT
 }
-
-# 2ine places its video buffer at a fixed address that its own heap, placed
-# at random, sometimes already holds, and then stops on an assertion; it is
-# started with the address space not randomised where the system allows it.
-loader=./lx_loader
-if setarch "$(uname -m)" -R true 2>/dev/null; then
-  loader="setarch $(uname -m) -R ./lx_loader"
-fi
 
 . "$(dirname "$0")/../fixture_trees.sh"
 
@@ -87,7 +76,7 @@ start_both() {
   local cols=$1 rows=$2 args=$3
   start host "$cols" "$rows" "$folder" "'$kelvorit' $args"
   start lx "$cols" "$rows" "$loader_dir" "XDG_CONFIG_HOME='$run/config' LD_LIBRARY_PATH=. \
-timeout --foreground 120 $loader '$program' $args 2>'$run/lx_stderr.txt'"
+TRACE_NATIVE=1 timeout --foreground 120 ./lx_loader '$program' $args 2>'$run/lx_stderr.txt'"
 }
 
 # The capture keeps the blanks at the ends of rows (-N), where a blank on a
@@ -167,6 +156,17 @@ expect_end() {
   [[ $text == *"EXIT=$status"* ]] || fail "KELVORIT.EXE did not end with status $status: $text"
 }
 
+# 2ine answers the directory search in level 11 (64-bit sizes), so every
+# search the program starts there asks for it and none falls back to
+# level 1 (the fallback is tested over the stand-in, tests/os2_services).
+expect_level_11_searches() {
+  local searches
+  searches=$(grep -c 'DosFindFirst(' "$run/lx_stderr.txt")
+  [ "$searches" -gt 0 ] || fail "KELVORIT.EXE started no directory search (see $run/lx_stderr.txt)"
+  [ "$(grep -c 'DosFindFirst(.*, 11);$' "$run/lx_stderr.txt")" = "$searches" ] ||
+    fail "a directory search did not ask for level 11: $(grep 'DosFindFirst(' "$run/lx_stderr.txt" | grep -v ', 11);$' | head -n 1)"
+}
+
 # One run of the case: each ends by setting finished, since an expansion
 # error abandons a case statement without failing it.
 run_case() {
@@ -184,6 +184,7 @@ run_case() {
       grep -q "row 5 differs" "$run/changed.txt" || fail "a changed colour went unnoticed"
     press "${browse_keys[@]}" Escape
     expect_end 0
+    expect_level_11_searches
     finished=1
     ;;
   browse_large)
@@ -192,6 +193,7 @@ run_case() {
     first_screen
     press "${browse_keys[@]}" Escape
     expect_end 0
+    expect_level_11_searches
     finished=1
     ;;
   browse_pages)
@@ -200,6 +202,7 @@ run_case() {
     first_screen
     press NPage NPage End Up Enter PPage Home Down + F1 - Escape
     expect_end 0
+    expect_level_11_searches
     finished=1
     ;;
   near_full)
@@ -208,6 +211,7 @@ run_case() {
     first_screen
     press End PPage PPage Up Enter Home Down Down Enter NPage Escape
     expect_end 0
+    expect_level_11_searches
     finished=1
     ;;
   many_dirs)
@@ -216,6 +220,7 @@ run_case() {
     first_screen
     press End PPage Enter NPage End Home Escape
     expect_end 0
+    expect_level_11_searches
     finished=1
     ;;
   deep_tree)
@@ -226,6 +231,7 @@ run_case() {
     for i in $(seq 1 11); do keys+=(Down Enter); done
     press "${keys[@]}" End Home Escape
     expect_end 0
+    expect_level_11_searches
     finished=1
     ;;
   narrow_deep_tree)
@@ -236,6 +242,7 @@ run_case() {
     for i in $(seq 1 18); do keys+=(Down +); done
     press "${keys[@]}" PPage End PPage Home Escape
     expect_end 0
+    expect_level_11_searches
     finished=1
     ;;
   missing_drive)
@@ -244,6 +251,7 @@ run_case() {
     first_screen
     press Down Enter End Escape
     expect_end 0
+    expect_level_11_searches
     finished=1
     ;;
   bad_drive)
@@ -261,17 +269,5 @@ run_case() {
   [ "$finished" = 1 ] || fail "the case stopped before its end"
 }
 
-# Each run in a subshell of its own, again when 2ine stopped on the
-# assertion above (at most three runs).
-for attempt in 1 2 3; do
-  (run_case)
-  status=$?
-  if [ "$status" != 0 ] && [ "$attempt" != 3 ] &&
-    grep -q 'lxAllocSegment: Assertion' "$run/lx_stderr.txt" 2>/dev/null; then
-    echo "2ine could not place its video buffer; run $((attempt + 1))"
-    continue
-  fi
-  [ "$status" = 0 ] || exit "$status"
-  break
-done
+run_case
 echo "ok ($case_name)"

@@ -246,6 +246,7 @@ lx_tables make_tables(const lx_module &m, const std::string &name)
 }
 
 constexpr size_t lx_header_size = 0xC4;
+constexpr size_t lx_stack_size_field = 0xAC;
 constexpr size_t data_pages_field = 0x80;
 constexpr uint16_t cpu_386 = 2;
 constexpr uint16_t os_os2 = 1;
@@ -293,6 +294,9 @@ void put_header(bytes *b, const lx_module &m, const lx_tables &t)
   put32(b, 0);                           // no per-page checksums
   put32(b, 0);                           // data pages: set once the file's layout is known
   put32(b, 0);                           // no preload pages
+  b->resize(start + lx_stack_size_field, 0);
+  // The stack object's size, as OS/2's linkers give it beside the object.
+  put32(b, m.objects[m.stack_object].virtual_size);
   b->resize(start + lx_header_size, 0);  // the rest is unused here
 }
 

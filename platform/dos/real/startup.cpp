@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "platform/dos/break_keys.h"
 #include "platform/dos/real/dos_gate.h"
 #include "platform/dos/real/segment_limits.h"
 #include "platform/libc/libc_internal.h"
@@ -96,6 +97,13 @@ void kel_start(uint32_t psp)
   add_memory_above_data_segment((uint16_t)psp);
   kel_argc = split_command_tail((uint16_t)psp);
   kel_argv = arg_list;
+  break_keys_install();
+}
+
+// Every way out of main comes here before the program ends.
+void kel_finish()
+{
+  break_keys_restore();
 }
 
 // The entry point. DOS starts the program with CS on the code, DS and ES on
@@ -130,6 +138,9 @@ __attribute__((naked, section(".text.start"))) void _start()
 	pushl	kel_argv
 	pushl	kel_argc
 	calll	main
+	pushl	%eax
+	calll	kel_finish
+	popl	%eax
 	movb	$0x4C, %ah		# exit with the low byte of main's status
 	int	$0x21
 	.code16gcc

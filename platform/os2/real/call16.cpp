@@ -42,11 +42,14 @@ uint16_t call16_saved_ds;
 // uint16_t call16_enter(uint32_t entry, const void *words, uint32_t bytes):
 // calls the 16:16 address entry with the bytes bytes at words on top of the
 // stack. 16-bit code sees SP alone, so the arguments, three far addresses
-// and 8 KB of room for the entry point below them must lie in the tile ESP
-// is in; where they don't, the call is made from the top of the tile below.
-// For the call SS is the tile's alias (selector = tile number × 8 + 7),
-// afterwards the flat one again. The entry point may have changed DS, so the
-// flat selector is read back through CS.
+// and 8 KB of room for the entry point below them must lie in the segment of
+// ESP's 16:16 alias; where they don't, the call is made from the start of
+// that segment, the top of the one below. SS:SP for the call is the alias
+// DosFlatToSel gives for ESP: selector and offset are the system's, not
+// worked out from the address, which holds only where the system tiles all
+// of a program's memory. Afterwards SS is the flat selector again. The entry
+// point may have changed DS, so the flat selector is read back through CS.
+// DosFlatToSel keeps EBX, ESI, EDI and EBP.
 __attribute__((naked)) uint16_t call16_enter(uint32_t, const void *, uint32_t)
 {
   asm(R"(
@@ -57,26 +60,30 @@ __attribute__((naked)) uint16_t call16_enter(uint32_t, const void *, uint32_t)
 	movl	%esp, call16_saved_esp
 	movw	%ss, call16_saved_ss
 	movw	%ds, call16_saved_ds
-	movl	20(%esp), %eax		# entry
+	movl	20(%esp), %ebp		# entry
 	movl	24(%esp), %esi		# words
-	movl	28(%esp), %ecx		# bytes
-	leal	0x2000+12(%ecx), %edx
-	movzwl	%sp, %ebx
-	cmpl	%edx, %ebx
+	movl	28(%esp), %ebx		# bytes; SP + BX is where the entry point will be
+	movl	%esp, %eax
+	call	DosFlatToSel
+	movzwl	%ax, %eax		# ESP's offset in its alias
+	leal	0x2000+12(%ebx), %edx
+	cmpl	%edx, %eax
 	jae	1f
-	andl	$0xFFFF0000, %esp
+	subl	%eax, %esp
 1:	pushl	%cs			# the 16-bit code returns to 2f
 	pushl	$2f
-	pushl	%eax			# the entry point, for the far call
-	movl	%ecx, %ebx		# SP + BX is where the entry point is
+	pushl	%ebp			# the entry point, for the far call
+	movl	%ebx, %ecx
 	subl	%ecx, %esp
 	movl	%esp, %edi
 	cld
 	rep movsb
 	movl	%esp, %eax
-	shrl	$13, %eax
-	orl	$7, %eax
-	movw	%ax, %ss
+	call	DosFlatToSel
+	movl	%eax, %edx
+	shrl	$16, %edx
+	movw	%dx, %ss		# no interrupt before the next instruction
+	movzwl	%ax, %esp
 	.byte	0x66, 0xEA		# jmp far to call16_far, a 16:16 address
 	.long	call16_far
 2:	movw	%cs:call16_saved_ds, %cx
