@@ -46,6 +46,13 @@ kel_sources(KEL_STAND_IN_FILES_SOURCES
   platform/os2/stand_in/read_ahead.cpp)
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES platform/os2/linux/directory_argument.cpp)
+# The Linux program's scan files, which the directory search writes and
+# serves (export, import, and what the status line says of them), and its
+# own command line and printed report.
+kel_sources(KEL_LINUX_SCAN_FILE_SOURCES
+  platform/os2/linux/scan_export.cpp platform/os2/linux/scan_import.cpp
+  platform/os2/linux/scan_source.cpp)
+kel_sources(KEL_LINUX_MAIN_SOURCES platform/os2/linux/main.cpp platform/os2/linux/scan_print.cpp)
 
 # What a real OS/2 program needs beneath the API layer, and the LX program's
 # own services.

@@ -47,6 +47,12 @@ uword take_directory(const char *path);
 // where take_directory takes none.
 const char *directory_usage();
 
+// Where the tree comes from elsewhere than a drive (a scan read back from a
+// file), the sentence the status line shows instead of the drive's summary,
+// written into text (size bytes); 1, or 0 where the drive's own summary
+// stands.
+uword source_summary(char *text, size_t size);
+
 // Number of the current drive, 0 = A; -1 when it can't be had.
 sword get_current_drive();
 

@@ -43,6 +43,13 @@ uword list_name_width()
   return name_width < (uword)room ? name_width : (uword)room;
 }
 
+uword list_bar_width()
+{
+  const sword room =
+      (sword)(screen_cols() - names_from_right - (sword)stats_extra() - (sword)list_name_width());
+  return room > 0 ? (uword)(2 * room) : 0;
+}
+
 // The prefix before name_col takes one column a byte; the name is measured a
 // character at a time, so that a cut never splits a character. A text cut
 // short already, having no room for its whole name, keeps its width: the

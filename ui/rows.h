@@ -25,6 +25,9 @@ sword stats_column();
 // list_name_width()); a wider text is cut on screen with a mark where the cut
 // is, as is a text that could not hold its whole name.
 uword list_name_width();
+// Bar area of the rows in half columns; never negative, however narrow the
+// screen.
+uword list_bar_width();
 
 // The header over the statistics, at the cursor.
 void print_list_header();

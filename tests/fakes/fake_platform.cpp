@@ -220,6 +220,11 @@ const char *directory_usage()
   return state().directory_usage.c_str();
 }
 
+uword source_summary(char *, size_t)
+{
+  return 0;
+}
+
 sword get_current_drive()
 {
   return state().current_drive;

@@ -12,3 +12,9 @@ const char *directory_usage()
 {
   return "";
 }
+
+// The tree always comes from a drive.
+uword source_summary(char *, size_t)
+{
+  return 0;
+}

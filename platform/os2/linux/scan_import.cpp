@@ -1,0 +1,509 @@
+// Reading an export back: RapidJSON's event reader, iterative so that deep
+// nesting costs no stack, takes the file a piece at a time; the events build
+// a tree of directories, each with its files as level 11 records ready to be
+// handed out and its subdirectories sorted as the scan asks for them.
+//
+// The format: [major, minor, {metadata}, [directory]], where a directory is
+// an array whose first element is its own object and whose further elements
+// are files (objects) and directories (arrays). Only major version 1 is read;
+// members this program has no use for are passed over, whatever they hold.
+#include "platform/os2/linux/scan_import.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/filereadstream.h>
+#include <rapidjson/reader.h>
+
+namespace {
+
+// Directories nested deeper than this are refused, so that a hostile file
+// can't make the tree's walks arbitrarily deep.
+constexpr size_t max_depth = 65536;
+// A name as long as the directory search hands out.
+constexpr size_t max_name = 255;
+
+enum dir_kind : uint8_t { dir_listed, dir_unread, dir_excluded };
+
+struct import_dir {
+  std::string name;  // as the search hands it out: a backslash as '/'
+  std::vector<char> files;  // level 11 records
+  std::vector<linked_file> links;
+  std::vector<uint32_t> subdirs;  // sorted by name once the directory ends
+  uint32_t file_count = 0;
+  uint64_t dev = 0;  // the file system its files' inode numbers belong to
+  dir_kind kind = dir_listed;
+};
+
+std::vector<import_dir> tree;
+bool active = false;
+
+// The members of one object that matter here.
+struct item {
+  std::string name;
+  bool has_name = false;
+  uint64_t asize = 0, dsize = 0, ino = 0, nlink = 0, dev = 0;
+  bool has_ino = false, has_dev = false;
+  bool hard_link = false, read_error = false, excluded = false;
+};
+
+enum field : uint8_t {
+  field_other,
+  field_name,
+  field_asize,
+  field_dsize,
+  field_ino,
+  field_nlink,
+  field_dev,
+  field_hlnkc,
+  field_read_error,
+  field_excluded,
+  field_timestamp,
+  field_progname,
+  field_progver,
+};
+
+// What an open array is: the whole file's, or a directory's.
+struct open_array {
+  bool is_dir;
+  size_t elements;  // seen so far
+  uint32_t dir;     // the directory's index in tree
+};
+
+struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_reader> {
+  std::vector<open_array> arrays;
+  bool in_object = false;
+  bool object_is_metadata = false;
+  bool object_is_dir = false;  // the first element of a directory's array
+  bool after_key = false;      // a member's value comes next
+  field current = field_other;
+  size_t skip_depth = 0;  // depth inside a value passed over
+  bool done = false;      // the whole file's array has ended
+  item it;
+  import_facts *facts = nullptr;
+  std::string problem;
+
+  bool refuse(const std::string &what)
+  {
+    problem = what;
+    return false;
+  }
+
+  // A value outside any object: the versions, or something out of place.
+  bool top_value(const char *what)
+  {
+    if (done)
+      return refuse("more follows the export's end");
+    if (arrays.empty())
+      return refuse("not an export: it is no array");
+    open_array &a = arrays.back();
+    if (a.is_dir)
+      return refuse(std::string("a directory holds ") + what);
+    return refuse(a.elements < 2 ? "the version is no number" : std::string("unexpected ") + what);
+  }
+
+  // Begins or ends a value passed over; true while inside one.
+  bool skipping()
+  {
+    if (skip_depth == 0 && after_key && current == field_other) {
+      after_key = false;
+      return true;
+    }
+    return skip_depth != 0;
+  }
+
+  bool number(uint64_t value, bool negative)
+  {
+    if (skipping())
+      return true;
+    if (!in_object)
+      return version(value, negative);
+    after_key = false;
+    if (negative)
+      return refuse(field_text() + " is negative");
+    switch (current) {
+    case field_asize: it.asize = value; return true;
+    case field_dsize: it.dsize = value; return true;
+    case field_ino: it.ino = value; it.has_ino = true; return true;
+    case field_nlink: it.nlink = value; return true;
+    case field_dev: it.dev = value; it.has_dev = true; return true;
+    case field_timestamp: facts->timestamp = value; return true;
+    default: return refuse(field_text() + " is a number");
+    }
+  }
+
+  bool version(uint64_t value, bool negative)
+  {
+    if (done || arrays.empty() || arrays.back().is_dir || arrays.back().elements >= 2)
+      return top_value("a number");
+    open_array &a = arrays.back();
+    if (a.elements == 0 && (negative || value != 1))
+      return refuse("major version " + std::string(negative ? "-" : "") + std::to_string(value) +
+                    ", only 1 is read");
+    a.elements++;
+    return true;
+  }
+
+  std::string field_text()
+  {
+    static const char *const names[] = {"a member",  "name",  "asize", "dsize",
+                                        "ino",       "nlink", "dev",   "hlnkc",
+                                        "read_error", "excluded", "timestamp", "progname",
+                                        "progver"};
+    return std::string("\"") + names[current] + "\"";
+  }
+
+  bool Null()
+  {
+    if (skipping())
+      return true;
+    if (!in_object)
+      return top_value("null");
+    after_key = false;
+    return refuse(field_text() + " is null");
+  }
+  bool Bool(bool b)
+  {
+    if (skipping())
+      return true;
+    if (!in_object)
+      return top_value("a truth value");
+    after_key = false;
+    switch (current) {
+    case field_hlnkc: it.hard_link = b; return true;
+    case field_read_error: it.read_error = b; return true;
+    default: return refuse(field_text() + " is a truth value");
+    }
+  }
+  bool Int(int i) { return number((uint64_t)(i < 0 ? -(int64_t)i : i), i < 0); }
+  bool Uint(unsigned u) { return number(u, false); }
+  bool Int64(int64_t i) { return number(i < 0 ? 0 - (uint64_t)i : (uint64_t)i, i < 0); }
+  bool Uint64(uint64_t u) { return number(u, false); }
+  bool Double(double)
+  {
+    if (skipping())
+      return true;
+    if (!in_object)
+      return top_value("a number");
+    after_key = false;
+    return refuse(field_text() + " is not a whole number of at most 2^64 - 1");
+  }
+  bool String(const char *s, rapidjson::SizeType length, bool)
+  {
+    if (skipping())
+      return true;
+    if (!in_object)
+      return top_value("a string");
+    after_key = false;
+    switch (current) {
+    case field_name:
+      it.name.assign(s, length);
+      it.has_name = true;
+      return true;
+    case field_excluded: it.excluded = true; return true;
+    case field_progname: facts->program.insert(0, std::string(s, length)); return true;
+    case field_progver: facts->program.append(" ").append(s, length); return true;
+    default: return refuse(field_text() + " is a string");
+    }
+  }
+
+  bool StartObject()
+  {
+    if (skipping()) {
+      skip_depth++;
+      return true;
+    }
+    if (in_object)
+      return refuse("an object inside an object");
+    if (done || arrays.empty())
+      return top_value("an object");
+    open_array &a = arrays.back();
+    if (!a.is_dir && a.elements != 2)
+      return refuse(a.elements < 2 ? "the version is no number" : "unexpected object");
+    in_object = true;
+    object_is_metadata = !a.is_dir;
+    object_is_dir = a.is_dir && a.elements == 0;
+    after_key = false;
+    it = item();
+    return true;
+  }
+
+  bool Key(const char *s, rapidjson::SizeType length, bool)
+  {
+    if (skip_depth != 0)
+      return true;
+    static const struct {
+      const char *name;
+      field f;
+    } known[] = {{"name", field_name},     {"asize", field_asize},
+                 {"dsize", field_dsize},   {"ino", field_ino},
+                 {"nlink", field_nlink},   {"dev", field_dev},
+                 {"hlnkc", field_hlnkc},   {"read_error", field_read_error},
+                 {"excluded", field_excluded}};
+    std::string key(s, length);
+    current = field_other;
+    if (object_is_metadata) {
+      if (key == "timestamp")
+        current = field_timestamp;
+      else if (key == "progname")
+        current = field_progname;
+      else if (key == "progver")
+        current = field_progver;
+    } else {
+      for (const auto &k : known)
+        if (key == k.name)
+          current = k.f;
+    }
+    after_key = true;
+    return true;
+  }
+
+  bool EndObject(rapidjson::SizeType)
+  {
+    if (skip_depth != 0) {
+      skip_depth--;
+      return true;
+    }
+    in_object = false;
+    open_array &a = arrays.back();
+    a.elements++;
+    if (object_is_metadata)
+      return true;
+    if (object_is_dir)
+      return begin_dir(a);
+    return add_file(tree[a.dir]);
+  }
+
+  // Whether name can be a name of a directory's entry; the reason if not.
+  bool name_refused(const std::string &name)
+  {
+    if (!it.has_name)
+      return refuse("an entry without a name");
+    if (name.empty() || name == "." || name == "..")
+      return refuse("the name \"" + name + "\"");
+    if (name.size() > max_name)
+      return refuse("a name of " + std::to_string(name.size()) + " bytes, more than 255");
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+      return refuse("a name with a '/' or a 0 byte");
+    return false;
+  }
+
+  bool begin_dir(const open_array &a)
+  {
+    if (a.dir == 0) {
+      if (!it.has_name)
+        return refuse("the top directory has no name");
+      facts->root_name = it.name;
+    } else if (name_refused(it.name)) {
+      return false;
+    }
+    import_dir &d = tree[a.dir];
+    std::replace(it.name.begin(), it.name.end(), '\\', '/');
+    d.name = it.name;
+    if (it.has_dev)
+      d.dev = it.dev;
+    if (it.excluded)
+      d.kind = dir_excluded;
+    else if (it.read_error)
+      d.kind = dir_unread;
+    return true;
+  }
+
+  bool add_file(import_dir &d)
+  {
+    if (name_refused(it.name))
+      return false;
+    // An excluded file is shown by ncdu but counted nowhere.
+    if (it.excluded)
+      return true;
+    const size_t at = d.files.size();
+    d.files.resize(at + record_length_11(it.name.size()));
+    fill_record(d.files.data() + at, it.name.data(), it.name.size(), false);
+    find_record_l *r = (find_record_l *)(d.files.data() + at);
+    r->file_size = it.asize;
+    r->alloc_size = it.dsize;
+    d.file_count++;
+    if (it.has_ino && (it.hard_link || it.nlink > 1))
+      d.links.push_back({(uint32_t)at, d.dev, it.ino, it.nlink});
+    return true;
+  }
+
+  bool StartArray()
+  {
+    if (skipping()) {
+      skip_depth++;
+      return true;
+    }
+    if (in_object)
+      return refuse("an array inside an object");
+    if (done)
+      return refuse("more follows the export's end");
+    if (arrays.empty()) {
+      arrays.push_back({false, 0, 0});
+      return true;
+    }
+    open_array &a = arrays.back();
+    if (a.is_dir ? a.elements == 0 : a.elements != 3)
+      return refuse(a.is_dir ? "a directory's array begins with no object"
+                             : a.elements < 2 ? "the version is no number"
+                                              : "the metadata is no object");
+    if (arrays.size() > max_depth)
+      return refuse("directories nested more than " + std::to_string(max_depth) + " deep");
+    if (tree.size() >= UINT32_MAX - 1)
+      return refuse("more directories than can be counted");
+    a.elements++;
+    // The top directory is tree[0].
+    const uint32_t index = (uint32_t)tree.size();
+    const uint64_t dev = a.is_dir ? tree[a.dir].dev : 0;
+    if (a.is_dir)
+      tree[a.dir].subdirs.push_back(index);
+    tree.emplace_back();
+    tree.back().dev = dev;
+    arrays.push_back({true, 0, index});
+    return true;
+  }
+
+  bool EndArray(rapidjson::SizeType)
+  {
+    if (skip_depth != 0) {
+      skip_depth--;
+      return true;
+    }
+    open_array a = arrays.back();
+    arrays.pop_back();
+    if (!a.is_dir) {
+      done = true;
+      if (a.elements < 4)
+        return refuse("the export holds no directory tree");
+      return true;
+    }
+    if (a.elements == 0)
+      return refuse("a directory's array is empty");
+    return end_dir(tree[a.dir]);
+  }
+
+  // The subdirectories in the order of their names, as the scan sorts them;
+  // two of one name would be one directory to the scan.
+  bool end_dir(import_dir &d)
+  {
+    d.files.shrink_to_fit();
+    std::vector<uint32_t> &s = d.subdirs;
+    std::sort(s.begin(), s.end(),
+              [](uint32_t a, uint32_t b) { return tree[a].name < tree[b].name; });
+    for (size_t i = 1; i < s.size(); i++)
+      if (tree[s[i - 1]].name == tree[s[i]].name)
+        return refuse("two directories named \"" + tree[s[i]].name + "\" in one");
+    s.shrink_to_fit();
+    return true;
+  }
+};
+
+// The directory a key names, or null.
+const import_dir *find_dir(std::string_view key)
+{
+  if (tree.empty())
+    return nullptr;
+  const import_dir *d = &tree[0];
+  while (!key.empty()) {
+    const size_t zero = key.find('\0');
+    const std::string_view name = key.substr(0, zero);
+    key = zero == std::string_view::npos ? std::string_view() : key.substr(zero + 1);
+    auto at = std::lower_bound(d->subdirs.begin(), d->subdirs.end(), name,
+                               [](uint32_t i, std::string_view n) { return tree[i].name < n; });
+    if (at == d->subdirs.end() || tree[*at].name != name)
+      return nullptr;
+    d = &tree[*at];
+  }
+  return d;
+}
+
+}  // namespace
+
+bool import_read(FILE *in, const char *name, import_facts *facts)
+{
+  import_reset();
+  *facts = import_facts();
+  facts->timestamp = 0;
+  static char buffer[64 * 1024];
+  rapidjson::FileReadStream stream(in, buffer, sizeof buffer);
+  import_reader handler;
+  handler.facts = facts;
+  rapidjson::Reader reader;
+  rapidjson::ParseResult ok = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+  const bool read_failed = ferror(in) != 0;
+  if (ok && !read_failed && !tree.empty())
+    return true;
+  std::string what;
+  if (read_failed)
+    what = strerror(errno);
+  else if (ok)
+    what = "the export holds no directory tree";
+  else if (!handler.problem.empty())
+    what = handler.problem;
+  else if (ok.Code() != rapidjson::kParseErrorDocumentEmpty && stream.Peek() == '\0' &&
+           feof(in))
+    what = "the file ends before the export does";
+  else
+    what = rapidjson::GetParseError_En(ok.Code());
+  fprintf(stderr, "kelvorit: %s: byte %zu: %s\n", name, ok.Offset(), what.c_str());
+  import_reset();
+  return false;
+}
+
+bool import_active()
+{
+  return active;
+}
+
+void import_use(bool use)
+{
+  active = use;
+}
+
+os2_rc import_listing(std::string_view key, bool with_dots, dir_listing *out)
+{
+  clear_listing(out);
+  const import_dir *d = find_dir(key);
+  if (!d) {
+    finish_listing(out);
+    return os2_error_path_not_found;
+  }
+  if (d->kind == dir_unread && d->file_count == 0 && d->subdirs.empty()) {
+    finish_listing(out);
+    return os2_error_access_denied;
+  }
+  size_t at = 0;
+  bool ok = !with_dots ||
+            (add_listing_entry(out, ".", 1, true, &at) && add_listing_entry(out, "..", 2, true, &at));
+  for (size_t i = 0; ok && i < d->subdirs.size(); i++) {
+    const std::string &name = tree[d->subdirs[i]].name;
+    ok = add_listing_entry(out, name.data(), name.size(), true, &at);
+  }
+  const size_t files_at = out->size;
+  if (ok && reserve_records(out, out->size + d->files.size())) {
+    if (!d->files.empty())
+      memcpy(out->records + files_at, d->files.data(), d->files.size());
+    out->size += d->files.size();
+    out->count += d->file_count;
+    for (const linked_file &f : d->links)
+      out->links.push_back({(uint32_t)(files_at + f.offset), f.dev, f.ino, f.nlink});
+  } else {
+    clear_listing(out);
+    finish_listing(out);
+    return os2_error_not_enough_memory;
+  }
+  out->other_mount = d->kind == dir_excluded;
+  finish_listing(out);
+  return os2_ok;
+}
+
+void import_reset()
+{
+  tree.clear();
+  tree.shrink_to_fit();
+  active = false;
+}
