@@ -93,6 +93,18 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     return false;
   }
 
+  // What is wrong with a value of the whole file's array at a's place.
+  static const char *out_of_place(const open_array &a)
+  {
+    if (a.elements < 2)
+      return "the version is no number";
+    if (a.elements == 2)
+      return "the metadata is no object";
+    if (a.elements == 3)
+      return "the directory tree is no array";
+    return "more follows the directory tree";
+  }
+
   // A value outside any object: the versions, or something out of place.
   bool top_value(const char *what)
   {
@@ -103,7 +115,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     open_array &a = arrays.back();
     if (a.is_dir)
       return refuse(std::string("a directory holds ") + what);
-    return refuse(a.elements < 2 ? "the version is no number" : std::string("unexpected ") + what);
+    return refuse(out_of_place(a));
   }
 
   // Begins or ends a value passed over; true while inside one.
@@ -223,7 +235,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       return top_value("an object");
     open_array &a = arrays.back();
     if (!a.is_dir && a.elements != 2)
-      return refuse(a.elements < 2 ? "the version is no number" : "unexpected object");
+      return refuse(out_of_place(a));
     in_object = true;
     object_is_metadata = !a.is_dir;
     object_is_dir = a.is_dir && a.elements == 0;
@@ -278,9 +290,11 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     return add_file(tree[a.dir]);
   }
 
-  // Whether name can be a name of a directory's entry; the reason if not.
-  bool name_refused(const std::string &name)
+  // Whether the item's name can be a name of a directory's entry; false
+  // with the reason if not.
+  bool name_ok()
   {
+    const std::string &name = it.name;
     if (!it.has_name)
       return refuse("an entry without a name");
     if (name.empty() || name == "." || name == "..")
@@ -289,7 +303,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       return refuse("a name of " + std::to_string(name.size()) + " bytes, more than 255");
     if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
       return refuse("a name with a '/' or a 0 byte");
-    return false;
+    return true;
   }
 
   bool begin_dir(const open_array &a)
@@ -298,7 +312,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       if (!it.has_name)
         return refuse("the top directory has no name");
       facts->root_name = it.name;
-    } else if (name_refused(it.name)) {
+    } else if (!name_ok()) {
       return false;
     }
     import_dir &d = tree[a.dir];
@@ -315,7 +329,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
 
   bool add_file(import_dir &d)
   {
-    if (name_refused(it.name))
+    if (!name_ok())
       return false;
     // An excluded file is shown by ncdu but counted nowhere.
     if (it.excluded)
@@ -347,10 +361,10 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       return true;
     }
     open_array &a = arrays.back();
-    if (a.is_dir ? a.elements == 0 : a.elements != 3)
-      return refuse(a.is_dir ? "a directory's array begins with no object"
-                             : a.elements < 2 ? "the version is no number"
-                                              : "the metadata is no object");
+    if (a.is_dir && a.elements == 0)
+      return refuse("a directory's array begins with no object");
+    if (!a.is_dir && a.elements != 3)
+      return refuse(out_of_place(a));
     if (arrays.size() > max_depth)
       return refuse("directories nested more than " + std::to_string(max_depth) + " deep");
     if (tree.size() >= UINT32_MAX - 1)
