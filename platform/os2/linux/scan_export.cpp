@@ -21,6 +21,8 @@
 
 #include <rapidjson/writer.h>
 
+#include "core/dot_entry.h"
+
 namespace {
 
 // Bytes written to a file descriptor in pieces of out_size; the first
@@ -146,12 +148,6 @@ void pass_to(open_dir &parent, const std::string &name)
     parent.next++;
 }
 
-bool is_dot_entry(const find_record_l *r)
-{
-  return r->name[0] == '.' &&
-         (r->name_length == 1 || (r->name_length == 2 && r->name[1] == '.'));
-}
-
 // Each file's object, and the names of the subdirectories into *subdirs in
 // the order the scan will enter them.
 void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
@@ -164,7 +160,7 @@ void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
     const size_t at = offset;
     offset += r->next_entry_offset;
     if (r->attributes & file_directory) {
-      if (!is_dot_entry(r))
+      if (!is_dot_entry(r->name, r->name_length))
         subdirs->emplace_back(r->name, r->name_length);
       continue;
     }
