@@ -51,7 +51,7 @@ kel_sources(KEL_LINUX_SERVICES_SOURCES platform/os2/linux/directory_argument.cpp
 # own command line and printed report.
 kel_sources(KEL_LINUX_SCAN_FILE_SOURCES
   platform/os2/linux/scan_export.cpp platform/os2/linux/scan_import.cpp
-  platform/os2/linux/scan_source.cpp)
+  platform/os2/linux/scan_source.cpp platform/os2/linux/scan_compare.cpp)
 kel_sources(KEL_LINUX_MAIN_SOURCES platform/os2/linux/main.cpp platform/os2/linux/scan_print.cpp)
 
 # What a real OS/2 program needs beneath the API layer, and the LX program's

@@ -53,6 +53,14 @@ const char *directory_usage();
 // stands.
 uword source_summary(char *text, size_t size);
 
+// Where the tree is compared with an earlier scan: the width of the column
+// that shows each directory's change, its trailing blank included (0: there
+// is no such column), and the text of the change of directory dir (an index
+// into the directory table), at most change_text_size - 1 characters.
+constexpr size_t change_text_size = 16;
+uword change_width();
+void change_text(uword dir, char *text);
+
 // Number of the current drive, 0 = A; -1 when it can't be had.
 sword get_current_drive();
 

@@ -14,7 +14,8 @@ struct row_view {
 };
 
 // Columns the statistics take beyond the 25 of their header: the Files column
-// widens for a count of six digits or more, and the bar area gives the room.
+// widens for a count of six digits or more, and a comparison with an earlier
+// scan adds the Change column; the bar area gives the room.
 uword stats_extra();
 // Where the statistics and their header begin, so that they end at column
 // screen_cols() - 2.

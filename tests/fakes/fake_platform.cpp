@@ -225,6 +225,16 @@ uword source_summary(char *, size_t)
   return 0;
 }
 
+uword change_width()
+{
+  return 0;
+}
+
+void change_text(uword, char *text)
+{
+  text[0] = 0;
+}
+
 sword get_current_drive()
 {
   return state().current_drive;

@@ -16,6 +16,7 @@
 #include "app/run.h"
 #include "app/usage.h"
 #include "core/dir_table.h"
+#include "platform/os2/linux/scan_compare.h"
 #include "platform/os2/linux/scan_export.h"
 #include "platform/os2/linux/scan_import.h"
 #include "platform/os2/linux/scan_print.h"
@@ -82,6 +83,8 @@ int read_options(int argc, char **argv, options *o)
   }
   if (o->depth >= 0 && !o->print)
     return refuse("--depth goes with --print");
+  if (o->compare && o->output)
+    return refuse("--compare shows what changed; -o writes a scan: one at a time");
   if (o->input && o->args.size() > 1)
     return refuse("-f reads a scan from a file: no directory or drive goes with it");
   return 0;
@@ -100,6 +103,15 @@ std::string drive_path(char letter)
   }
   path.resize(strlen(path.c_str()));
   return path;
+}
+
+// A directory argument becomes the working directory, so an export's
+// relative path is made whole first.
+std::string whole_path(const char *path)
+{
+  if (path[0] == '/' || strcmp(path, "-") == 0)
+    return path;
+  return drive_path('C') + "/" + path;
 }
 
 // Reads a scan from path ("-": standard input); 0, or 1 after a message.
@@ -136,6 +148,7 @@ int run_options(options &o)
   if (o.compare) {
     if (read_scan(o.compare, &old_facts) != 0)
       return 1;
+    compare_keep_old();
   }
   if (o.input) {
     if (read_scan(o.input, &facts) != 0)
@@ -150,12 +163,13 @@ int run_options(options &o)
   o.args.push_back(nullptr);
   char **argv = o.args.data();
   const bool on_screen = !o.output && !o.print;
+  const std::string output = o.output ? whole_path(o.output) : "";
   if (!on_screen)
     print_prepare();
   const char letter = o.input ? 'C' : choose_drive(argc, argv);
   if (letter == 0)
     return 1;
-  if (o.output && !export_open(o.output, o.input ? facts.root_name.c_str()
+  if (o.output && !export_open(output.c_str(), o.output, o.input ? facts.root_name.c_str()
                                                  : drive_path(letter).c_str()))
     return 1;
   if (on_screen && o.input && strcmp(o.input, "-") == 0 && keys_from_terminal() != 0)

@@ -66,7 +66,8 @@ struct open_dir {
 
 struct export_state {
   bool active = false;
-  std::string path;       // as the user named it
+  std::string path;       // where it is written
+  std::string shown;      // as the user named it
   std::string temporary;  // the name written under; "" for standard output
   std::string root_name;
   export_stream stream;
@@ -202,7 +203,7 @@ void show_progress(bool done)
 // The file could not be written: the message, and no file left behind.
 bool fail(int error)
 {
-  fprintf(stderr, "kelvorit: %s: %s\n", state->path.c_str(), strerror(error));
+  fprintf(stderr, "kelvorit: %s: %s\n", state->shown.c_str(), strerror(error));
   if (!state->temporary.empty())
     unlink(state->temporary.c_str());
   return false;
@@ -228,15 +229,16 @@ int open_temporary(const std::string &path, std::string *temporary)
 
 }  // namespace
 
-bool export_open(const char *path, const char *root_name)
+bool export_open(const char *path, const char *shown, const char *root_name)
 {
   static export_state the_state;
   state = &the_state;
   state->path = path;
+  state->shown = shown;
   state->root_name = root_name;
   state->temporary.clear();
   if (strcmp(path, "-") == 0) {
-    state->path = "standard output";
+    state->shown = "standard output";
     state->stream.fd = STDOUT_FILENO;
   } else {
     state->stream.fd = open_temporary(path, &state->temporary);
@@ -311,7 +313,7 @@ bool export_close(bool complete)
   state->writer.EndArray();
   state->stream.Flush();
   if (!complete) {
-    fprintf(stderr, "kelvorit: %s: the scan is incomplete, out of memory\n", state->path.c_str());
+    fprintf(stderr, "kelvorit: %s: the scan is incomplete, out of memory\n", state->shown.c_str());
     if (!state->temporary.empty())
       unlink(state->temporary.c_str());
     return false;

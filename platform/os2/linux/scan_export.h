@@ -9,11 +9,11 @@
 #include "platform/os2/doscalls.h"
 #include "platform/os2/stand_in/dir_listing.h"
 
-// Starts an export to path ("-": standard output) of a tree whose top
-// directory is named root_name. The file is written under a temporary name
+// Starts an export to path ("-": standard output), named shown in messages,
+// of a tree whose top directory is named root_name. The file is written under a temporary name
 // beside path and takes path's name only when whole. false after a message
 // on standard error.
-bool export_open(const char *path, const char *root_name);
+bool export_open(const char *path, const char *shown, const char *root_name);
 
 // Records the listing the search gave for the directory with key (see
 // drives.h), or that its search failed with rc; nothing unless an export is

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <rapidjson/error/en.h>
@@ -31,6 +32,7 @@ enum dir_kind : uint8_t { dir_listed, dir_unread, dir_excluded };
 
 struct import_dir {
   std::string name;  // as the search hands it out: a backslash as '/'
+  uint32_t parent = 0;  // the top directory's is itself
   std::vector<char> files;  // level 11 records
   std::vector<linked_file> links;
   std::vector<uint32_t> subdirs;  // sorted by name once the directory ends
@@ -41,6 +43,15 @@ struct import_dir {
 
 std::vector<import_dir> tree;
 bool active = false;
+
+}  // namespace
+
+struct kept_tree {
+  std::vector<import_dir> dirs;
+  std::vector<uint64_t> totals;
+};
+
+namespace {
 
 // The members of one object that matter here.
 struct item {
@@ -377,6 +388,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       tree[a.dir].subdirs.push_back(index);
     tree.emplace_back();
     tree.back().dev = dev;
+    tree.back().parent = a.is_dir ? a.dir : 0;
     arrays.push_back({true, 0, index});
     return true;
   }
@@ -416,23 +428,51 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
   }
 };
 
-// The directory a key names, or null.
-const import_dir *find_dir(std::string_view key)
+// The directory a key names in dirs, or null.
+const import_dir *find_dir(const std::vector<import_dir> &dirs, std::string_view key)
 {
-  if (tree.empty())
+  if (dirs.empty())
     return nullptr;
-  const import_dir *d = &tree[0];
+  const import_dir *d = &dirs[0];
   while (!key.empty()) {
     const size_t zero = key.find('\0');
     const std::string_view name = key.substr(0, zero);
     key = zero == std::string_view::npos ? std::string_view() : key.substr(zero + 1);
     auto at = std::lower_bound(d->subdirs.begin(), d->subdirs.end(), name,
-                               [](uint32_t i, std::string_view n) { return tree[i].name < n; });
-    if (at == d->subdirs.end() || tree[*at].name != name)
+                               [&dirs](uint32_t i, std::string_view n) { return dirs[i].name < n; });
+    if (at == d->subdirs.end() || dirs[*at].name != name)
       return nullptr;
-    d = &tree[*at];
+    d = &dirs[*at];
   }
   return d;
+}
+
+struct file_key {
+  uint64_t dev, ino;
+  bool operator==(const file_key &o) const { return dev == o.dev && ino == o.ino; }
+};
+struct file_key_hash {
+  size_t operator()(const file_key &k) const { return (size_t)(k.ino * 0x9E3779B97F4A7C15ull ^ k.dev); }
+};
+
+// The bytes of d's own files; a file with several links counts where it is
+// met first.
+uint64_t own_bytes(const import_dir &d, std::unordered_set<file_key, file_key_hash> *seen)
+{
+  uint64_t sum = 0;
+  size_t link = 0;
+  for (size_t at = 0; at < d.files.size();) {
+    const find_record_l *r = (const find_record_l *)(d.files.data() + at);
+    bool counted = true;
+    if (link < d.links.size() && d.links[link].offset == at) {
+      counted = seen->insert(file_key{d.links[link].dev, d.links[link].ino}).second;
+      link++;
+    }
+    if (counted)
+      sum = sum + r->file_size < sum ? ~(uint64_t)0 : sum + r->file_size;
+    at += r->next_entry_offset;
+  }
+  return sum;
 }
 
 }  // namespace
@@ -481,7 +521,7 @@ void import_use(bool use)
 os2_rc import_listing(std::string_view key, bool with_dots, dir_listing *out)
 {
   clear_listing(out);
-  const import_dir *d = find_dir(key);
+  const import_dir *d = find_dir(tree, key);
   if (!d) {
     finish_listing(out);
     return os2_error_path_not_found;
@@ -520,4 +560,65 @@ void import_reset()
   tree.clear();
   tree.shrink_to_fit();
   active = false;
+}
+
+// The directories in the order the scan reads them, depth-first in name
+// order, so that a file with several links counts where the scan would count
+// it; then every whole size from the deepest up.
+kept_tree *import_keep()
+{
+  kept_tree *kept = new kept_tree;
+  kept->dirs = std::move(tree);
+  import_reset();
+  const std::vector<import_dir> &dirs = kept->dirs;
+  kept->totals.assign(dirs.size(), 0);
+  std::unordered_set<file_key, file_key_hash> seen;
+  std::vector<uint32_t> order;
+  std::vector<uint32_t> to_visit;
+  if (!dirs.empty())
+    to_visit.push_back(0);
+  while (!to_visit.empty()) {
+    const uint32_t d = to_visit.back();
+    to_visit.pop_back();
+    order.push_back(d);
+    kept->totals[d] = own_bytes(dirs[d], &seen);
+    to_visit.insert(to_visit.end(), dirs[d].subdirs.rbegin(), dirs[d].subdirs.rend());
+  }
+  for (size_t i = order.size(); i-- > 1;) {
+    uint64_t &parent = kept->totals[dirs[order[i]].parent];
+    const uint64_t sum = parent + kept->totals[order[i]];
+    parent = sum < parent ? ~(uint64_t)0 : sum;
+  }
+  return kept;
+}
+
+bool kept_total(const kept_tree *kept, std::string_view key, uint64_t *bytes)
+{
+  const import_dir *d = find_dir(kept->dirs, key);
+  if (!d)
+    return false;
+  *bytes = kept->totals[(size_t)(d - kept->dirs.data())];
+  return true;
+}
+
+std::vector<std::string_view> kept_subdirs(const kept_tree *kept, std::string_view key)
+{
+  std::vector<std::string_view> names;
+  const import_dir *d = find_dir(kept->dirs, key);
+  if (d)
+    for (uint32_t i : d->subdirs)
+      names.push_back(kept->dirs[i].name);
+  return names;
+}
+
+os2_rc import_empty_listing(bool with_dots, dir_listing *out)
+{
+  clear_listing(out);
+  size_t at = 0;
+  const bool ok = !with_dots || (add_listing_entry(out, ".", 1, true, &at) &&
+                                 add_listing_entry(out, "..", 2, true, &at));
+  if (!ok)
+    clear_listing(out);
+  finish_listing(out);
+  return ok ? os2_ok : os2_error_not_enough_memory;
 }

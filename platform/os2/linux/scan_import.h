@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os2/doscalls.h"
 #include "platform/os2/stand_in/dir_listing.h"
@@ -39,7 +40,24 @@ void import_use(bool active);
 // read os2_error_access_denied.
 os2_rc import_listing(std::string_view key, bool with_dots, dir_listing *out);
 
+// An empty listing, as read_host_dir gives one.
+os2_rc import_empty_listing(bool with_dots, dir_listing *out);
+
 // Forgets the tree read.
 void import_reset();
+
+// A tree read and kept, to compare a later scan with, while the import reads
+// another or the drive is scanned.
+struct kept_tree;
+// Takes the tree read away from the import, with every directory's whole
+// size: the bytes of its files and of every directory below it, a file with
+// several links counted once, where the scan meets it first.
+kept_tree *import_keep();
+// The whole size of the directory with key (see drives.h) in kept; false
+// when kept has no such directory.
+bool kept_total(const kept_tree *kept, std::string_view key, uint64_t *bytes);
+// The names of that directory's subdirectories, in name order; none when
+// kept has no such directory. They last as long as kept.
+std::vector<std::string_view> kept_subdirs(const kept_tree *kept, std::string_view key);
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/os2/linux/scan_compare.h"
 #include "platform/services.h"
 
 namespace {
@@ -48,7 +49,7 @@ uword source_summary(char *text, size_t size)
 {
   if (compared) {
     const std::string now = from_file ? source_time(file_time) : "now";
-    snprintf(text, size, " %s since %s (scan of %s)", "?",
+    snprintf(text, size, " %s since %s (scan of %s)", compare_total_text().c_str(),
              source_time(old_time).c_str(), now.c_str());
     return 1;
   }
