@@ -43,8 +43,8 @@ enum : uword {
                           // on standard error
 };
 uword take_directory(const char *path);
-// The usage's lines on the directory argument, each ending in a newline; ""
-// where take_directory takes none.
+// The usage's lines on the directory argument and any options the program
+// has besides, each ending in a newline; "" where there are none.
 const char *directory_usage();
 
 // Where the tree comes from elsewhere than a drive (a scan read back from a
