@@ -22,6 +22,8 @@ kel_sources(KEL_MAIN_SOURCE app/main.cpp)
 kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp)
 kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
+# Where the tree comes from in the programs that only scan drives.
+kel_sources(KEL_DRIVE_ONLY_SOURCES platform/drive_only.cpp)
 
 # The OS/2 API layer: services, keyboard and console over the OS/2 calls, the
 # same source for kelvorit and the LX program.
@@ -93,9 +95,10 @@ set(KEL_SHARED_PROGRAM_SOURCES
   ${KEL_CORE_SOURCES} ${KEL_DRIVE_SOURCES} ${KEL_UI_SOURCES} ${KEL_RUN_SOURCES} ${KEL_MAIN_SOURCE})
 set(KEL_LX_PROGRAM_SOURCES
   ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_OS2_API_SOURCES} ${KEL_OS2_REAL_SERVICES_SOURCES}
-  ${KEL_CODE_PAGE_SOURCES})
+  ${KEL_CODE_PAGE_SOURCES} ${KEL_DRIVE_ONLY_SOURCES})
 set(KEL_DOS_PROGRAM_SOURCES
-  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_DOS_PLATFORM_SOURCES} ${KEL_CODE_PAGE_SOURCES})
+  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_DOS_PLATFORM_SOURCES} ${KEL_CODE_PAGE_SOURCES}
+  ${KEL_DRIVE_ONLY_SOURCES})
 
 # The ELF-to-LX converter, a build tool for this machine.
 kel_sources(KEL_ELF2LX_SOURCES

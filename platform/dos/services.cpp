@@ -144,19 +144,3 @@ const char *directory_usage()
 {
   return "";
 }
-
-// The tree always comes from a drive, and is compared with no other.
-uword source_summary(char *, size_t)
-{
-  return 0;
-}
-
-uword change_width()
-{
-  return 0;
-}
-
-void change_text(uword, char *text)
-{
-  text[0] = 0;
-}

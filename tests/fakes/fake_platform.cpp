@@ -220,21 +220,6 @@ const char *directory_usage()
   return state().directory_usage.c_str();
 }
 
-uword source_summary(char *, size_t)
-{
-  return 0;
-}
-
-uword change_width()
-{
-  return 0;
-}
-
-void change_text(uword, char *text)
-{
-  text[0] = 0;
-}
-
 sword get_current_drive()
 {
   return state().current_drive;

@@ -180,22 +180,34 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     return std::string("\"") + names[current] + "\"";
   }
 
-  bool Null()
+  // A value that is not an object or an array: false when it is the
+  // current member's value, to be taken; true when it is passed over or
+  // stands outside any object, and then *goes_on tells whether reading goes
+  // on.
+  bool taken_elsewhere(const char *what, bool *goes_on)
   {
     if (skipping())
       return true;
-    if (!in_object)
-      return top_value("null");
+    if (!in_object) {
+      *goes_on = top_value(what);
+      return true;
+    }
     after_key = false;
+    return false;
+  }
+
+  bool Null()
+  {
+    bool goes_on = true;
+    if (taken_elsewhere("null", &goes_on))
+      return goes_on;
     return refuse(field_text() + " is null");
   }
   bool Bool(bool b)
   {
-    if (skipping())
-      return true;
-    if (!in_object)
-      return top_value("a truth value");
-    after_key = false;
+    bool goes_on = true;
+    if (taken_elsewhere("a truth value", &goes_on))
+      return goes_on;
     switch (current) {
     case field_hlnkc: it.hard_link = b; return true;
     case field_read_error: it.read_error = b; return true;
@@ -208,20 +220,16 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
   bool Uint64(uint64_t u) { return number(u, false); }
   bool Double(double)
   {
-    if (skipping())
-      return true;
-    if (!in_object)
-      return top_value("a number");
-    after_key = false;
+    bool goes_on = true;
+    if (taken_elsewhere("a number", &goes_on))
+      return goes_on;
     return refuse(field_text() + " is not a whole number of at most 2^64 - 1");
   }
   bool String(const char *s, rapidjson::SizeType length, bool)
   {
-    if (skipping())
-      return true;
-    if (!in_object)
-      return top_value("a string");
-    after_key = false;
+    bool goes_on = true;
+    if (taken_elsewhere("a string", &goes_on))
+      return goes_on;
     switch (current) {
     case field_name:
       it.name.assign(s, length);
@@ -236,10 +244,8 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
 
   bool StartObject()
   {
-    if (skipping()) {
-      skip_depth++;
-      return true;
-    }
+    if (skipping())
+      return ++skip_depth != 0;
     if (in_object)
       return refuse("an object inside an object");
     if (done || arrays.empty())
@@ -287,10 +293,8 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
 
   bool EndObject(rapidjson::SizeType)
   {
-    if (skip_depth != 0) {
-      skip_depth--;
-      return true;
-    }
+    if (skip_depth != 0)
+      return skip_depth-- != 0;
     in_object = false;
     open_array &a = arrays.back();
     a.elements++;
@@ -359,10 +363,8 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
 
   bool StartArray()
   {
-    if (skipping()) {
-      skip_depth++;
-      return true;
-    }
+    if (skipping())
+      return ++skip_depth != 0;
     if (in_object)
       return refuse("an array inside an object");
     if (done)
@@ -395,10 +397,8 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
 
   bool EndArray(rapidjson::SizeType)
   {
-    if (skip_depth != 0) {
-      skip_depth--;
-      return true;
-    }
+    if (skip_depth != 0)
+      return skip_depth-- != 0;
     open_array a = arrays.back();
     arrays.pop_back();
     if (!a.is_dir) {
