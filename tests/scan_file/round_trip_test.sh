@@ -66,6 +66,29 @@ as_nobody ncdu --ignore-config -x -o "$out/ncdu.json" "$tree"
 check "kelvorit reads ncdu's export to its own list" \
   eval '[ "$(list_of -f "$out/ncdu.json")" = "$own" ]'
 
+# The screens themselves, in tmux: kelvorit's browser on ncdu's export and
+# on the tree are the same but for the status line.
+socket="kelvorit-round-trip-$$"
+screen_of() {
+  local i shot=""
+  TERM=xterm-256color tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 30 \
+    "cd '$work' && LC_ALL=C.UTF-8 setpriv --reuid=nobody --regid=nogroup --clear-groups $* ; sleep 30"
+  for ((i = 0; i < 100; i++)); do
+    shot=$(tmux -L "$socket" capture-pane -p)
+    grep -qE "full|scanned" <<<"$shot" && break
+    sleep 0.1
+  done
+  tmux -L "$socket" kill-server
+  # The status line is the last but for a blank one.
+  sed '$d' <<<"$shot" | sed '$d'
+}
+if command -v tmux >/dev/null; then
+  on_tree=$(screen_of "$kelvorit" "$tree")
+  on_export=$(screen_of "$kelvorit" -f "$out/ncdu.json")
+  check "kelvorit's screen on ncdu's export is its screen on the tree" \
+    eval '[ "$on_export" = "$on_tree" ] && grep -q "plain" <<<"$on_tree"'
+fi
+
 # gdu writes a name that is not UTF-8 with U+FFFD for its bytes, marks only
 # the first of two links and leaves a mount point out, so its export is
 # compared where it carries the same facts: the directories without such
