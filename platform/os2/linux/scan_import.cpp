@@ -1,7 +1,7 @@
 // Reading an export back: RapidJSON's event reader, iterative so that deep
 // nesting costs no stack, takes the file a piece at a time; the events build
-// a tree of directories, each with its files as level 11 records ready to be
-// handed out and its subdirectories sorted as the scan asks for them.
+// a compact tree of directories, each with its files and its subdirectories
+// sorted as the scan asks for them, from which listings are formed.
 //
 // The format: [major, minor, {metadata}, [directory]], where a directory is
 // an array whose first element is its own object and whose further elements
@@ -30,24 +30,84 @@ constexpr size_t max_name = 255;
 
 enum dir_kind : uint8_t { dir_listed, dir_unread, dir_excluded };
 
+// A directory of the tree read. Its name, files and subdirectories lie in
+// the tree's pools, each directory's together, so that a directory costs a
+// record of fixed size and its files little more than their names.
 struct import_dir {
-  std::string name;  // as the search hands it out: a backslash as '/'
-  uint32_t parent = 0;  // the top directory's is itself
-  std::vector<char> files;  // level 11 records
-  std::vector<linked_file> links;
-  std::vector<uint32_t> subdirs;  // sorted by name once the directory ends
+  uint64_t name_at = 0;     // in names, as the search hands it out: a backslash as '/'
+  uint64_t files_at = 0;    // in files: its files one after another (see put_file)
+  uint64_t files_size = 0;  // bytes of them
+  uint64_t dev = 0;         // the file system its files' inode numbers belong to
+  uint32_t parent = 0;      // the top directory's is itself
+  uint32_t subs_at = 0;     // in subs: its subdirectories, sorted by name
+  uint32_t sub_count = 0;
   uint32_t file_count = 0;
-  uint64_t dev = 0;  // the file system its files' inode numbers belong to
+  uint8_t name_length = 0;
   dir_kind kind = dir_listed;
 };
 
-std::vector<import_dir> tree;
+struct import_tree {
+  std::vector<import_dir> dirs;  // the top directory first
+  std::string names;
+  std::vector<char> files;
+  std::vector<uint32_t> subs;
+
+  std::string_view name_of(uint32_t d) const
+  {
+    return std::string_view(names.data() + dirs[d].name_at, dirs[d].name_length);
+  }
+};
+
+// A file in the pool: a flags byte (file_linked: it has several links), its
+// name's length and bytes, its length and its bytes on the disk; one with
+// several links then its inode and link count. Numbers are in the machine's
+// order, unaligned.
+constexpr uint8_t file_linked = 1;
+
+struct pooled_file {
+  std::string_view name;
+  uint64_t asize, dsize, ino, nlink;
+  bool linked;
+  size_t size;  // bytes it takes in the pool
+};
+
+uint64_t number_at(const char *at)
+{
+  uint64_t n;
+  memcpy(&n, at, sizeof n);
+  return n;
+}
+
+pooled_file file_at(const char *at)
+{
+  pooled_file f = {};
+  f.linked = (at[0] & file_linked) != 0;
+  const size_t length = (uint8_t)at[1];
+  f.name = std::string_view(at + 2, length);
+  const char *n = at + 2 + length;
+  f.asize = number_at(n);
+  f.dsize = number_at(n + 8);
+  if (f.linked) {
+    f.ino = number_at(n + 16);
+    f.nlink = number_at(n + 24);
+  }
+  f.size = 2 + length + (f.linked ? 32 : 16);
+  return f;
+}
+
+void put_number(std::vector<char> *to, uint64_t n)
+{
+  const char *bytes = (const char *)&n;
+  to->insert(to->end(), bytes, bytes + sizeof n);
+}
+
+import_tree tree;
 bool active = false;
 
 }  // namespace
 
 struct kept_tree {
-  std::vector<import_dir> dirs;
+  import_tree tree;
   std::vector<uint64_t> totals;
 };
 
@@ -78,6 +138,13 @@ enum field : uint8_t {
   field_progver,
 };
 
+// A directory's files and subdirectories while its array is open, kept per
+// depth and reused, then moved into the tree's pools when it ends.
+struct open_level {
+  std::vector<char> files;
+  std::vector<uint32_t> subs;
+};
+
 // What an open array is: the whole file's, or a directory's.
 struct open_array {
   bool is_dir;
@@ -87,6 +154,7 @@ struct open_array {
 
 struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_reader> {
   std::vector<open_array> arrays;
+  std::vector<open_level> levels;  // levels[k]: the directory of arrays[k + 1]
   bool in_object = false;
   bool object_is_metadata = false;
   bool object_is_dir = false;  // the first element of a directory's array
@@ -302,7 +370,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       return true;
     if (object_is_dir)
       return begin_dir(a);
-    return add_file(tree[a.dir]);
+    return add_file(tree.dirs[a.dir]);
   }
 
   // Whether the item's name can be a name of a directory's entry; false
@@ -330,9 +398,11 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     } else if (!name_ok()) {
       return false;
     }
-    import_dir &d = tree[a.dir];
+    import_dir &d = tree.dirs[a.dir];
     std::replace(it.name.begin(), it.name.end(), '\\', '/');
-    d.name = it.name;
+    d.name_at = tree.names.size();
+    d.name_length = (uint8_t)(a.dir == 0 ? 0 : it.name.size());
+    tree.names.append(it.name, 0, d.name_length);
     if (it.has_dev)
       d.dev = it.dev;
     if (it.excluded)
@@ -349,15 +419,18 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     // An excluded file is shown by ncdu but counted nowhere.
     if (it.excluded)
       return true;
-    const size_t at = d.files.size();
-    d.files.resize(at + record_length_11(it.name.size()));
-    fill_record(d.files.data() + at, it.name.data(), it.name.size(), false);
-    find_record_l *r = (find_record_l *)(d.files.data() + at);
-    r->file_size = it.asize;
-    r->alloc_size = it.dsize;
+    std::vector<char> &to = levels[arrays.size() - 2].files;
+    const bool linked = it.has_ino && (it.hard_link || it.nlink > 1);
+    to.push_back(linked ? (char)file_linked : 0);
+    to.push_back((char)it.name.size());
+    to.insert(to.end(), it.name.begin(), it.name.end());
+    put_number(&to, it.asize);
+    put_number(&to, it.dsize);
+    if (linked) {
+      put_number(&to, it.ino);
+      put_number(&to, it.nlink);
+    }
     d.file_count++;
-    if (it.has_ino && (it.hard_link || it.nlink > 1))
-      d.links.push_back({(uint32_t)at, d.dev, it.ino, it.nlink});
     return true;
   }
 
@@ -380,18 +453,22 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       return refuse(out_of_place(a));
     if (arrays.size() > max_depth)
       return refuse("directories nested more than " + std::to_string(max_depth) + " deep");
-    if (tree.size() >= UINT32_MAX - 1)
+    if (tree.dirs.size() >= UINT32_MAX - 1)
       return refuse("more directories than can be counted");
     a.elements++;
-    // The top directory is tree[0].
-    const uint32_t index = (uint32_t)tree.size();
-    const uint64_t dev = a.is_dir ? tree[a.dir].dev : 0;
+    // The top directory is tree.dirs[0].
+    const uint32_t index = (uint32_t)tree.dirs.size();
+    const uint64_t dev = a.is_dir ? tree.dirs[a.dir].dev : 0;
     if (a.is_dir)
-      tree[a.dir].subdirs.push_back(index);
-    tree.emplace_back();
-    tree.back().dev = dev;
-    tree.back().parent = a.is_dir ? a.dir : 0;
+      levels[arrays.size() - 2].subs.push_back(index);
+    tree.dirs.emplace_back();
+    tree.dirs.back().dev = dev;
+    tree.dirs.back().parent = a.is_dir ? a.dir : 0;
     arrays.push_back({true, 0, index});
+    if (levels.size() < arrays.size() - 1)
+      levels.emplace_back();
+    levels[arrays.size() - 2].files.clear();
+    levels[arrays.size() - 2].subs.clear();
     return true;
   }
 
@@ -409,40 +486,46 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     }
     if (a.elements == 0)
       return refuse("a directory's array is empty");
-    return end_dir(tree[a.dir]);
+    return end_dir(tree.dirs[a.dir], levels[arrays.size() - 1]);
   }
 
   // The subdirectories in the order of their names, as the scan sorts them;
   // two of one name would be one directory to the scan.
-  bool end_dir(import_dir &d)
+  bool end_dir(import_dir &d, open_level &level)
   {
-    d.files.shrink_to_fit();
-    std::vector<uint32_t> &s = d.subdirs;
+    std::vector<uint32_t> &s = level.subs;
     std::sort(s.begin(), s.end(),
-              [](uint32_t a, uint32_t b) { return tree[a].name < tree[b].name; });
+              [](uint32_t a, uint32_t b) { return tree.name_of(a) < tree.name_of(b); });
     for (size_t i = 1; i < s.size(); i++)
-      if (tree[s[i - 1]].name == tree[s[i]].name)
-        return refuse("two directories named \"" + tree[s[i]].name + "\" in one");
-    s.shrink_to_fit();
+      if (tree.name_of(s[i - 1]) == tree.name_of(s[i]))
+        return refuse("two directories named \"" + std::string(tree.name_of(s[i])) + "\" in one");
+    d.subs_at = (uint32_t)tree.subs.size();
+    d.sub_count = (uint32_t)s.size();
+    tree.subs.insert(tree.subs.end(), s.begin(), s.end());
+    d.files_at = tree.files.size();
+    d.files_size = level.files.size();
+    tree.files.insert(tree.files.end(), level.files.begin(), level.files.end());
     return true;
   }
 };
 
-// The directory a key names in dirs, or null.
-const import_dir *find_dir(const std::vector<import_dir> &dirs, std::string_view key)
+// The directory a key names in t, or null.
+const import_dir *find_dir(const import_tree &t, std::string_view key)
 {
-  if (dirs.empty())
+  if (t.dirs.empty())
     return nullptr;
-  const import_dir *d = &dirs[0];
+  const import_dir *d = &t.dirs[0];
   while (!key.empty()) {
     const size_t zero = key.find('\0');
     const std::string_view name = key.substr(0, zero);
     key = zero == std::string_view::npos ? std::string_view() : key.substr(zero + 1);
-    auto at = std::lower_bound(d->subdirs.begin(), d->subdirs.end(), name,
-                               [&dirs](uint32_t i, std::string_view n) { return dirs[i].name < n; });
-    if (at == d->subdirs.end() || dirs[*at].name != name)
+    const uint32_t *first = t.subs.data() + d->subs_at;
+    const uint32_t *last = first + d->sub_count;
+    const uint32_t *at = std::lower_bound(
+        first, last, name, [&t](uint32_t i, std::string_view n) { return t.name_of(i) < n; });
+    if (at == last || t.name_of(*at) != name)
       return nullptr;
-    d = &dirs[*at];
+    d = &t.dirs[*at];
   }
   return d;
 }
@@ -457,20 +540,16 @@ struct file_key_hash {
 
 // The bytes of d's own files; a file with several links counts where it is
 // met first.
-uint64_t own_bytes(const import_dir &d, std::unordered_set<file_key, file_key_hash> *seen)
+uint64_t own_bytes(const import_tree &t, const import_dir &d,
+                   std::unordered_set<file_key, file_key_hash> *seen)
 {
   uint64_t sum = 0;
-  size_t link = 0;
-  for (size_t at = 0; at < d.files.size();) {
-    const find_record_l *r = (const find_record_l *)(d.files.data() + at);
-    bool counted = true;
-    if (link < d.links.size() && d.links[link].offset == at) {
-      counted = seen->insert(file_key{d.links[link].dev, d.links[link].ino}).second;
-      link++;
-    }
-    if (counted)
-      sum = sum + r->file_size < sum ? ~(uint64_t)0 : sum + r->file_size;
-    at += r->next_entry_offset;
+  const char *at = t.files.data() + d.files_at;
+  for (const char *end = at + d.files_size; at < end;) {
+    const pooled_file f = file_at(at);
+    at += f.size;
+    if (!f.linked || seen->insert(file_key{d.dev, f.ino}).second)
+      sum = sum + f.asize < sum ? ~(uint64_t)0 : sum + f.asize;
   }
   return sum;
 }
@@ -489,7 +568,7 @@ bool import_read(FILE *in, const char *name, import_facts *facts)
   rapidjson::Reader reader;
   rapidjson::ParseResult ok = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
   const bool read_failed = ferror(in) != 0;
-  if (ok && !read_failed && !tree.empty())
+  if (ok && !read_failed && !tree.dirs.empty())
     return true;
   std::string what;
   if (read_failed)
@@ -526,26 +605,31 @@ os2_rc import_listing(std::string_view key, bool with_dots, dir_listing *out)
     finish_listing(out);
     return os2_error_path_not_found;
   }
-  if (d->kind == dir_unread && d->file_count == 0 && d->subdirs.empty()) {
+  if (d->kind == dir_unread && d->file_count == 0 && d->sub_count == 0) {
     finish_listing(out);
     return os2_error_access_denied;
   }
   size_t at = 0;
   bool ok = !with_dots ||
             (add_listing_entry(out, ".", 1, true, &at) && add_listing_entry(out, "..", 2, true, &at));
-  for (size_t i = 0; ok && i < d->subdirs.size(); i++) {
-    const std::string &name = tree[d->subdirs[i]].name;
+  for (uint32_t i = 0; ok && i < d->sub_count; i++) {
+    const std::string_view name = tree.name_of(tree.subs[d->subs_at + i]);
     ok = add_listing_entry(out, name.data(), name.size(), true, &at);
   }
-  const size_t files_at = out->size;
-  if (ok && reserve_records(out, out->size + d->files.size())) {
-    if (!d->files.empty())
-      memcpy(out->records + files_at, d->files.data(), d->files.size());
-    out->size += d->files.size();
-    out->count += d->file_count;
-    for (const linked_file &f : d->links)
-      out->links.push_back({(uint32_t)(files_at + f.offset), f.dev, f.ino, f.nlink});
-  } else {
+  const char *file = tree.files.data() + d->files_at;
+  for (const char *end = file + d->files_size; ok && file < end;) {
+    const pooled_file f = file_at(file);
+    file += f.size;
+    ok = add_listing_entry(out, f.name.data(), f.name.size(), false, &at);
+    if (!ok)
+      break;
+    find_record_l *r = (find_record_l *)(out->records + at);
+    r->file_size = f.asize;
+    r->alloc_size = f.dsize;
+    if (f.linked)
+      out->links.push_back({(uint32_t)at, d->dev, f.ino, f.nlink});
+  }
+  if (!ok) {
     clear_listing(out);
     finish_listing(out);
     return os2_error_not_enough_memory;
@@ -557,8 +641,7 @@ os2_rc import_listing(std::string_view key, bool with_dots, dir_listing *out)
 
 void import_reset()
 {
-  tree.clear();
-  tree.shrink_to_fit();
+  tree = import_tree();
   active = false;
 }
 
@@ -568,24 +651,26 @@ void import_reset()
 kept_tree *import_keep()
 {
   kept_tree *kept = new kept_tree;
-  kept->dirs = std::move(tree);
+  kept->tree = std::move(tree);
   import_reset();
-  const std::vector<import_dir> &dirs = kept->dirs;
-  kept->totals.assign(dirs.size(), 0);
+  const import_tree &t = kept->tree;
+  kept->totals.assign(t.dirs.size(), 0);
   std::unordered_set<file_key, file_key_hash> seen;
   std::vector<uint32_t> order;
   std::vector<uint32_t> to_visit;
-  if (!dirs.empty())
+  if (!t.dirs.empty())
     to_visit.push_back(0);
   while (!to_visit.empty()) {
     const uint32_t d = to_visit.back();
     to_visit.pop_back();
     order.push_back(d);
-    kept->totals[d] = own_bytes(dirs[d], &seen);
-    to_visit.insert(to_visit.end(), dirs[d].subdirs.rbegin(), dirs[d].subdirs.rend());
+    kept->totals[d] = own_bytes(t, t.dirs[d], &seen);
+    const uint32_t *subs = t.subs.data() + t.dirs[d].subs_at;
+    for (uint32_t i = t.dirs[d].sub_count; i-- > 0;)
+      to_visit.push_back(subs[i]);
   }
   for (size_t i = order.size(); i-- > 1;) {
-    uint64_t &parent = kept->totals[dirs[order[i]].parent];
+    uint64_t &parent = kept->totals[t.dirs[order[i]].parent];
     const uint64_t sum = parent + kept->totals[order[i]];
     parent = sum < parent ? ~(uint64_t)0 : sum;
   }
@@ -594,20 +679,19 @@ kept_tree *import_keep()
 
 bool kept_total(const kept_tree *kept, std::string_view key, uint64_t *bytes)
 {
-  const import_dir *d = find_dir(kept->dirs, key);
+  const import_dir *d = find_dir(kept->tree, key);
   if (!d)
     return false;
-  *bytes = kept->totals[(size_t)(d - kept->dirs.data())];
+  *bytes = kept->totals[(size_t)(d - kept->tree.dirs.data())];
   return true;
 }
 
 std::vector<std::string_view> kept_subdirs(const kept_tree *kept, std::string_view key)
 {
   std::vector<std::string_view> names;
-  const import_dir *d = find_dir(kept->dirs, key);
-  if (d)
-    for (uint32_t i : d->subdirs)
-      names.push_back(kept->dirs[i].name);
+  const import_dir *d = find_dir(kept->tree, key);
+  for (uint32_t i = 0; d && i < d->sub_count; i++)
+    names.push_back(kept->tree.name_of(kept->tree.subs[d->subs_at + i]));
   return names;
 }
 

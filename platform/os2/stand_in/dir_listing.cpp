@@ -192,6 +192,9 @@ dir_listing::~dir_listing()
   drop_records(this);
 }
 
+namespace {
+
+// The length of a level 11 record for a name of name_length bytes.
 size_t record_length_11(size_t name_length)
 {
   size_t fixed = offsetof(find_record_l, name);
@@ -216,6 +219,8 @@ void fill_record(char *to, const char *name, size_t length, bool is_dir)
     }
   }
 }
+
+}  // namespace
 
 bool add_listing_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at)
 {

@@ -67,14 +67,9 @@ void clear_listing(dir_listing *l);
 // kept; false without memory.
 bool reserve_records(dir_listing *l, size_t need);
 
-// The length of a level 11 record for a name of name_length bytes (at most
-// 255).
-size_t record_length_11(size_t name_length);
-// Writes at to the record of an entry named name (length bytes), its sizes
-// 0, the next-entry offset its own length; a backslash of the name is given
-// as '/'.
-void fill_record(char *to, const char *name, size_t length, bool is_dir);
-// Appends such a record and gives its offset in *at; false without memory.
+// Appends the record of an entry named name (length bytes, at most 255), its
+// sizes 0, the next-entry offset its own length, a backslash of the name
+// given as '/'; gives its offset in *at. false without memory.
 bool add_listing_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at);
 
 // The listing is whole: in a block, it gives back the room it didn't use.
