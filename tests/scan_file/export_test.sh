@@ -90,6 +90,21 @@ check "names are escaped where JSON must and kept as bytes elsewhere" all_names
 check "the second link carries its inode and link count" eval \
   'grep -qE "\{\"name\":\"second\",\"asize\":500,\"dsize\":[0-9]+,\"ino\":[0-9]+,\"hlnkc\":true,\"nlink\":2\}" "$work/tree.json"'
 
+# refused MESSAGE ARGS...: kelvorit ARGS gives status 1 and MESSAGE, and
+# writes nothing.
+refused() {
+  local want=$1
+  shift
+  local got
+  got=$(cd "$work" && "$kelvorit" "$@" 2>&1 </dev/null; echo "status $?")
+  [ "$got" = "$(printf '%s\nstatus 1' "$want")" ] && [ ! -e "$work/x.json" ] ||
+    { echo "  gave: $got" >&2; false; }
+}
+check "-o without a file" refused "kelvorit: -o needs a value" ./tree -o
+check "-f with a directory" refused \
+  "kelvorit: -f reads a scan from a file: no directory or drive goes with it" -f tree.json ./tree
+check "-o of an invalid drive letter" refused "Specified drive letter is invalid." -o x.json 7
+
 umount "$work/small" "$work/tree/mnt" "$work"
 rm -rf "$work"
 checks_done
