@@ -61,6 +61,8 @@ char choose_drive(int argc, char **argv)
 // total is asked for, since both come in the same buffer.
 uword drive_summary(char letter, char *text)
 {
+  if (source_summary(text, summary_size))
+    return 1;
   bytes64 used = 0;
   bytes64 total = get_disk_space((uword)(letter - 'A'), &used);
   if (total == 0)

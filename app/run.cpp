@@ -20,10 +20,6 @@ const char no_memory_message[] = "Not enough memory to list the directories.";
 const char incomplete_after_summary[] = " - list incomplete, out of memory";
 const char incomplete_alone[] = " List incomplete, out of memory";
 
-// The status line's text: the summary and the notes after it, and the
-// terminator. The frame cuts it to the screen's width.
-constexpr size_t status_size = 256;
-
 // The first list shows the root and its direct subdirectories, each with
 // subdirectories of its own folded into one line.
 void fold_below_root()
@@ -69,13 +65,8 @@ uword form_status(char letter, char *status)
 
 }  // namespace
 
-int run_kelvorit(int argc, char **argv)
+int scan_and_list(char letter, char *status)
 {
-  if (answer_usage(argc, argv))
-    return 0;
-  const char letter = choose_drive(argc, argv);
-  if (letter == 0)
-    return 1;
   if (!start_dir_ready())
     return 2;
   if (!con_open())
@@ -108,10 +99,22 @@ int run_kelvorit(int argc, char **argv)
   fold_below_root();
   rebuild_lines(root);
 
-  char status[status_size];
   if (form_status(letter, status))
     show_status(status);
+  return list_ready;
+}
 
+int run_kelvorit(int argc, char **argv)
+{
+  if (answer_usage(argc, argv))
+    return 0;
+  const char letter = choose_drive(argc, argv);
+  if (letter == 0)
+    return 1;
+  char status[status_size];
+  const int result = scan_and_list(letter, status);
+  if (result != list_ready)
+    return result;
   browse();
   screen_close();
   return 0;

@@ -24,6 +24,8 @@ kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
 # What the DOS and the OS/2 console share, over each one's cell writer.
 kel_sources(KEL_CONSOLE_CORE_SOURCES platform/console_core.cpp)
+# Where the tree comes from in the programs that only scan drives.
+kel_sources(KEL_DRIVE_ONLY_SOURCES platform/drive_only.cpp)
 
 # The OS/2 API layer: services, keyboard and console over the OS/2 calls, the
 # same source for kelvorit and the LX program.
@@ -49,6 +51,13 @@ kel_sources(KEL_STAND_IN_FILES_SOURCES
   platform/os2/stand_in/read_ahead.cpp)
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES platform/os2/linux/directory_argument.cpp)
+# The Linux program's scan files, which the directory search writes and
+# serves (export, import, and what the status line says of them), and its
+# own command line and printed report.
+kel_sources(KEL_LINUX_SCAN_FILE_SOURCES
+  platform/os2/linux/scan_export.cpp platform/os2/linux/scan_import.cpp
+  platform/os2/linux/scan_source.cpp platform/os2/linux/scan_compare.cpp)
+kel_sources(KEL_LINUX_MAIN_SOURCES platform/os2/linux/main.cpp platform/os2/linux/scan_print.cpp)
 
 # What a real OS/2 program needs beneath the API layer.
 kel_sources(KEL_OS2_REAL_RUNTIME_SOURCES
@@ -93,10 +102,10 @@ set(KEL_SHARED_PROGRAM_SOURCES
   ${KEL_CORE_SOURCES} ${KEL_DRIVE_SOURCES} ${KEL_UI_SOURCES} ${KEL_RUN_SOURCES} ${KEL_MAIN_SOURCE})
 set(KEL_LX_PROGRAM_SOURCES
   ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_OS2_API_SOURCES} ${KEL_CODE_PAGE_SOURCES}
-  ${KEL_CONSOLE_CORE_SOURCES})
+  ${KEL_CONSOLE_CORE_SOURCES} ${KEL_DRIVE_ONLY_SOURCES})
 set(KEL_DOS_PROGRAM_SOURCES
   ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_DOS_PLATFORM_SOURCES} ${KEL_CODE_PAGE_SOURCES}
-  ${KEL_CONSOLE_CORE_SOURCES})
+  ${KEL_CONSOLE_CORE_SOURCES} ${KEL_DRIVE_ONLY_SOURCES})
 
 # The ELF-to-LX converter, a build tool for this machine.
 kel_sources(KEL_ELF2LX_SOURCES

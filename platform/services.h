@@ -43,9 +43,23 @@ enum : uword {
                           // on standard error
 };
 uword take_directory(const char *path);
-// The usage's lines on the directory argument, each ending in a newline; ""
-// where take_directory takes none.
+// The usage's lines on the directory argument and any options the program
+// has besides, each ending in a newline; "" where there are none.
 const char *directory_usage();
+
+// Where the tree comes from elsewhere than a drive (a scan read back from a
+// file), the sentence the status line shows instead of the drive's summary,
+// written into text (size bytes); 1, or 0 where the drive's own summary
+// stands.
+uword source_summary(char *text, size_t size);
+
+// Where the tree is compared with an earlier scan: the width of the column
+// that shows each directory's change, its trailing blank included (0: there
+// is no such column), and the text of the change of directory dir (an index
+// into the directory table), at most change_text_size - 1 characters.
+constexpr size_t change_text_size = 16;
+uword change_width();
+void change_text(uword dir, char *text);
 
 // Number of the current drive, 0 = A; -1 when it can't be had.
 sword get_current_drive();

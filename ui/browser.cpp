@@ -42,14 +42,6 @@ report_line *line_at(sword line_no)
   return &line_table[line_no - 1];
 }
 
-// Bar area of the rows in half columns; never negative, however narrow the
-// screen.
-uword list_bar_width()
-{
-  const sword room = (sword)(screen_cols() - names_from_right - (sword)stats_extra() - (sword)list_name_width());
-  return room > 0 ? (uword)(2 * room) : 0;
-}
-
 void draw_list_frame(browser_state *s)
 {
   draw_box(2, list_box_top, (sword)(screen_cols() - 2), (sword)(screen_rows() - 2), 1, 1);

@@ -25,9 +25,15 @@ struct text_fit {
   uword cut;    // 1 when the rest is left off and the mark follows
 };
 
-uword stats_extra()
+// Columns the Files column takes beyond its least width.
+static uword files_extra()
 {
   return files_width > min_files_width ? (uword)(files_width - min_files_width) : 0;
+}
+
+uword stats_extra()
+{
+  return files_extra() + change_width();
 }
 
 sword stats_column()
@@ -41,6 +47,13 @@ uword list_name_width()
   if (room < 0)
     return 0;
   return name_width < (uword)room ? name_width : (uword)room;
+}
+
+uword list_bar_width()
+{
+  const sword room =
+      (sword)(screen_cols() - names_from_right - (sword)stats_extra() - (sword)list_name_width());
+  return room > 0 ? (uword)(2 * room) : 0;
 }
 
 // The prefix before name_col takes one column a byte; the name is measured a
@@ -92,8 +105,10 @@ static void put_text_part(const char *text, uword from, const text_fit *fit)
 // The word Files stands over the right end of the counts, however wide.
 void print_list_header()
 {
-  put_run(0x20, (sword)stats_extra());
+  put_run(0x20, (sword)files_extra());
   con_puts(list_header);
+  if (change_width())
+    con_printf("%*s ", (int)change_width() - 1, "Change");
 }
 
 void print_line_stats(const report_line *line)
@@ -101,6 +116,11 @@ void print_line_stats(const report_line *line)
   const char *size = format_size(line->bytes);
   con_printf(" %*lu  %8s  %6.2f ", (int)files_width, (unsigned long)line->files, size,
              (double)line->percent);
+  if (change_width()) {
+    char change[change_text_size];
+    change_text(line->dir, change);
+    con_printf("%*s ", (int)change_width() - 1, change);
+  }
 }
 
 void draw_line_name(const report_line *line, const formed_text *text, sword line_no, sword top_line)

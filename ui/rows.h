@@ -14,7 +14,8 @@ struct row_view {
 };
 
 // Columns the statistics take beyond the 25 of their header: the Files column
-// widens for a count of six digits or more, and the bar area gives the room.
+// widens for a count of six digits or more, and a comparison with an earlier
+// scan adds the Change column; the bar area gives the room.
 uword stats_extra();
 // Where the statistics and their header begin, so that they end at column
 // screen_cols() - 2.
@@ -25,6 +26,9 @@ sword stats_column();
 // list_name_width()); a wider text is cut on screen with a mark where the cut
 // is, as is a text that could not hold its whole name.
 uword list_name_width();
+// Bar area of the rows in half columns; never negative, however narrow the
+// screen.
+uword list_bar_width();
 
 // The header over the statistics, at the cursor.
 void print_list_header();

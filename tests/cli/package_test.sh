@@ -39,8 +39,9 @@ check "cmake --install puts the program, the manual page, the README and both KE
   test "$(installed)" = "bin/kelvorit share/doc/kelvorit/README.md share/kelvorit/KELVORIT.EXE share/kelvorit/os2/KELVORIT.EXE share/man/man1/kelvorit.1"
 check "the installed kelvorit --version" test "$("$prefix/bin/kelvorit" --version)" = "kelvorit $version"
 # Where the machine's manual database is missing or old, mandoc says so when
-# it looks up du(1) for SEE ALSO: a note on the machine, not on the page.
-lint=$(mandoc -Tlint "$prefix/share/man/man1/kelvorit.1" 2>&1 | grep -v 'mandoc\.db lacks du(1)')
+# it looks up du(1), ncdu(1) and gdu(1) for SEE ALSO: a note on the machine,
+# not on the page.
+lint=$(mandoc -Tlint "$prefix/share/man/man1/kelvorit.1" 2>&1 | grep -v -E 'mandoc\.db lacks (du|ncdu|gdu)\(1\)')
 check "mandoc -Tlint reports nothing on the manual page" test -z "$lint"
 [ -z "$lint" ] || echo "$lint" >&2
 

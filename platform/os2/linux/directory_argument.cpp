@@ -33,8 +33,13 @@ uword take_directory(const char *path)
   return entered == 0 ? directory_taken : refuse(path, error);
 }
 
+// The directory argument, and the options of the Linux program's scan files
+// (platform/os2/linux/main.cpp), which may stand before or after it.
 const char *directory_usage()
 {
-  return "  /dir, ./dir   that directory, shown as drive C: (., .. and /usr work too);\n"
-         "                else C: is where kelvorit is started, another X: is /mnt/x\n";
+  return "  /dir, ./dir   that directory as drive C: (else C: is where kelvorit starts)\n"
+         "  -o FILE       no screen: write the scan to FILE (-: standard output) as ncdu\n"
+         "  -f FILE       show the scan in FILE (-: standard input) of -o, ncdu or gdu\n"
+         "  --print       print the list, no screen; with --depth N every directory to N\n"
+         "  --compare OLD show each directory's change since the scan OLD made with -o\n";
 }

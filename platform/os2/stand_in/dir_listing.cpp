@@ -2,6 +2,7 @@
 // of a worker, mapped from the system and pooled.
 #include "platform/os2/stand_in/dir_listing.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -179,6 +180,7 @@ dir_listing &dir_listing::operator=(dir_listing &&other) noexcept
     count = std::exchange(other.count, 0);
     links = std::move(other.links);
     other.links.clear();
+    other_mount = std::exchange(other.other_mount, false);
     writer = std::exchange(other.writer, nullptr);
     block = std::exchange(other.block, nullptr);
   }
@@ -190,6 +192,48 @@ dir_listing::~dir_listing()
   drop_records(this);
 }
 
+namespace {
+
+// The length of a level 11 record for a name of name_length bytes.
+size_t record_length_11(size_t name_length)
+{
+  size_t fixed = offsetof(find_record_l, name);
+  return (fixed + name_length + 1 + find_record_align - 1) & ~(size_t)(find_record_align - 1);
+}
+
+void fill_record(char *to, const char *name, size_t length, bool is_dir)
+{
+  size_t fixed = offsetof(find_record_l, name);
+  size_t record = record_length_11(length);
+  memset(to, 0, fixed);
+  find_record_l *r = (find_record_l *)to;
+  r->next_entry_offset = (os2_ulong)record;
+  r->attributes = is_dir ? file_directory : 0;
+  r->name_length = (os2_uchar)length;
+  memcpy(r->name, name, length);
+  memset(r->name + length, 0, record - fixed - length);
+  if (memchr(name, '\\', length)) {
+    for (size_t i = 0; i < length; i++) {
+      if (r->name[i] == '\\')
+        r->name[i] = '/';
+    }
+  }
+}
+
+}  // namespace
+
+bool add_listing_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at)
+{
+  size_t record = record_length_11(length);
+  if (!reserve_records(out, out->size + record))
+    return false;
+  *at = out->size;
+  fill_record(out->records + *at, name, length, is_dir);
+  out->size += record;
+  out->count++;
+  return true;
+}
+
 void clear_listing(dir_listing *l)
 {
   if (l->block)
@@ -197,6 +241,7 @@ void clear_listing(dir_listing *l)
   l->size = 0;
   l->count = 0;
   l->links.clear();
+  l->other_mount = false;
 }
 
 bool reserve_records(dir_listing *l, size_t need)

@@ -23,6 +23,7 @@
 struct linked_file {
   uint32_t offset;
   uint64_t dev, ino;
+  uint64_t nlink;  // its links
 };
 
 struct listing_block;
@@ -38,6 +39,9 @@ struct dir_listing {
   size_t capacity = 0;  // bytes the records may take where they lie
   uint32_t count = 0;
   std::vector<linked_file> links;
+  // The directory lies on another mount than its drive's and was not
+  // entered: it lists as empty.
+  bool other_mount = false;
   block_writer *writer = nullptr;  // while it is written into a worker's blocks
   listing_block *block = nullptr;  // the block it lies in; null: a buffer of its own
 
@@ -62,6 +66,11 @@ void clear_listing(dir_listing *l);
 // Makes room for need bytes of records in all, the size bytes written
 // kept; false without memory.
 bool reserve_records(dir_listing *l, size_t need);
+
+// Appends the record of an entry named name (length bytes, at most 255), its
+// sizes 0, the next-entry offset its own length, a backslash of the name
+// given as '/'; gives its offset in *at. false without memory.
+bool add_listing_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at);
 
 // The listing is whole: in a block, it gives back the room it didn't use.
 void finish_listing(dir_listing *l);

@@ -227,34 +227,6 @@ int open_held(const host_root &root, const char *path, bool *fresh)
 // uninitialised so that a small directory touches only the pages it fills.
 thread_local std::unique_ptr<char[]> dirents;
 
-// Appends the record of an entry named name (length bytes) and gives its
-// offset in *at; false without memory.
-bool add_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at)
-{
-  size_t fixed = offsetof(find_record_l, name);
-  size_t record = (fixed + length + 1 + find_record_align - 1) & ~(size_t)(find_record_align - 1);
-  if (!reserve_records(out, out->size + record))
-    return false;
-  *at = out->size;
-  char *to = out->records + *at;
-  out->size += record;
-  memset(to, 0, fixed);
-  find_record_l *r = (find_record_l *)to;
-  r->next_entry_offset = (os2_ulong)record;
-  r->attributes = is_dir ? file_directory : 0;
-  r->name_length = (os2_uchar)length;
-  memcpy(r->name, name, length);
-  memset(r->name + length, 0, record - fixed - length);
-  if (memchr(name, '\\', length)) {
-    for (size_t i = 0; i < length; i++) {
-      if (r->name[i] == '\\')
-        r->name[i] = '/';
-    }
-  }
-  out->count++;
-  return true;
-}
-
 void take_back(dir_listing *out, size_t at)
 {
   out->size = at;
@@ -277,9 +249,10 @@ bool stat_entry(int dir_fd, const char *name, dir_listing *out, size_t at)
     return true;
   }
   r->file_size = (uint64_t)st.st_size;
-  r->alloc_size = (uint64_t)st.st_size;
+  r->alloc_size = (uint64_t)st.st_blocks * 512;
   if (st.st_nlink > 1)
-    out->links.push_back({(uint32_t)at, (uint64_t)st.st_dev, (uint64_t)st.st_ino});
+    out->links.push_back(
+        {(uint32_t)at, (uint64_t)st.st_dev, (uint64_t)st.st_ino, (uint64_t)st.st_nlink});
   return true;
 }
 
@@ -303,7 +276,7 @@ int list_entries(int fd, bool fresh, dir_listing *out)
       if (is_dot_entry(d->d_name))
         continue;
       size_t record = 0;
-      if (!add_entry(out, d->d_name, strlen(d->d_name), d->d_type == DT_DIR, &record))
+      if (!add_listing_entry(out, d->d_name, strlen(d->d_name), d->d_type == DT_DIR, &record))
         return ENOMEM;
       // A directory needs nothing more; its own size is never counted.
       if (d->d_type != DT_DIR)
@@ -348,12 +321,13 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
   int err = fd < 0 && errno != EXDEV ? errno : 0;
   size_t at = 0;
   if (err == 0 && with_dots &&
-      (!add_entry(out, ".", 1, true, &at) || !add_entry(out, "..", 2, true, &at)))
+      (!add_listing_entry(out, ".", 1, true, &at) || !add_listing_entry(out, "..", 2, true, &at)))
     err = ENOMEM;
   if (listed && err == 0)
     err = list_entries(fd, fresh, out);
   if (err != 0)
     clear_listing(out);
+  out->other_mount = !listed && err == 0;
   finish_listing(out);
   return err != 0 ? error_of(err) : os2_ok;
 }

@@ -25,6 +25,9 @@
 #include "platform/os2/stand_in/dir_reader.h"
 #include "platform/os2/stand_in/drives.h"
 #include "platform/os2/stand_in/read_ahead.h"
+#include "platform/os2/linux/scan_compare.h"
+#include "platform/os2/linux/scan_export.h"
+#include "platform/os2/linux/scan_import.h"
 
 namespace {
 
@@ -170,8 +173,21 @@ os2_rc start_search(search_slot *slot, const char *pattern, os2_ulong attribute,
   const host_drive *drive = nullptr;
   bool is_root = false;
   os2_rc rc = host_dir_of_pattern(pattern, &slot->key, &drive, &is_root);
-  if (rc == os2_ok)
+  if (rc != os2_ok)
+    return rc;
+  // A scan read back from a file stands in for the drives, and a directory
+  // only an earlier scan has is empty; a comparison adds such directories to
+  // their parent's listing; a scan being exported records each listing
+  // before later links lose their sizes.
+  if (compare_gone(slot->key))
+    rc = import_empty_listing(!is_root, &slot->listing);
+  else if (import_active())
+    rc = import_listing(slot->key, !is_root, &slot->listing);
+  else
     rc = read_ahead_dir(drive->root, slot->key, !is_root, &slot->listing);
+  if (rc == os2_ok && !compare_listing(slot->key, &slot->listing))
+    rc = os2_error_not_enough_memory;
+  export_listing(slot->key, rc, slot->listing);
   if (rc != os2_ok)
     return rc;
   count_links_once(&slot->listing);

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# kelvorit --compare on two fixture scans of one tree a week apart: a
+# directory that grew, one that shrank, one that stayed, one that is new,
+# one that is gone with a directory below it, and one renamed (gone under
+# its old name, new under its new one); line by line, with --print. And
+# the refusals of options that don't go with it.
+#
+#   compare_test.sh PATH/TO/kelvorit
+set -u
+kelvorit=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../check.sh"
+
+compared() {
+  (cd "$here/compare" && env -u COLUMNS LC_ALL=C.UTF-8 TZ=UTC "$kelvorit" --compare old.json "$@" </dev/null 2>&1)
+}
+same_as() {
+  local got
+  got=$(compared "$@")
+  [ "$got" = "$want" ] || { diff <(printf '%s\n' "$got") <(printf '%s\n' "$want") >&2; return 1; }
+}
+
+want=$(cat <<'LIST'
+                                            Files  Dir Size  %Total      Change
+ C:                                             1      100b    0.00        -1MB
+ ├─added                                        1       64b    0.00         new
++├─gone                                         0        0b    0.00  gone 7000b
+ ├─grown       ███████████████████████████      2       4MB   75.66        +3MB
+ ├─photos      █▌                               1     293kb    5.41         new
+ ├─photos-2025                                  0        0b    0.00  gone 293kb
+ ├─same                                         1      777b    0.01          0b
++└─shrunk      ██████▌                          1       1MB   18.91        -4MB
+-1MB since 2025-12-25 00:00 (scan of 2026-01-01 00:00)
+LIST
+)
+check "the first screen's list" same_as -f new.json --print
+
+want=$(cat <<'LIST'
+                                            Files  Dir Size  %Total      Change
+ C:                                             1      100b    0.00        -1MB
+ ├─added                                        1       64b    0.00         new
+-├─gone                                         0        0b    0.00  gone 7000b
+ │ └─inner                                      0        0b    0.00  gone 4000b
+ ├─grown       ███████████████████████████      2       4MB   75.66        +3MB
+ ├─photos      █▌                               1     293kb    5.41         new
+ ├─photos-2025                                  0        0b    0.00  gone 293kb
+ ├─same                                         1      777b    0.01          0b
+-└─shrunk      ██████▌                          1       1MB   18.91        -4MB
+   └─tmp                                        0        0b    0.00      -2048b
+-1MB since 2025-12-25 00:00 (scan of 2026-01-01 00:00)
+LIST
+)
+check "every directory" same_as -f new.json --print --depth 9
+
+check "a scan compared with itself: each of its 8 directories 0b" eval \
+  '[ "$(compared -f old.json --print --depth 9 | sed "1d;\$d" | grep -c " 0b\$")" = 8 ]'
+check "--compare with -o is refused" eval \
+  '[ "$(compared -f new.json -o x.json; echo $?)" = "$(printf "kelvorit: --compare shows what changed; -o writes a scan: one at a time\n1")" ]'
+check "a broken earlier scan is refused before the screen" eval \
+  '[ "$(cd "$here/compare" && "$kelvorit" --compare new.json/x -f new.json </dev/null 2>&1; echo $?)" = \
+     "$(printf "kelvorit: new.json/x: Not a directory\n1")" ]'
+
+checks_done

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# kelvorit -o where the file can't be written whole: a file system that
+# fills up during the export, a directory the user may not write to, a
+# directory that isn't there. Each gives a message naming the file and the
+# reason and status 1, and leaves no file under the name (a file that was
+# there keeps its bytes); no temporary file stays behind either. And where
+# it can be written: to a file, and to standard output.
+#
+#   export_test.sh PATH/TO/kelvorit
+set -u
+kelvorit=$1
+source "$(dirname "$0")/odd_tree.sh"
+own_mounts "$0" "$@"
+source "$(dirname "$0")/../check.sh"
+umask 022
+
+work=$(mktemp -d)
+mount -t tmpfs -o size=16m kelvorit-export "$work"
+chmod 755 "$work"
+odd_tree "$work/tree"
+# A tree whose export takes some 200 KB: 2,000 files of long names.
+mkdir -p "$work/many"
+for i in $(seq 1 2000); do : >"$work/many/file-with-a-rather-long-name-$i-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"; done
+mkdir "$work/small"
+mount -t tmpfs -o size=64k kelvorit-full "$work/small"
+mkdir "$work/closed"
+chown nobody "$work/closed"
+chmod 555 "$work/closed"
+
+as_nobody() { (cd "$work" && setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"); }
+
+# fails TARGET MESSAGE [RUNNER]: the export of $work/many to TARGET gives
+# status 1 and MESSAGE, and the directory TARGET is in holds what it held.
+fails() {
+  local target=$1 want=$2 runner=${3:-}
+  local dir
+  dir=$(dirname "$target")
+  local before
+  before=$(ls -A "$dir" 2>/dev/null)
+  local err status
+  err=$($runner "$kelvorit" -o "$target" "$work/many" </dev/null 2>&1 >/dev/null)
+  status=$?
+  local after
+  after=$(ls -A "$dir" 2>/dev/null)
+  if [ "$status" = 1 ] && [ "$err" = "$want" ] && [ "$before" = "$after" ]; then
+    return 0
+  fi
+  echo "  status $status, message: $err; in $dir before: [$before] after: [$after]" >&2
+  return 1
+}
+
+check "a file system that fills up" fails "$work/small/scan.json" \
+  "kelvorit: $work/small/scan.json: No space left on device"
+printf 'old scan' >"$work/small/kept.json"
+check "a file system that fills up: the file there stays as it was" eval \
+  'fails "$work/small/kept.json" "kelvorit: $work/small/kept.json: No space left on device" &&
+   [ "$(cat "$work/small/kept.json")" = "old scan" ]'
+check "a directory the user may not write to" fails "$work/closed/scan.json" \
+  "kelvorit: $work/closed/scan.json: Permission denied" as_nobody
+check "a directory that isn't there" fails "$work/missing/scan.json" \
+  "kelvorit: $work/missing/scan.json: No such file or directory"
+check "a directory given as the file" fails "$work/closed" \
+  "kelvorit: $work/closed: Is a directory"
+
+written() {
+  local err
+  err=$("$kelvorit" -o "$work/tree.json" "$work/tree" </dev/null 2>&1 >/dev/null) || return 1
+  [ -z "$err" ] && [ "$(ls -A "$work" | grep -c '^\.')" = 0 ] &&
+    [ "$(stat -c %a "$work/tree.json")" = 644 ]
+}
+check "an export that can be written: no message, nothing beside it, the usual mode" written
+check "the export names kelvorit, its version and format 1.2" eval \
+  '[[ "$(head -c 60 "$work/tree.json")" == "[1,2,{\"progname\":\"kelvorit\",\"progver\":\""* ]]'
+check "the export's top is the directory scanned" \
+  grep -qF "[{\"name\":\"$work/tree\"}" "$work/tree.json"
+check "-o - writes the same export to standard output" eval \
+  '[ "$("$kelvorit" -o - "$work/tree" </dev/null | sed "s/\"timestamp\":[0-9]*//")" = \
+     "$(sed "s/\"timestamp\":[0-9]*//" "$work/tree.json")" ]'
+# Each of these as it stands in the file.
+printf '%s\n' '{"name":"tab\tname","asize":20' '{"name":"q\"uote"' '{"name":"back\\slash"' \
+  '[{"name":"dir\u0001ctl"}' '[{"name":"q\"dir\\"}' >"$work/names"
+printf '{"name":"\xff\xfe.bin"\n[{"name":"\xe9t\xe9"}\n' >>"$work/names"
+all_names() {
+  local line
+  while IFS= read -r line; do
+    grep -qF -- "$line" "$work/tree.json" || { echo "  not in the export: $line" >&2; return 1; }
+  done <"$work/names"
+}
+check "names are escaped where JSON must and kept as bytes elsewhere" all_names
+check "the second link carries its inode and link count" eval \
+  'grep -qE "\{\"name\":\"second\",\"asize\":500,\"dsize\":[0-9]+,\"ino\":[0-9]+,\"hlnkc\":true,\"nlink\":2\}" "$work/tree.json"'
+
+# refused MESSAGE ARGS...: kelvorit ARGS gives status 1 and MESSAGE, and
+# writes nothing.
+refused() {
+  local want=$1
+  shift
+  local got
+  got=$(cd "$work" && "$kelvorit" "$@" 2>&1 </dev/null; echo "status $?")
+  [ "$got" = "$(printf '%s\nstatus 1' "$want")" ] && [ ! -e "$work/x.json" ] ||
+    { echo "  gave: $got" >&2; false; }
+}
+check "-o without a file" refused "kelvorit: -o needs a value" ./tree -o
+check "-f with a directory" refused \
+  "kelvorit: -f reads a scan from a file: no directory or drive goes with it" -f tree.json ./tree
+check "-o of an invalid drive letter" refused "Specified drive letter is invalid." -o x.json 7
+
+umount "$work/small" "$work/tree/mnt" "$work"
+rm -rf "$work"
+checks_done
