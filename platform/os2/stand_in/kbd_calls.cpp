@@ -152,8 +152,11 @@ uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle)
         end_of_input();
       if (!waiting)
         return 0;
-      if (errno == EINTR)
+      // A signal came; after a stop the screen is drawn again at once.
+      if (errno == EINTR) {
+        screen_present();
         continue;
+      }
       // A read that fails for another reason may fail again at once: a pause
       // keeps a caller that reads on from spinning.
       const timespec pause = {0, 100 * 1000 * 1000};
