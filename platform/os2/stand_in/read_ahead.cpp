@@ -224,6 +224,7 @@ struct read_ahead_state {
   std::atomic<size_t> ahead_listings{0};  // slots claimed, being read or ready
   std::atomic<size_t> ahead_bytes{0};     // of the listings ready
   std::atomic<sub_slot *> awaited{nullptr};  // the slot the program waits for
+  std::atomic<bool> short_of_descriptors{false};  // a worker gave a directory back for want of them
   bool configured = false;
   unsigned active = 0;   // workers that may take work
   unsigned started = 0;  // threads started
@@ -344,15 +345,14 @@ struct worker_room {
   std::string key, path;
   std::vector<job> jobs;
   std::vector<node *> found;  // nodes of the listings it made ready, for the heap
-  bool out_of_descriptors = false;  // it gave a directory back for want of them
 };
 
 // A directory the worker could not open for want of descriptors says
 // nothing of the directory: its slot goes back to unclaimed, and the program
 // reads it itself when it asks for it.
-void give_back(read_ahead_state &s, sub_slot &slot, worker_room *w)
+void give_back(read_ahead_state &s, sub_slot &slot)
 {
-  w->out_of_descriptors = true;
+  s.short_of_descriptors.store(true);
   uint32_t expected = reading;
   if (slot.state.compare_exchange_strong(expected, unclaimed)) {
     s.ahead_listings.fetch_sub(1, std::memory_order_relaxed);
@@ -361,13 +361,16 @@ void give_back(read_ahead_state &s, sub_slot &slot, worker_room *w)
   }
 }
 
-// Under the lock, after a worker gave a directory back: one worker fewer
-// reads ahead from now on, and it lets go of what it holds when it rests.
-void fewer_workers(read_ahead_state &s, worker_room *w)
+// After a worker gave a directory back: one worker fewer reads ahead from
+// now on, and it lets go of what it holds when it rests. The program's
+// thread alone changes how many are active.
+void fewer_workers(read_ahead_state &s)
 {
-  if (w->out_of_descriptors && s.active > 1)
+  if (!s.short_of_descriptors.exchange(false))
+    return;
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (s.active > 1)
     s.active--;
-  w->out_of_descriptors = false;
 }
 
 // Reads the directory of a job into its slot, unless the program took or
@@ -383,7 +386,7 @@ void read_job(read_ahead_state &s, const job &j, worker_room *w)
     write_into_blocks(&w->listing, w->writer);
     os2_rc rc = read_host_dir(j.n->root, w->path.c_str(), true, &w->listing);
     if (rc == os2_error_too_many_open_files) {
-      give_back(s, slot, w);
+      give_back(s, slot);
       unref(j.n);
       return;
     }
@@ -452,7 +455,6 @@ void worker(unsigned index)
     for (const job &j : w.jobs)
       read_job(s, j, &w);
     guard.lock();
-    fewer_workers(s, &w);
   }
 }
 
@@ -737,6 +739,7 @@ os2_rc read_ahead_once(const host_root &root, std::string_view key, bool with_do
 // some: they are given up first, and the directory is read again.
 os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dots, dir_listing *out)
 {
+  fewer_workers(state());
   os2_rc rc = read_ahead_once(root, key, with_dots, out);
   while (rc == os2_error_too_many_open_files && give_up_workers(state()))
     rc = read_ahead_once(root, key, with_dots, out);
