@@ -44,11 +44,11 @@ kel_sources(KEL_STAND_IN_SCREEN_SOURCES
   platform/os2/stand_in/terminal_signals.cpp platform/os2/stand_in/kbd_calls.cpp
   platform/os2/stand_in/cp437.cpp platform/os2/stand_in/colours.cpp
   platform/os2/stand_in/key_map.cpp platform/os2/stand_in/term_probe.cpp
-  platform/os2/stand_in/block_look.cpp)
+  platform/os2/stand_in/block_look.cpp platform/os2/stand_in/signal_sets.cpp)
 kel_sources(KEL_STAND_IN_FILES_SOURCES
   platform/os2/stand_in/dos_calls.cpp platform/os2/stand_in/drives.cpp
   platform/os2/stand_in/dir_listing.cpp platform/os2/stand_in/dir_reader.cpp
-  platform/os2/stand_in/read_ahead.cpp)
+  platform/os2/stand_in/read_ahead.cpp platform/os2/stand_in/fd_budget.cpp)
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES platform/os2/linux/directory_argument.cpp)
 # The Linux program's scan files, which the directory search writes and

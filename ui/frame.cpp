@@ -152,7 +152,8 @@ void draw_status_line(const char *text)
     put_long_run(0x20, screen_cols() - (sword)length);
 }
 
-// The kept status text, cut to the screen's width.
+// The kept status text, cut to the screen's width with the list's mark in
+// its last column, so that a cut note doesn't read as whole.
 static void draw_kept_status()
 {
   if (strlen(status_text) <= (size_t)screen_cols()) {
@@ -162,7 +163,8 @@ static void draw_kept_status()
   con_goto(1, screen_rows());
   con_set_bg(3);
   con_set_fg(0);
-  put_text_cut(status_text, screen_cols());
+  put_text_cut(status_text, screen_cols() - 1);
+  con_putc(cut_mark);
 }
 
 void show_status(const char *text)

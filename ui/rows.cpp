@@ -10,12 +10,6 @@
 #include "ui/frame.h"
 #include "ui/layout.h"
 
-// Stands where a text too wide for the names' column is cut. The right
-// guillemet of code page 437 reads as "more follows" and is no tree graphic;
-// it is written by a call of its own, so that no console can read it as the
-// end of a character begun by the bytes before it.
-static const int cut_mark = 0xAF;
-
 static const char list_header[] = " Files  Dir Size  %Total ";
 
 // How much of a line's text fits the names' column.

@@ -20,6 +20,7 @@ enum : os2_rc {
   os2_ok = 0,
   os2_error_file_not_found = 2,
   os2_error_path_not_found = 3,
+  os2_error_too_many_open_files = 4,
   os2_error_access_denied = 5,
   os2_error_invalid_handle = 6,
   os2_error_not_enough_memory = 8,

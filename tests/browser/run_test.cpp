@@ -448,7 +448,7 @@ TEST_F(Run, ScanThatRanOutOfMemorySaysTheListIsIncomplete)
   const incomplete_case cases[] = {
       {"after the summary", 80, 4000, summary + note},
       {"alone without a summary", 80, 0, " List incomplete, out of memory"},
-      {"cut to a narrow screen", 64, 4000, (summary + note).substr(0, 64)},
+      {"cut to a narrow screen, with the mark", 64, 4000, (summary + note).substr(0, 63) + "\xAF"},
   };
   for (const incomplete_case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -494,8 +494,8 @@ TEST_F(Run, StatusLineSaysHowManyDirectoriesCouldNotBeRead)
        summary_text + note + " - 2 directories could not be read"},
       {"with the incomplete list alone", 80, 0, 2, true,
        " List incomplete, out of memory - 2 directories could not be read"},
-      {"cut to a narrow screen", 64, 4000, 3, false,
-       (summary_text + " - 3 directories could not be read").substr(0, 64)},
+      {"cut to a narrow screen, with the mark", 64, 4000, 3, false,
+       (summary_text + " - 3 directories could not be read").substr(0, 63) + "\xAF"},
       {"none: an empty directory is no failure", 80, 4000, 0, false, summary_text},
   };
   for (const unreadable_case &c : cases) {

@@ -88,7 +88,7 @@ TEST_F(FrameLayout, TheStatusTextIsCutToTheWidthAndShownWholeAfterAWiderResize)
     text += char('a' + k % 26);
   open(80, 25);
   show_status(text.c_str());
-  EXPECT_EQ(mem_console_text(25), text.substr(0, 80));
+  EXPECT_EQ(mem_console_text(25), text.substr(0, 79) + "\xAF") << "cut with the list's mark";
   EXPECT_EQ(mem_console_scrolls(), 0);
 
   mem_console_resize(120, 30);
@@ -97,6 +97,28 @@ TEST_F(FrameLayout, TheStatusTextIsCutToTheWidthAndShownWholeAfterAWiderResize)
   expected_screen e = with_status(120, 30);
   e.put(1, 30, text, bar);
   EXPECT_TRUE(screen_is(e));
+}
+
+TEST_F(FrameLayout, AStatusNoteCutToTheWidthEndsInTheMarkAndOneThatFitsHasNone)
+{
+  const std::string text = " Drive C is 10% full (24GB used from 252GB) - 241 directories could not be read";
+  const int length = (int)text.size();
+  struct {
+    int cols;
+    std::string row;
+  } cases[] = {
+      {64, text.substr(0, 63) + "\xAF"},
+      {length - 1, text.substr(0, (size_t)length - 2) + "\xAF"},
+      {length, text},
+      {length + 1, text + " "},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.cols);
+    open(c.cols, 25);
+    show_status(text.c_str());
+    EXPECT_EQ(mem_console_text(25), c.row);
+    EXPECT_EQ(mem_console_scrolls(), 0);
+  }
 }
 
 TEST_F(FrameLayout, BelowTheLayoutsSizeANoticeAsksForALargerScreen)

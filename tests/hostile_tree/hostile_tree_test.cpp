@@ -585,10 +585,14 @@ fixture HostileTreeTest::tree;
 walk_result HostileTreeTest::expected;
 std::string HostileTreeTest::skip_reason;
 
-TEST_F(HostileTreeTest, EveryLineUnfoldedAndTheStatusLineMatchAnIndependentWalk)
+// Runs the program in tmux, started by the shell command start followed by
+// the program, and compares every line of the list and the status line with
+// the walk.
+void expect_the_walk(const std::string &start, const walk_result &expected, const fixture &tree)
 {
-  const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups " +
+  const std::string command = start + "setpriv --reuid=65534 --regid=65534 --clear-groups " +
                               shell_quoted(kelvorit_path) + "; echo EXIT=$?; sleep 600";
+  tmux("kill-session -t hostile");
   tmux("new-session -d -s hostile -x " + std::to_string(pane_cols) + " -y " +
        std::to_string(pane_rows) + " -c " + shell_quoted(tree.root) + " " + shell_quoted(command));
   ASSERT_TRUE(wait_for_text("Drive C is", 120)) << "the list never showed:\n"
@@ -657,6 +661,24 @@ TEST_F(HostileTreeTest, EveryLineUnfoldedAndTheStatusLineMatchAnIndependentWalk)
   EXPECT_EQ(expected.unreadable, 1);
   tmux("send-keys -t hostile Escape");
   EXPECT_TRUE(wait_for_text("EXIT=0", 10));
+  tmux("kill-session -t hostile");
+}
+
+TEST_F(HostileTreeTest, EveryLineUnfoldedAndTheStatusLineMatchAnIndependentWalk)
+{
+  expect_the_walk("", expected, tree);
+}
+
+// Running out of file descriptors is no unreadable directory: with few of
+// them, on every CPU (workers read ahead) and on one (none do).
+TEST_F(HostileTreeTest, FewFileDescriptorsGiveTheSameLines)
+{
+  for (int limit : {10, 20, 40}) {
+    for (const char *cpus : {"", "taskset -c 0 "}) {
+      SCOPED_TRACE(testing::Message() << "ulimit -n " << limit << (*cpus ? ", one CPU" : ""));
+      expect_the_walk("ulimit -n " + std::to_string(limit) + " && " + cpus, expected, tree);
+    }
+  }
 }
 
 TEST_F(HostileTreeTest, RemovedStartDirectoryIsSaidOnStandardErrorWithStatus2)

@@ -514,6 +514,24 @@ for sig in $signals; do
     eval '[ "$(tm display -p -t "sig$sig" "#{alternate_on} #{cursor_flag} #{keypad_flag}")" = "0 1 0" ]'
 done
 
+# --- A HUP right at the start, while curses takes the terminal over, still
+# leaves the terminal as it was: runs signalled 0 to 90 ms after they began.
+for n in 0 1 2 3 4 5 6 7 8 9; do
+  start "early$n" 80 25 "ulimit -c 0; stty -a >'$work/early$n.before'; sh -c 'echo \$\$ >\"$work/early$n.pid\"; exec \"$kelvorit\"'; s=\$?; stty -a >'$work/early$n.after'; echo EXIT=\$s"
+done
+for n in 0 1 2 3 4 5 6 7 8 9; do
+  for _ in $(seq 1000); do [ -s "$work/early$n.pid" ] && break; sleep 0.005; done
+  sleep "0.0$n"
+  kill -s HUP "$(cat "$work/early$n.pid")"
+done
+for n in 0 1 2 3 4 5 6 7 8 9; do
+  check "HUP $((n * 10)) ms after the start ends the run with its status" wait_for "early$n" "EXIT=129"
+  check "HUP $((n * 10)) ms after the start leaves the terminal's modes, screen, cursor and keypad" \
+    eval 'cmp -s "$work/early$n.before" "$work/early$n.after" &&
+      [ "$(tm display -p -t "early$n" "#{alternate_on} #{cursor_flag} #{keypad_flag}")" = "0 1 0" ]'
+  tm kill-session -t "early$n"
+done
+
 # --- With SIGHUP ignored, the end of the terminal still ends the run: the
 # process is gone at once when the pane is killed (some 30 ms; the deadline of
 # three seconds leaves room for a machine busy with the rest of the suite).

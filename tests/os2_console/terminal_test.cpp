@@ -126,14 +126,26 @@ TEST_F(Terminal, EscAloneIsEscAfterAShortDelay) {
 }
 
 TEST_F(Terminal, SequencesOfKeysTheProgramDoesNotKnowAreNoEsc) {
-  open_terminal("xterm-256color");
-  // Ctrl+Up, an unknown function key, Alt+q, an unknown SS3 key, each
-  // followed by a key.
-  const char *unknown[] = {"\x1b[1;5A", "\x1b[99~", "\x1bq", "\x1bOz"};
-  for (const char *sequence : unknown) {
-    SCOPED_TRACE(sequence + 1);
-    type(std::string(sequence) + "x");
-    EXPECT_EQ(read_key(), 'x');
+  // Ctrl+Up, an unknown function key, Alt+q, an unknown SS3 key, Alt with
+  // Backspace as DEL and as BS (one of them Backspace's own key code), Alt
+  // with bytes above 127, each followed by a key; on terminals whose
+  // Backspace sends DEL and BS.
+  for (const char *term : {"xterm-256color", "vt220"}) {
+    SCOPED_TRACE(term);
+    open_terminal(term);
+    const char *unknown[] = {"\x1b[1;5A", "\x1b[99~", "\x1bq", "\x1bOz", "\x1b\x7f",
+                             "\x1b\x08",   "\x1b\xff", "\x1b\x80", "\x1b\xe9"};
+    for (const char *sequence : unknown) {
+      SCOPED_TRACE(testing::Message() << std::hex << (unsigned)(unsigned char)sequence[1]);
+      type(std::string(sequence) + "x");
+      EXPECT_EQ(read_key(), 'x');
+    }
+    type("\x7f\x08");
+    EXPECT_EQ(read_key(), 8u) << "Backspace alone is still Backspace";
+    EXPECT_EQ(read_key(), 8u);
+    TearDown();
+    out = in = nullptr;
+    keys_fd = -1;
   }
 }
 

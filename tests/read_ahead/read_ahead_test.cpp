@@ -2,7 +2,9 @@
 // scans with any number of workers and any cache size give the table a scan
 // without read-ahead gives, and each listing is the one read_host_dir gives,
 // whatever directories the program skips or asks for again.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "platform/services.h"
 #include "platform/os2/stand_in/dir_reader.h"
 #include "platform/os2/stand_in/dos_calls.h"
+#include "platform/os2/stand_in/fd_budget.h"
 #include "platform/os2/stand_in/read_ahead.h"
 #include "tests/fakes/core_state.h"
 #include "tests/fakes/scan_recorder.h"
@@ -38,6 +41,7 @@ struct record {
 struct scan_result {
   std::vector<record> records;
   bytes64 total = 0;
+  uword unreadable = 0;
   bool operator==(const scan_result &) const = default;
 };
 
@@ -155,6 +159,7 @@ protected:
           {d.parent, d.first_child, d.child_count, d.file_count, d.byte_count, dir_name(i)});
     }
     r.total = grand_total;
+    r.unreadable = unreadable_dirs;
     return r;
   }
 
@@ -196,6 +201,107 @@ TEST_F(ReadAheadTest, ScanGivesTheSameTableWithAnyWorkersAndCache)
     for (int round = 0; round < 3; ++round)
       EXPECT_EQ(scan(), plain);
   }
+}
+
+// The process may open descriptors below limit only, while it lives.
+class descriptor_limit {
+public:
+  explicit descriptor_limit(rlim_t limit)
+  {
+    getrlimit(RLIMIT_NOFILE, &old_);
+    rlimit low = old_;
+    low.rlim_cur = limit;
+    ok_ = setrlimit(RLIMIT_NOFILE, &low) == 0;
+  }
+  ~descriptor_limit()
+  {
+    setrlimit(RLIMIT_NOFILE, &old_);
+  }
+  bool ok() const
+  {
+    return ok_;
+  }
+
+private:
+  rlimit old_;
+  bool ok_ = false;
+};
+
+// Running out of descriptors is no unreadable directory: under a limit of
+// 10, 20 and 40 descriptors, with workers and without, and with as many
+// directories held open as each thread may, every scan gives the table a
+// scan with descriptors to spare gives.
+TEST_F(ReadAheadTest, FewDescriptorsGiveTheSameTable)
+{
+  scan_result plain = scan_without_read_ahead();
+  ASSERT_EQ(plain.unreadable, 0u);
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  for (rlim_t limit : {10, 20, 40}) {
+    // Descriptors open at or above the limit take no room below it.
+    int open = 0;
+    for (int fd = 0; fd < (int)limit; fd++)
+      open += fcntl(fd, F_GETFD) != -1;
+    if (open + 4 > (int)limit) {
+      std::cout << "[ SKIPPED  ] a limit of " << limit << ": " << open << " descriptors below it are open" << std::endl;
+      continue;
+    }
+    for (unsigned workers : {0u, 4u, cores}) {
+      SCOPED_TRACE(testing::Message() << limit << " descriptors, " << workers << " workers");
+      read_ahead_configure(workers, read_ahead_max_listings, read_ahead_max_bytes);
+      set_held_dir_limit(max_held_dirs);
+      scan_result r;
+      {
+        descriptor_limit low(limit);
+        ASSERT_TRUE(low.ok());
+        r = scan();
+        read_ahead_reset();
+      }
+      EXPECT_EQ(r.unreadable, 0u);
+      EXPECT_EQ(r, plain);
+    }
+  }
+  set_held_dir_limit(max_held_dirs);
+}
+
+// The share of descriptors: the reserve first, then as many workers as can
+// each hold a few directories, then the directories each thread may hold.
+TEST(DescriptorShare, WorkersAndHeldDirectoriesFitTheDescriptorsFree)
+{
+  struct {
+    unsigned wanted;
+    size_t free;
+    unsigned workers;
+    size_t held;
+  } cases[] = {
+      {15, 1015, 15, max_held_dirs},  // the usual limit of 1,024
+      {15, 36, 3, 5},                 // ulimit -n 40
+      {15, 16, 0, 6},                 // ulimit -n 20: the program's thread alone
+      {15, 6, 0, 1},                  // ulimit -n 10: within the reserve
+      {15, 0, 0, 1},
+      {0, 1015, 0, max_held_dirs},    // one CPU
+      {2, 100, 2, max_held_dirs},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.wanted << " wanted, " << c.free << " free");
+    fd_share share = share_descriptors(c.wanted, c.free);
+    EXPECT_EQ(share.workers, c.workers);
+    EXPECT_EQ(share.held_dirs, c.held);
+    if (c.free > fd_reserve) {
+      EXPECT_LE((share.workers + 1) * (share.held_dirs + fd_per_open), c.free - fd_reserve);
+    }
+  }
+}
+
+TEST(DescriptorShare, FreeDescriptorsAreTheLimitLessThoseOpen)
+{
+  size_t before = free_descriptors();
+  int fd = dup(0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(free_descriptors(), before - 1);
+  close(fd);
+  descriptor_limit low(64);
+  ASSERT_TRUE(low.ok());
+  EXPECT_LT(free_descriptors(), 64u);
 }
 
 typedef std::tuple<std::string, uint64_t, bool, bool> entry_view;

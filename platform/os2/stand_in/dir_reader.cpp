@@ -31,6 +31,15 @@ constexpr size_t max_piece = 4000;
 // Cleared once the kernel turns out to have no openat2.
 std::atomic<bool> have_openat2{true};
 
+// How many directories each thread holds open at most, from 1 to
+// max_held_dirs; lowered when descriptors run out.
+std::atomic<size_t> held_limit{max_held_dirs};
+
+bool out_of_descriptors(int err)
+{
+  return err == EMFILE || err == ENFILE;
+}
+
 os2_rc error_of(int err)
 {
   switch (err) {
@@ -39,6 +48,9 @@ os2_rc error_of(int err)
     return os2_error_access_denied;
   case ENOMEM:
     return os2_error_not_enough_memory;
+  case EMFILE:
+  case ENFILE:
+    return os2_error_too_many_open_files;
   default:
     return os2_error_path_not_found;
   }
@@ -143,7 +155,8 @@ struct held_chain {
 
   void push(size_t length, int fd)
   {
-    if (count == max_held_dirs) {
+    size_t limit = held_limit.load(std::memory_order_relaxed);
+    while (count > 0 && count >= limit) {
       close(fds[0]);
       memmove(lengths, lengths + 1, (count - 1) * sizeof lengths[0]);
       memmove(fds, fds + 1, (count - 1) * sizeof fds[0]);
@@ -316,6 +329,15 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
   clear_listing(out);
   bool fresh = true;
   int fd = open_held(root, path, &fresh);
+  if (fd < 0 && out_of_descriptors(errno)) {
+    // Descriptors ran out: every thread holds fewer from now on, and this
+    // one lets go of all it holds and opens the directory from the root.
+    size_t fewer = held.count > 1 ? held.count / 2 : 1;
+    if (fewer < held_limit.load(std::memory_order_relaxed))
+      held_limit.store(fewer, std::memory_order_relaxed);
+    held.release();
+    fd = open_held(root, path, &fresh);
+  }
   // A directory on another mount is not entered: it lists as empty.
   bool listed = fd >= 0;
   int err = fd < 0 && errno != EXDEV ? errno : 0;
@@ -335,6 +357,16 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
 size_t held_dir_count()
 {
   return held.count;
+}
+
+void set_held_dir_limit(size_t n)
+{
+  held_limit.store(n < 1 ? 1 : n > max_held_dirs ? max_held_dirs : n, std::memory_order_relaxed);
+}
+
+size_t held_dir_limit()
+{
+  return held_limit.load(std::memory_order_relaxed);
 }
 
 void release_held_dirs()

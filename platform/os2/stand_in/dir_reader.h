@@ -8,7 +8,9 @@
 // thread already holds open, so that reading a subdirectory of the directory
 // read last resolves one name, and so that paths of any length can be read
 // (a path given to the kernel in one call is limited to 4,096 bytes). Each
-// thread holds at most max_held_dirs directories open.
+// thread holds at most held_dir_limit() directories open. When descriptors
+// run out, the thread lets go of them and tries once more, and the limit is
+// lowered for every thread.
 #ifndef KELVORIT_DIR_READER_H
 #define KELVORIT_DIR_READER_H
 
@@ -37,12 +39,18 @@ void close_host_root(host_root *root);
 // itself) into *out, in the memory *out is set to use (see dir_listing.h). with_dots puts the
 // entries "." and ".." first, as a subdirectory's listing has them. A directory on another mount
 // than the root's is not read: it lists as empty. Returns os2_ok, or the error code of a directory
-// that can't be opened or read (or was removed), and then *out holds no entry.
+// that can't be opened or read (or was removed), and then *out holds no entry;
+// os2_error_too_many_open_files when descriptors ran out, which says nothing
+// of the directory.
 os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, dir_listing *out);
 
 // Directories the calling thread holds open.
 size_t held_dir_count();
 // Lets go of them.
 void release_held_dirs();
+
+// Directories each thread may hold open from now on (1 to max_held_dirs).
+void set_held_dir_limit(size_t n);
+size_t held_dir_limit();
 
 #endif

@@ -89,16 +89,35 @@ int finish_char(int first, uint32_t *code)
   }
 }
 
+// Whether curses gives code for bytes that don't begin with Esc, such as
+// Backspace's one byte: after an Esc, such a key was pressed with Alt. A
+// code bound to no bytes at all (a resize) is no key pressed.
+bool sent_without_escape(int code)
+{
+  bool bound = false, escape = false;
+  for (int n = 0;; n++) {
+    char *bytes = keybound(code, n);
+    if (bytes == nullptr)
+      break;
+    bound = true;
+    escape = escape || bytes[0] == 27;
+    free(bytes);
+  }
+  return bound && !escape;
+}
+
 // After an Esc that curses could not match to a key, takes what follows at
 // once: the rest of a sequence the terminal sent for some key (ESC [ ... final
-// byte, ESC O x) or the key pressed with Alt (ESC x). 1 when it did, so that
-// the Esc was no key of its own; another Esc or a whole key is left for the
-// next read.
+// byte, ESC O x) or the key pressed with Alt (ESC x, Alt+Backspace's ESC DEL
+// too). 1 when it did, so that the Esc was no key of its own; another Esc or
+// a whole key whose bytes begin with Esc is left for the next read.
 int skip_unknown_sequence()
 {
   int ch = read_input(0);
   if (ch == ERR)
     return 0;
+  if (ch > 0xFF && sent_without_escape(ch))
+    return 1;
   if (ch > 0xFF || ch == 27) {
     ungetch(ch);
     return 0;
@@ -152,8 +171,11 @@ uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle)
         end_of_input();
       if (!waiting)
         return 0;
-      if (errno == EINTR)
+      // A signal came; after a stop the screen is drawn again at once.
+      if (errno == EINTR) {
+        screen_present();
         continue;
+      }
       // A read that fails for another reason may fail again at once: a pause
       // keeps a caller that reads on from spinning.
       const timespec pause = {0, 100 * 1000 * 1000};

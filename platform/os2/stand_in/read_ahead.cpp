@@ -18,6 +18,7 @@
 #include "platform/os2/stand_in/read_ahead.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <string.h>
@@ -34,6 +35,8 @@
 #include <vector>
 
 #include "core/dot_entry.h"
+#include "platform/os2/stand_in/fd_budget.h"
+#include "platform/os2/stand_in/signal_sets.h"
 
 namespace {
 
@@ -221,6 +224,7 @@ struct read_ahead_state {
   std::atomic<size_t> ahead_listings{0};  // slots claimed, being read or ready
   std::atomic<size_t> ahead_bytes{0};     // of the listings ready
   std::atomic<sub_slot *> awaited{nullptr};  // the slot the program waits for
+  std::atomic<bool> short_of_descriptors{false};  // a worker gave a directory back for want of them
   bool configured = false;
   unsigned active = 0;   // workers that may take work
   unsigned started = 0;  // threads started
@@ -343,6 +347,32 @@ struct worker_room {
   std::vector<node *> found;  // nodes of the listings it made ready, for the heap
 };
 
+// A directory the worker could not open for want of descriptors says
+// nothing of the directory: its slot goes back to unclaimed, and the program
+// reads it itself when it asks for it.
+void give_back(read_ahead_state &s, sub_slot &slot)
+{
+  s.short_of_descriptors.store(true);
+  uint32_t expected = reading;
+  if (slot.state.compare_exchange_strong(expected, unclaimed)) {
+    s.ahead_listings.fetch_sub(1, std::memory_order_relaxed);
+    if (s.awaited.load() == &slot)
+      slot.state.notify_all();
+  }
+}
+
+// After a worker gave a directory back: one worker fewer reads ahead from
+// now on, and it lets go of what it holds when it rests. The program's
+// thread alone changes how many are active.
+void fewer_workers(read_ahead_state &s)
+{
+  if (!s.short_of_descriptors.exchange(false))
+    return;
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (s.active > 1)
+    s.active--;
+}
+
 // Reads the directory of a job into its slot, unless the program took or
 // dropped it first. Once the slot is ready, the program may take it at any
 // moment: the worker touches it no more.
@@ -355,6 +385,11 @@ void read_job(read_ahead_state &s, const job &j, worker_room *w)
     path_of(w->key, &w->path);
     write_into_blocks(&w->listing, w->writer);
     os2_rc rc = read_host_dir(j.n->root, w->path.c_str(), true, &w->listing);
+    if (rc == os2_error_too_many_open_files) {
+      give_back(s, slot);
+      unref(j.n);
+      return;
+    }
     node *below = rc == os2_ok ? make_node(j.n, j.index, w->key, j.n->root, w->listing) : nullptr;
     size_t bytes = w->listing.size;
     slot.rc = rc;
@@ -423,6 +458,15 @@ void worker(unsigned index)
   }
 }
 
+// As many of the workers wanted as the descriptors the process may still
+// open leave room for, each thread holding its share of directories open.
+unsigned fit_to_descriptors(unsigned wanted)
+{
+  fd_share share = share_descriptors(wanted, free_descriptors());
+  set_held_dir_limit(share.held_dirs);
+  return share.workers;
+}
+
 // Starts the workers the configuration asks for; without threads to be had
 // the program reads on with those it has.
 void start_workers(read_ahead_state &s)
@@ -432,15 +476,21 @@ void start_workers(read_ahead_state &s)
   (void)fork_handled;
   std::lock_guard<std::mutex> guard(s.lock);
   if (!s.configured) {
-    s.active = read_ahead_workers();
+    s.active = fit_to_descriptors(read_ahead_workers());
     s.configured = true;
   }
+  // Every asynchronous signal is the program's thread's to handle: a worker
+  // starts with them blocked, and so does any thread started from it.
+  sigset_t blocked, old;
+  asynchronous_signals(&blocked);
+  pthread_sigmask(SIG_BLOCK, &blocked, &old);
   try {
     for (; s.started < s.active; s.started++)
       std::thread(worker, s.started).detach();
   } catch (const std::system_error &) {
     s.active = s.started;
   }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 // Once the cache is full, the workers rest until the program has taken half
@@ -640,9 +690,28 @@ os2_rc take_slot(read_ahead_state &s, sub_slot &slot, std::string_view key, dir_
   return rc;
 }
 
-}  // namespace
+// Descriptors ran out on the program's thread: half the workers read on,
+// once the others rest, holding nothing; with none left, everything read
+// ahead is let go of. False when there was no worker to give up.
+bool give_up_workers(read_ahead_state &s)
+{
+  {
+    std::unique_lock<std::mutex> guard(s.lock);
+    if (s.active == 0)
+      return false;
+    s.active /= 2;
+    s.work.notify_all();
+    s.program_waits = true;
+    s.done.wait(guard, [&] { return s.idle + s.active >= s.started; });
+    s.program_waits = false;
+  }
+  if (s.active == 0)
+    start_afresh(s);
+  return true;
+}
 
-os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dots, dir_listing *out)
+os2_rc read_ahead_once(const host_root &root, std::string_view key, bool with_dots,
+                       dir_listing *out)
 {
   read_ahead_state &s = state();
   if (!s.configured || s.started < s.active)
@@ -661,6 +730,19 @@ os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dot
   s.cursor_root = root.id;
   if (below)
     s.cursor.push_back({below, 0});
+  return rc;
+}
+
+}  // namespace
+
+// A directory is never given up for want of descriptors while workers hold
+// some: they are given up first, and the directory is read again.
+os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dots, dir_listing *out)
+{
+  fewer_workers(state());
+  os2_rc rc = read_ahead_once(root, key, with_dots, out);
+  while (rc == os2_error_too_many_open_files && give_up_workers(state()))
+    rc = read_ahead_once(root, key, with_dots, out);
   return rc;
 }
 

@@ -7,6 +7,7 @@
 #include <curses.h>
 #include <locale.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -115,6 +116,24 @@ void set_up_terminal()
   state = on_terminal;
 }
 
+// The program went on after a stop, and the terminal showed the shell's
+// screen meanwhile: everything is sent again, the cursor as the buffer has
+// it, and a size that changed meanwhile arrives as a resize.
+void redraw_after_stop()
+{
+  const int visible = lvb.cursor_hidden ? 0 : 1;
+  curs_set(1 - visible);
+  curs_set(visible);
+  clearok(curscr, TRUE);
+  shown_rows = -1;
+  winsize size = {};
+  if (ioctl(terminal_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resize_term(size.ws_row, size.ws_col);
+    ungetch(KEY_RESIZE);
+  }
+}
+
 }  // namespace
 
 // The coarse clock costs next to nothing, which counts where the scan asks
@@ -154,6 +173,8 @@ void screen_present()
 {
   if (state != on_terminal)
     return;
+  if (signals_take_continued())
+    redraw_after_stop();
   int rows = 0, cols = 0;
   getmaxyx(stdscr, rows, cols);
   if (rows != shown_rows || cols != shown_cols) {

@@ -4,12 +4,18 @@
 #ifndef KELVORIT_STAND_IN_TERMINAL_SIGNALS_H
 #define KELVORIT_STAND_IN_TERMINAL_SIGNALS_H
 
-// Before curses takes the terminal on fd: keeps the shell's modes and
-// catches every signal whose default action ends the program.
+// Before curses takes the terminal on fd: keeps the shell's modes, catches
+// every signal whose default action ends the program, and Ctrl+Z (SIGTSTP)
+// and SIGCONT, and holds them back until signals_arm.
 void signals_catch_fatal(int fd);
 // Once curses has set the terminal up: prepares the sequences that give it
-// back, and from now on a fatal signal sends them.
+// back and take it again, keeps the program's modes, and from now on a
+// fatal signal or a stop gives the terminal back. Signals held back since
+// signals_catch_fatal arrive now.
 void signals_arm();
+// 1 once after the program went on from a stop and took the terminal again:
+// the screen must be sent whole.
+int signals_take_continued();
 // The terminal is given back: a fatal signal leaves it as it is.
 void signals_disarm();
 
