@@ -69,6 +69,16 @@ written() {
     [ "$(stat -c %a "$work/tree.json")" = 644 ]
 }
 check "an export that can be written: no message, nothing beside it, the usual mode" written
+# With standard error on a terminal (script gives it one), a line counts the
+# directories read and is wiped at the end, leaving the terminal as it was.
+progress() {
+  local shown
+  shown=$(script -qec "$kelvorit -o $work/progress.json $work/tree 2>&1 >/dev/null </dev/null" \
+    /dev/null | od -An -c | tr -s ' \n' ' ')
+  [[ "$shown" == *"\r k e l v o r i t : "*" d i r e c t o r i e s r e a d"* ]] &&
+    [[ "$shown" == *"\r 033 [ K"* ]] || { echo "  the terminal got: $shown" >&2; false; }
+}
+check "a progress line on standard error where it is a terminal, wiped at the end" progress
 check "the export names kelvorit, its version and format 1.2" eval \
   '[[ "$(head -c 60 "$work/tree.json")" == "[1,2,{\"progname\":\"kelvorit\",\"progver\":\""* ]]'
 check "the export's top is the directory scanned" \

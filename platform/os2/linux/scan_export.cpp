@@ -22,6 +22,7 @@
 #include <rapidjson/writer.h>
 
 #include "core/dot_entry.h"
+#include "platform/os2/stand_in/screen_session.h"
 
 namespace {
 
@@ -79,13 +80,6 @@ struct export_state {
 };
 
 export_state *state = nullptr;
-
-long long now_ms()
-{
-  timespec now = {};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
 
 // A name as the host has it: the search hands out a backslash as '/'.
 std::string host_name(const char *name, size_t length)
