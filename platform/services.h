@@ -27,6 +27,12 @@ enum : uword {
   key_down = 0x5000,
   key_pgdn = 0x5100,
   key_f1 = 0x3B00,
+  key_left = 0x4B00,
+  key_right = 0x4D00,
+  key_size_order = 's',
+  key_name_order = 'n',
+  key_files = 'f',
+  key_help = '?',
   // The screen has changed its size (a terminal was resized); no key of a
   // PC keyboard has this code.
   key_resize = 0xFF00,

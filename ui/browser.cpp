@@ -1,17 +1,25 @@
 // The browser: the list box, one page of report lines with the selected line
-// highlighted, and the key loop that moves the selection, scrolls the page and
-// folds and unfolds directories.
+// highlighted, and the key loop that moves the selection, scrolls the page,
+// folds and unfolds directories, switches between name and size order and
+// opens the boxes of a directory's files and of the keys over the list.
 #include "ui/browser.h"
 
 #include "core/dir_table.h"
 #include "core/report.h"
+#include "core/size_order.h"
 #include "platform/console.h"
 #include "platform/services.h"
+#include "ui/files_box.h"
 #include "ui/frame.h"
+#include "ui/help_box.h"
 #include "ui/layout.h"
+#include "ui/popup_box.h"
 #include "ui/rows.h"
 
 namespace {
+
+// The box over the list, if any: while one shows, the keys go to it.
+enum : uword { no_popup = 0, files_popup = 1, help_popup = 2 };
 
 struct browser_state {
   sword cur_line;       // the selected line, 1-based
@@ -23,7 +31,11 @@ struct browser_state {
   uword redraw_selection;
   uword running;
   uword header_width;  // files_width when the header was drawn
+  uword header_order;  // size_order then
   uword shown;         // 0 while the screen has no room for the list
+  uword popup;         // the box shown over the list
+  uword redraw_popup;
+  files_view files;  // the files box's state while it shows
 };
 
 // The number of lines, kept far enough below the largest line number that a
@@ -57,6 +69,7 @@ void draw_list_frame(browser_state *s)
   con_goto(stats_column(), list_box_top);
   print_list_header();
   s->header_width = files_width;
+  s->header_order = size_order;
 }
 
 // Every list row from top_line on; the old highlight goes with the old page.
@@ -66,8 +79,11 @@ void draw_page(browser_state *s)
   s->redraw_selection = 1;
   s->prev_cur_line = 0;
 
-  // A fold that changed the width of the Files column moves the header.
-  if (s->header_width != files_width)
+  s->redraw_popup = s->popup != no_popup;
+
+  // A fold that changed the width of the Files column moves the header; a
+  // change of order changes its mark.
+  if (s->header_width != files_width || s->header_order != size_order)
     draw_list_frame(s);
   formed_text text;
   row_view view;
@@ -135,6 +151,95 @@ void set_fold(browser_state *s, uword collapsed)
   s->redraw_all = 1;
 }
 
+// The line of directory dir, searched from line from back to line 1; 0
+// when it is not among them.
+sword line_of_dir(uword dir, sword from)
+{
+  for (sword n = from; n >= 1; n--)
+    if (line_table[n - 1].dir == dir)
+      return n;
+  return 0;
+}
+
+// The same lines in the other order: the selected directory keeps its row
+// on the page where the list allows.
+void set_order(browser_state *s, uword on)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line || size_order == on || !set_size_order(on))
+    return;
+  const uword dir = line->dir;
+  const sword row = (sword)(s->cur_line - s->top_line);
+  rebuild_lines(1);
+  const sword found = line_of_dir(dir, list_length());
+  s->cur_line = found ? found : 1;
+  s->top_line = (sword)(s->cur_line - row);
+  s->redraw_all = 1;
+}
+
+// Right unfolds a folded directory, or on an unfolded one goes to its first
+// subdirectory, which is the next line.
+void go_right(browser_state *s)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line)
+    return;
+  dir_record *dir = foldable_dir(s);
+  if (dir && dir->collapsed)
+    set_fold(s, 0);
+  else if (dir_table[line->dir].child_count != 0)
+    s->cur_line++;
+}
+
+// Left folds an unfolded directory, or on any other goes to its parent's
+// line. The root's line has no parent and can't be folded.
+void go_left(browser_state *s)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line || s->cur_line <= 1)
+    return;
+  dir_record *dir = foldable_dir(s);
+  if (dir && !dir->collapsed) {
+    set_fold(s, 1);
+    return;
+  }
+  const sword parent = line_of_dir(dir_table[line->dir].parent, (sword)(s->cur_line - 1));
+  if (parent)
+    s->cur_line = parent;
+}
+
+// A box opens only where the screen has room for it.
+void open_popup(browser_state *s, uword popup)
+{
+  popup_box box;
+  const report_line *line = line_at(s->cur_line);
+  if (!line || !place_popup(&box, 1))
+    return;
+  if (popup == files_popup)
+    open_files_box(&s->files, line->dir);
+  s->popup = popup;
+  s->redraw_popup = 1;
+}
+
+void draw_popup(browser_state *s)
+{
+  s->redraw_popup = 0;
+  if (s->popup == files_popup)
+    draw_files_box(&s->files);
+  else if (s->popup == help_popup)
+    draw_help_box();
+}
+
+// Any key closes the help; the files box takes its own keys. A closed box
+// leaves the list as it was, drawn again.
+void act_on_popup_key(browser_state *s, uword key)
+{
+  if (s->popup == files_popup && files_box_key(&s->files, key))
+    return;
+  s->popup = no_popup;
+  s->redraw_all = 1;
+}
+
 void act_on_key(browser_state *s, uword key)
 {
   dir_record *dir = foldable_dir(s);
@@ -175,6 +280,24 @@ void act_on_key(browser_state *s, uword key)
   case key_pgdn:
     s->top_line = (sword)(s->top_line + s->page_rows);
     s->cur_line = (sword)(s->cur_line + s->page_rows);
+    break;
+  case key_right:
+    go_right(s);
+    break;
+  case key_left:
+    go_left(s);
+    break;
+  case key_size_order:
+    set_order(s, 1);
+    break;
+  case key_name_order:
+    set_order(s, 0);
+    break;
+  case key_files:
+    open_popup(s, files_popup);
+    break;
+  case key_help:
+    open_popup(s, help_popup);
     break;
   default:
     break;
@@ -229,7 +352,11 @@ void browse()
                      .redraw_selection = 0,
                      .running = 1,
                      .header_width = 0,
-                     .shown = page_rows > 0};
+                     .header_order = 0,
+                     .shown = page_rows > 0,
+                     .popup = no_popup,
+                     .redraw_popup = 0,
+                     .files = {}};
   if (s.shown)
     draw_list_frame(&s);
   while (s.running) {
@@ -237,11 +364,15 @@ void browse()
       draw_page(&s);
     if (s.shown && s.redraw_selection)
       draw_selection(&s);
+    if (s.shown && s.redraw_popup)
+      draw_popup(&s);
     s.prev_cur_line = s.cur_line;
     s.prev_top_line = s.top_line;
     const uword key = read_key();
     if (key == key_resize)
       lay_out_again(&s);
+    else if (s.popup != no_popup && (s.shown || key == key_esc))
+      act_on_popup_key(&s, key);
     else if (s.shown || key == key_esc)
       act_on_key(&s, key);
     clamp_lines(&s);

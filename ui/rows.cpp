@@ -4,19 +4,16 @@
 
 #include <string.h>
 
+#include "core/size_order.h"
 #include "core/size_text.h"
 #include "platform/console.h"
 #include "platform/services.h"
 #include "ui/frame.h"
 #include "ui/layout.h"
 
-// Stands where a text too wide for the names' column is cut. The right
-// guillemet of code page 437 reads as "more follows" and is no tree graphic;
-// it is written by a call of its own, so that no console can read it as the
-// end of a character begun by the bytes before it.
-static const int cut_mark = 0xAF;
-
 static const char list_header[] = " Files  Dir Size  %Total ";
+// In size order an arrow down stands before the column the list is ordered by.
+static const char size_order_header[] = " Files \x19" "Dir Size  %Total ";
 
 // How much of a line's text fits the names' column.
 struct text_fit {
@@ -93,7 +90,7 @@ static void put_text_part(const char *text, uword from, const text_fit *fit)
 void print_list_header()
 {
   put_run(0x20, (sword)stats_extra());
-  con_puts(list_header);
+  con_puts(size_order ? size_order_header : list_header);
 }
 
 void print_line_stats(const report_line *line)

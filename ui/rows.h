@@ -5,6 +5,12 @@
 #include "core/line_text.h"
 #include "core/report.h"
 
+// Stands where a text too wide for its column is cut. The right guillemet of
+// code page 437 reads as "more follows" and is no tree graphic; it is written
+// by a call of its own, so that no console can read it as the end of a
+// character begun by the bytes before it.
+constexpr int cut_mark = 0xAF;
+
 struct row_view {
   sword row;                // screen row, 1-based
   uword line_no;            // 1-based number of the line shown there

@@ -9,6 +9,7 @@
 #include "core/dir_table.h"
 #include "core/line_text.h"
 #include "core/report.h"
+#include "core/size_order.h"
 
 void reset_core_state()
 {
@@ -32,6 +33,11 @@ void reset_core_state()
   files_width = min_files_width;
   max_percent = 0.0f;
   first_build = 1;
+  free(size_sorted);
+  size_sorted = nullptr;
+  free(size_rank);
+  size_rank = nullptr;
+  size_order = 0;
 }
 
 void expect_dir_table(const std::vector<expected_record> &want)
