@@ -99,7 +99,7 @@ static void keep_file(const find_entry *entry)
 static void take_room()
 {
   for (uword room = file_budget; room > 0; room = (uword)(room / 2)) {
-    file_items = (file_item *)malloc((size_t)room * sizeof(file_item));
+    file_items = (file_item *)calloc(room, sizeof(file_item));
     if (file_items) {
       file_room = room;
       return;
