@@ -22,7 +22,10 @@ const char what_it_does[] =
 const char keys_and_statuses[] =
     "\n"
     "Keys: Up, Down, PgUp, PgDn, Home and End move; Enter folds or unfolds the\n"
-    "selected directory, + unfolds it, - folds it; Esc quits.\n"
+    "selected directory, + unfolds it, - folds it; Right unfolds it or goes to\n"
+    "its first subdirectory, Left folds it or goes to its parent; s orders the\n"
+    "list by size, n by name; f shows the directory's files; ? lists the keys;\n"
+    "Esc quits.\n"
     "\n"
     "Exit status: 0 after Esc, 1 for an invalid argument, 2 when it cannot run\n"
     "(not enough memory, a screen or current directory it can't use).\n";
