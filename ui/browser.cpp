@@ -21,6 +21,9 @@ namespace {
 // The box over the list, if any: while one shows, the keys go to it.
 enum : uword { no_popup = 0, files_popup = 1, help_popup = 2 };
 
+// Lines a notch of the mouse's wheel moves the selection.
+constexpr sword wheel_lines = 3;
+
 struct browser_state {
   sword cur_line;       // the selected line, 1-based
   sword top_line;       // the line on the first list row
@@ -230,11 +233,46 @@ void draw_popup(browser_state *s)
     draw_help_box();
 }
 
+// A click on a list row selects its line, and a click on the selected line
+// (the second of a double click too) folds or unfolds it as Enter does.
+// Clicks outside the list rows do nothing.
+void click_list(browser_state *s)
+{
+  sword col = 0;
+  sword row = 0;
+  if (!mouse_cell(&col, &row) || col < 2 || col > screen_cols() - 2 || row < first_list_row ||
+      row >= first_list_row + s->page_rows)
+    return;
+  const sword line_no = (sword)(s->top_line + row - first_list_row);
+  if (!line_at(line_no))
+    return;
+  if (line_no != s->cur_line) {
+    s->cur_line = line_no;
+    return;
+  }
+  dir_record *dir = foldable_dir(s);
+  if (dir)
+    set_fold(s, dir->collapsed ? 0 : 1);
+}
+
+// The wheel moves in the files box as the arrow keys do; a click there does
+// nothing.
+uword files_box_event(browser_state *s, uword key)
+{
+  if (key == key_click)
+    return 1;
+  if (key != key_wheel_up && key != key_wheel_down)
+    return files_box_key(&s->files, key);
+  for (sword k = 0; k < wheel_lines; k++)
+    files_box_key(&s->files, key == key_wheel_up ? key_up : key_down);
+  return 1;
+}
+
 // Any key closes the help; the files box takes its own keys. A closed box
 // leaves the list as it was, drawn again.
 void act_on_popup_key(browser_state *s, uword key)
 {
-  if (s->popup == files_popup && files_box_key(&s->files, key))
+  if (s->popup == files_popup && files_box_event(s, key))
     return;
   s->popup = no_popup;
   s->redraw_all = 1;
@@ -298,6 +336,15 @@ void act_on_key(browser_state *s, uword key)
     break;
   case key_help:
     open_popup(s, help_popup);
+    break;
+  case key_click:
+    click_list(s);
+    break;
+  case key_wheel_up:
+    s->cur_line = (sword)(s->cur_line - wheel_lines);
+    break;
+  case key_wheel_down:
+    s->cur_line = (sword)(s->cur_line + wheel_lines);
     break;
   default:
     break;

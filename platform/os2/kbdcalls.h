@@ -51,6 +51,11 @@ constexpr uint8_t kbd_final_char = 0x40;
 // The stand-in reports a change of the terminal's size as an event of
 // character 0 with this scan code, which no PC key has.
 constexpr uint8_t kbd_scan_resize = 0xFF;
+// So are the mouse's left button and its wheel, where the terminal reports
+// them.
+constexpr uint8_t kbd_scan_click = 0xFE;
+constexpr uint8_t kbd_scan_wheel_up = 0xFD;
+constexpr uint8_t kbd_scan_wheel_down = 0xFC;
 
 extern "C" {
 uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle kbd);

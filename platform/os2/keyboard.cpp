@@ -4,6 +4,9 @@
 #include "platform/services.h"
 
 static_assert(key_resize == kbd_scan_resize * 256, "a resize reads as its scan code × 256");
+static_assert(key_click == kbd_scan_click * 256 && key_wheel_up == kbd_scan_wheel_up * 256 &&
+                  key_wheel_down == kbd_scan_wheel_down * 256,
+              "the mouse reads as its scan codes × 256");
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "platform/os2/host/screen_host.h"
 #include "platform/os2/host/term_probe.h"
 #include "platform/os2/host/text_width.h"
+#include "platform/os2/stand_in/mouse.h"
 #include "platform/os2/viocalls.h"
 #include "platform/services.h"
 
@@ -446,6 +447,7 @@ void set_up_terminal()
   set_up_colours();
   set_up_line_drawing();
   learn_terminal_keys();
+  start_mouse();
   flow_control_off();
   curs_set(cursor_hidden ? 0 : 1);
   getmaxyx(stdscr, shown_rows, shown_cols);
