@@ -337,3 +337,76 @@ TEST_F(Finding, RightAndLeftUnfoldFoldAndMove)
 }
 
 }  // namespace
+
+namespace {
+
+struct mouse_case {
+  const char *what;
+  std::vector<std::pair<int, int>> clicks;  // cells, 0, 0 for a wheel notch down
+  int cur_line;
+  uword lines;
+};
+
+// Lines: 1 C:, 2 +A (a1 a2 a3 folded), 3 B, 4 C; the mouse of the fake's
+// clicks and the wheel.
+TEST_F(Finding, ClicksSelectAndFoldAndTheWheelMovesThreeLines)
+{
+  const mouse_case cases[] = {
+      {"a click selects a line", {{30, 7}}, 3, 4},
+      {"a click on the selected line unfolds it", {{10, 6}, {10, 6}}, 2, 7},
+      {"and a third folds it again", {{10, 6}, {10, 6}, {60, 6}}, 2, 4},
+      {"a click on the root's line changes nothing", {{10, 5}}, 1, 4},
+      {"a click below the last line does nothing", {{10, 12}}, 1, 4},
+      {"a click on the frame or beside it does nothing", {{1, 6}, {79, 6}, {10, 4}, {10, 23}}, 1, 4},
+      {"the wheel down", {{0, 0}}, 4, 4},
+      {"the wheel past the last line", {{0, 0}, {0, 0}}, 4, 4},
+      {"the wheel up", {{0, 0}, {-1, -1}}, 1, 4},
+  };
+  for (const mouse_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_core_state();
+    fake_reset();
+    add_test_dir(0, "C:", 1, 100);
+    const uword a = add_test_dir(1, "A", 2, 200);
+    add_test_dir(1, "B", 3, 300);
+    add_test_dir(1, "C", 4, 400);
+    add_test_dir(a, "a1", 1, 10);
+    add_test_dir(a, "a2", 1, 20);
+    add_test_dir(a, "a3", 1, 30);
+    dir_table[a].collapsed = 1;
+    build_lines();
+    open_screen();
+    for (const auto &click : c.clicks) {
+      if (click.first == 0)
+        fake_push_keys({key_wheel_down});
+      else if (click.first < 0)
+        fake_push_keys({key_wheel_up});
+      else
+        fake_push_click((sword)click.first, (sword)click.second);
+    }
+    key_run run = browse_with_keys({}, cols, rows);
+    EXPECT_EQ(view_of(run.screens.back(), cols, rows).cur_line, c.cur_line);
+    EXPECT_EQ(line_count, c.lines);
+  }
+}
+
+TEST_F(FilesBox, TheWheelMovesInTheBoxAndAClickThereDoesNothing)
+{
+  std::vector<std::pair<std::string, bytes64>> list;
+  for (int k = 0; k < 10; k++)
+    list.push_back({"F" + std::to_string(k), (bytes64)(100 - k)});
+  files_in(list);
+  fake_push_keys({key_down, key_files, key_wheel_down, key_wheel_down});
+  fake_push_click(10, 8);
+  fake_push_keys({key_wheel_up});
+  key_run run = browse_with_keys({}, cols, rows);
+  ASSERT_EQ(run.screens.size(), 8u);  // the Esc after them closes the box
+  const int selected[] = {3, 6, 6, 3};
+  for (int k = 0; k < 4; k++) {
+    const screen &s = run.screens[3 + (size_t)k];
+    EXPECT_EQ(at(s, 8, 7 + selected[k]).attr, 0x4E) << k;
+  }
+  EXPECT_EQ(line_count, 3u);
+}
+
+}  // namespace
