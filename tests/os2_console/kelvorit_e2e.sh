@@ -501,39 +501,49 @@ check "find: the list shows" wait_for find "Drive C is"
 keys find Down f
 check "f shows the files of DOS, largest first" shows_rows find files_of_dos
 keys find End
-check "End in the box selects the last file" wait_row find 8 "${highlight}EDIT.COM"
+check "End in the box selects the last file" wait_row find 8 "${highlight} EDIT.COM"
 check "and the rows stay" shows_rows find files_of_dos_end
-keys find Escape s
-check "Esc closes the box, s orders by size with DOS still selected" shows_rows find size_order
+# Esc and the next key are sent apart, so that they don't read as Alt and
+# the key.
+keys find Escape
+check "Esc closes the box" wait_until '[[ "$(row find 7)" == *"  +├─GAMES "* ]]'
+keys find s
+check "s orders by size with DOS still selected" shows_rows find size_order
 check "DOS stays selected" wait_row find 7 "${highlight}DOS"
 keys find Right Right
 check "Right unfolds DOS, Right again goes to HELP" wait_row find 8 "${highlight}HELP"
 keys find Left Left
 check "Left goes back to DOS, Left again folds it" \
   wait_until '[[ "$(row find 7)" == *"  +├─DOS "* && "$(coloured_row find 7)" == *"${highlight}DOS"* ]]'
-keys find Home f Escape '?'
+keys find Home f
+check "f on the root shows its files" wait_for find " 2 files, 120b "
+keys find Escape
+check "and Esc closes the box" wait_until '[[ "$(row find 6)" == *"  +├─GAMES "* ]]'
+keys find '?'
 check "? shows the keys" shows_rows find help
 keys find x
 check "any key closes the help" wait_until '[[ "$(row find 6)" == *"  +├─GAMES "* && "$(row find 7)" == *"  +├─DOS "* ]]'
 keys find n
 check "n goes back to name order" wait_until '[[ "$(row find 4)" == *" Files  Dir Size  %Total"* && "$(row find 6)" == *"  +├─DOS "* ]]'
 
-mouse() { tm send-keys -t find -l "$1"; }
-mouse $'\e[<0;12;7M'
-mouse $'\e[<0;12;7m'
+# A click is a press and a release, as terminals send them in SGR mode
+# (1006); the wheel, presses of buttons 64 (up) and 65 (down).
+click() { tm send-keys -t find -l $'\e'"[<0;$1;$2M"$'\e'"[<0;$1;$2m"; }
+wheel() { tm send-keys -t find -l $'\e'"[<$1;12;8M"; }
+click 12 7
 check "a click selects GAMES" wait_row find 7 "${highlight}GAMES"
-mouse $'\e[<0;40;7M'
+click 40 7
 check "a click on the selected line unfolds it" wait_until '[[ "$(row find 7)" == *"  -├─GAMES "* && "$(row find 8)" == *"│ ├─DOOM "* ]]'
-mouse $'\e[<0;12;8M'
-mouse $'\e[<0;12;8M'
+click 12 8
+click 12 8
 check "a double click unfolds DOOM" wait_until '[[ "$(row find 8)" == *"-│ ├─DOOM "* && "$(row find 9)" == *"│ │ └─SAVES "* ]]'
-mouse $'\e[<65;12;8M'
+wheel 65
 check "the wheel moves the selection three lines down" wait_row find 11 "${highlight}TEMP"
-mouse $'\e[<64;12;8M'
+wheel 64
 check "and up" wait_row find 8 "${highlight}DOOM"
-mouse $'\e[<0;12;2M'
-mouse $'\e[<0;12;24M'
-mouse $'\e[<0;12;20M'
+click 12 2
+click 12 25
+click 12 20
 keys find Up
 check "clicks on the title, the status line and below the list do nothing" wait_row find 7 "${highlight}GAMES"
 keys find Escape
