@@ -40,18 +40,11 @@ class Browser : public testing::Test {
   {
     cols = c;
     rows = r;
-    mem_console_reset(c, r);
-    ASSERT_EQ(con_open(), 1);
-    screen_open();
-    draw_status_line("");
+    open_test_screen(c, r);
   }
 
   // The first list, every directory marked folded staying folded.
-  void build_lines()
-  {
-    ASSERT_EQ(alloc_lines(), 1u);
-    rebuild_lines(1);
-  }
+  void build_lines() { build_test_lines(); }
 
   // C: and n − 1 subdirectories D01, D02 ... without subdirectories.
   void flat_list(int n)
@@ -63,16 +56,7 @@ class Browser : public testing::Test {
   // Lines: 1 C:, 2 +A (a1 a2 a3 folded), 3 B, 4 -C, 5 c1, 6 c2.
   void fold_tree()
   {
-    add_test_dir(0, "C:", 1, 100);
-    const uword a = add_test_dir(1, "A", 2, 200);
-    add_test_dir(1, "B", 3, 300);
-    const uword c = add_test_dir(1, "C", 4, 400);
-    add_test_dir(a, "a1", 1, 10);
-    add_test_dir(a, "a2", 1, 20);
-    add_test_dir(a, "a3", 1, 30);
-    add_test_dir(c, "c1", 1, 40);
-    add_test_dir(c, "c2", 1, 50);
-    dir_table[a].collapsed = 1;
+    add_fold_tree();
     build_lines();
   }
 

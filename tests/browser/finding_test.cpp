@@ -36,18 +36,25 @@ class Finding : public testing::Test {
     reset_core_state();
   }
 
-  void open_screen()
+  void open_screen() { open_test_screen(cols, rows); }
+  void build_lines() { build_test_lines(); }
+
+  // The lines of add_fold_tree on the screen, afresh.
+  void fold_screen()
   {
-    mem_console_reset(cols, rows);
-    ASSERT_EQ(con_open(), 1);
-    screen_open();
-    draw_status_line("");
+    reset_core_state();
+    fake_reset();
+    add_fold_tree();
+    build_lines();
+    open_screen();
   }
 
-  void build_lines()
+  // C: and n − 1 subdirectories D01 ... (add_flat_dirs) on the screen.
+  void flat_screen(int n)
   {
-    ASSERT_EQ(alloc_lines(), 1u);
-    rebuild_lines(1);
+    add_flat_dirs(n);
+    build_lines();
+    open_screen();
   }
 
   mem_cell at(const screen &s, int col, int row) { return cell_of(s, cols, col, row); }
@@ -80,9 +87,7 @@ std::vector<uword> operator+(std::vector<uword> a, const std::vector<uword> &b)
 // 30 lines: D0k holds 100 × k bytes, so size order lists D29 to D01.
 TEST_F(Finding, OrderChangesKeepTheSelectedDirectoryOnItsRow)
 {
-  add_flat_dirs(30);
-  build_lines();
-  open_screen();
+  flat_screen(30);
 
   // Page Down selects line 19 (D18) on row 11 of a page from line 13.
   key_run run = browse_with_keys({key_pgdn, key_size_order, key_name_order}, cols, rows);
@@ -110,9 +115,7 @@ TEST_F(Finding, OrderChangesKeepTheSelectedDirectoryOnItsRow)
 
 TEST_F(Finding, OrderKeysThatChangeNothingDrawNothing)
 {
-  add_flat_dirs(5);
-  build_lines();
-  open_screen();
+  flat_screen(5);
 
   // n in name order, and s again in size order.
   key_run run = browse_with_keys({key_name_order, key_size_order, key_size_order}, cols, rows);
@@ -271,9 +274,7 @@ TEST_F(FilesBox, OverTheBudgetTheBoxSaysHowManyItShows)
 
 TEST_F(Finding, HelpListsTheKeysAndAnyKeyClosesIt)
 {
-  add_flat_dirs(5);
-  build_lines();
-  open_screen();
+  flat_screen(5);
   for (uword closing : {(uword)'x', (uword)key_esc, (uword)key_down}) {
     SCOPED_TRACE(closing);
     key_run run = browse_with_keys({key_help, closing}, cols, rows);
@@ -313,26 +314,13 @@ TEST_F(Finding, RightAndLeftUnfoldFoldAndMove)
   };
   for (const arrow_case &c : cases) {
     SCOPED_TRACE(c.what);
-    reset_core_state();
-    fake_reset();
-    add_test_dir(0, "C:", 1, 100);
-    const uword a = add_test_dir(1, "A", 2, 200);
-    add_test_dir(1, "B", 3, 300);
-    const uword cc = add_test_dir(1, "C", 4, 400);
-    add_test_dir(a, "a1", 1, 10);
-    add_test_dir(a, "a2", 1, 20);
-    add_test_dir(a, "a3", 1, 30);
-    add_test_dir(cc, "c1", 1, 40);
-    add_test_dir(cc, "c2", 1, 50);
-    dir_table[a].collapsed = 1;
-    build_lines();
-    open_screen();
+    fold_screen();
 
     key_run run = browse_with_keys(c.moves + std::vector<uword>{c.key}, cols, rows);
     EXPECT_EQ(view_of(run.screens.back(), cols, rows).cur_line, c.cur_line);
     EXPECT_EQ(line_count, c.lines);
-    EXPECT_EQ(dir_table[a].collapsed, c.a_collapsed);
-    EXPECT_EQ(dir_table[cc].collapsed, c.c_collapsed);
+    EXPECT_EQ(dir_table[2].collapsed, c.a_collapsed);  // A
+    EXPECT_EQ(dir_table[4].collapsed, c.c_collapsed);  // C
   }
 }
 
@@ -347,35 +335,24 @@ struct mouse_case {
   uword lines;
 };
 
-// Lines: 1 C:, 2 +A (a1 a2 a3 folded), 3 B, 4 C; the mouse of the fake's
-// clicks and the wheel.
+// Lines: 1 C:, 2 +A (a1 a2 a3 folded), 3 B, 4 -C, 5 c1, 6 c2; the mouse of
+// the fake's clicks and the wheel.
 TEST_F(Finding, ClicksSelectAndFoldAndTheWheelMovesThreeLines)
 {
   const mouse_case cases[] = {
-      {"a click selects a line", {{30, 7}}, 3, 4},
-      {"a click on the selected line unfolds it", {{10, 6}, {10, 6}}, 2, 7},
-      {"and a third folds it again", {{10, 6}, {10, 6}, {60, 6}}, 2, 4},
-      {"a click on the root's line changes nothing", {{10, 5}}, 1, 4},
-      {"a click below the last line does nothing", {{10, 12}}, 1, 4},
-      {"a click on the frame or beside it does nothing", {{1, 6}, {79, 6}, {10, 4}, {10, 23}}, 1, 4},
-      {"the wheel down", {{0, 0}}, 4, 4},
-      {"the wheel past the last line", {{0, 0}, {0, 0}}, 4, 4},
-      {"the wheel up", {{0, 0}, {-1, -1}}, 1, 4},
+      {"a click selects a line", {{30, 7}}, 3, 6},
+      {"a click on the selected line unfolds it", {{10, 6}, {10, 6}}, 2, 9},
+      {"and a third folds it again", {{10, 6}, {10, 6}, {60, 6}}, 2, 6},
+      {"a click on the root's line changes nothing", {{10, 5}}, 1, 6},
+      {"a click below the last line does nothing", {{10, 12}}, 1, 6},
+      {"a click on the frame or beside it does nothing", {{1, 6}, {79, 6}, {10, 4}, {10, 23}}, 1, 6},
+      {"the wheel down", {{0, 0}}, 4, 6},
+      {"the wheel past the last line", {{0, 0}, {0, 0}}, 6, 6},
+      {"the wheel up", {{0, 0}, {-1, -1}}, 1, 6},
   };
   for (const mouse_case &c : cases) {
     SCOPED_TRACE(c.what);
-    reset_core_state();
-    fake_reset();
-    add_test_dir(0, "C:", 1, 100);
-    const uword a = add_test_dir(1, "A", 2, 200);
-    add_test_dir(1, "B", 3, 300);
-    add_test_dir(1, "C", 4, 400);
-    add_test_dir(a, "a1", 1, 10);
-    add_test_dir(a, "a2", 1, 20);
-    add_test_dir(a, "a3", 1, 30);
-    dir_table[a].collapsed = 1;
-    build_lines();
-    open_screen();
+    fold_screen();
     for (const auto &click : c.clicks) {
       if (click.first == 0)
         fake_push_keys({key_wheel_down});

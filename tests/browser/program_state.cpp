@@ -1,13 +1,16 @@
 #include "program_state.h"
 
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "core/dir_table.h"
 #include "core/report.h"
+#include "platform/console.h"
 #include "tests/fakes/core_state.h"
 #include "tests/fakes/fake_platform.h"
 #include "ui/browser.h"
+#include "ui/frame.h"
 
 uword add_test_dir(uword parent, const char *name, uword files, bytes64 bytes)
 {
@@ -26,6 +29,34 @@ uword add_test_dir(uword parent, const char *name, uword files, bytes64 bytes)
     up->child_count++;
   }
   return index;
+}
+
+void open_test_screen(int cols, int rows)
+{
+  mem_console_reset(cols, rows);
+  ASSERT_EQ(con_open(), 1);
+  screen_open();
+  draw_status_line("");
+}
+
+void build_test_lines()
+{
+  ASSERT_EQ(alloc_lines(), 1u);
+  rebuild_lines(1);
+}
+
+void add_fold_tree()
+{
+  add_test_dir(0, "C:", 1, 100);
+  const uword a = add_test_dir(1, "A", 2, 200);
+  add_test_dir(1, "B", 3, 300);
+  const uword c = add_test_dir(1, "C", 4, 400);
+  add_test_dir(a, "a1", 1, 10);
+  add_test_dir(a, "a2", 1, 20);
+  add_test_dir(a, "a3", 1, 30);
+  add_test_dir(c, "c1", 1, 40);
+  add_test_dir(c, "c2", 1, 50);
+  dir_table[a].collapsed = 1;
 }
 
 void add_flat_dirs(int n)
