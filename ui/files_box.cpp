@@ -21,6 +21,7 @@ namespace {
 const char stats_header[] = "     Size    %Dir ";
 const char unreadable_text[] = "This directory can't be read.";
 const char no_files_text[] = "No files in this directory.";
+const char no_memory_text[] = "Not enough memory to list the files.";
 const char partial_note[] = ", then the directory could not be read";
 
 // The statistics begin where their 18 columns end on the box's last inner
@@ -68,13 +69,14 @@ void draw_file_rows(const files_view *view, const popup_box *box)
   }
 }
 
-// How many files there are, and how many are shown when that is fewer.
+// How many files there are, and how many are shown when some but not all
+// are.
 void form_note(const files_view *view, char *note, size_t size)
 {
   const unsigned long total = (unsigned long)file_total;
   const char *files = total == 1 ? "file" : "files";
   int used;
-  if (file_kept < file_total)
+  if (file_kept != 0 && file_kept < file_total)
     used = snprintf(note, size, " The largest %lu of %lu %s, %s", (unsigned long)file_kept, total,
                     files, format_size(file_bytes));
   else
@@ -136,16 +138,20 @@ void draw_files_box(files_view *view)
   con_putc(' ');
   con_goto(stats_col(&box), box.top);
   con_puts(stats_header);
+  char note[96];
+  form_note(view, note, sizeof note);
   if (file_kept == 0) {
     con_set_bg(popup_colour);
     con_set_fg(popup_fg);
-    put_popup_text(&box, 0, popup_text_left(&box),
-                   view->status == files_unreadable ? unreadable_text : no_files_text);
+    const char *text = file_total ? no_memory_text
+                       : view->status == files_unreadable ? unreadable_text
+                                                          : no_files_text;
+    put_popup_text(&box, 0, popup_text_left(&box), text);
+    if (file_total)
+      draw_popup_note(&box, note);
     return;
   }
   draw_file_rows(view, &box);
-  char note[96];
-  form_note(view, note, sizeof note);
   draw_popup_note(&box, note);
 }
 

@@ -258,6 +258,19 @@ TEST_F(FilesBox, SaysWhenTheDirectoryHasNoFilesOrCannotBeRead)
   }
 }
 
+TEST_F(FilesBox, WithoutMemoryForASingleFileTheBoxSaysSo)
+{
+  files_in({{"A", 10}, {"B", 20}});
+  alloc_fail_all();
+  key_run run = browse_with_keys({key_down, key_files}, cols, rows);
+  alloc_fault_clear();
+  ASSERT_EQ(run.screens.size(), 4u);
+  const std::string message = "Not enough memory to list the files.";
+  EXPECT_EQ(text(run.screens[2], 7, 8, 8 + (int)message.size() - 1), message);
+  const std::string note = " 2 files, 30b ";
+  EXPECT_EQ(text(run.screens[2], 8, 8, 8 + (int)note.size() - 1), note);
+}
+
 TEST_F(FilesBox, OverTheBudgetTheBoxSaysHowManyItShows)
 {
   std::vector<std::pair<std::string, bytes64>> list;
