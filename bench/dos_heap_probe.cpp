@@ -5,6 +5,7 @@
 #include "platform/dos/keyboard.cpp"
 #undef read_key
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "platform/console.h"
@@ -51,8 +52,11 @@ void write_heap_left()
   }
   for (int k = 0; k < count; k++)
     free(blocks[k]);
+  char text[80];
+  snprintf(text, sizeof text, "heap left %lu bytes in %d blocks, the largest %lu", left, count,
+           (unsigned long)first);
   con_goto(1, 1);
-  con_printf("heap left %lu bytes, largest block %lu", left, (unsigned long)first);
+  con_printf("%-79s", text);
 }
 
 }  // namespace
