@@ -127,7 +127,8 @@ TEST_F(Finding, OrderKeysThatChangeNothingDrawNothing)
 // C: with D01 holding the files given, one page of lines.
 class FilesBox : public Finding {
  protected:
-  void files_in(const std::vector<std::pair<std::string, bytes64>> &list)
+  // On a screen of c × r.
+  void files_in(const std::vector<std::pair<std::string, bytes64>> &list, int c = 80, int r = 25)
   {
     bytes64 sum = 0;
     for (const auto &f : list) {
@@ -138,7 +139,7 @@ class FilesBox : public Finding {
     add_test_dir(1, "D01", (uword)list.size(), sum);
     add_test_dir(1, "D02", 0, 0);
     build_lines();
-    open_screen();
+    open_test_screen(c, r);
   }
 };
 
@@ -269,6 +270,34 @@ TEST_F(FilesBox, WithoutMemoryForASingleFileTheBoxSaysSo)
   EXPECT_EQ(text(run.screens[2], 7, 8, 8 + (int)message.size() - 1), message);
   const std::string note = " 2 files, 30b ";
   EXPECT_EQ(text(run.screens[2], 8, 8, 8 + (int)note.size() - 1), note);
+}
+
+// Resized while the box shows, the screen is what a start at the new size
+// shows after the same keys: the list and the box over it, the selection kept.
+TEST_F(FilesBox, AResizeLaysTheBoxOutAgainAsAFreshStartShowsIt)
+{
+  const std::vector<std::pair<std::string, bytes64>> list = {{"A", 10}, {"B", 20}, {"C", 30}};
+  files_in(list);
+  std::vector<screen> screens;
+  fake_push_keys({key_down, key_files, key_down, key_resize});
+  fake_on_read_key([&screens] {
+    screens.push_back(mem_console_snapshot());
+    if (screens.size() == 4)
+      mem_console_resize(100, 30);
+  });
+  browse();
+  fake_on_read_key(nullptr);
+  ASSERT_EQ(screens.size(), 6u);  // the Esc after the keys closes the box
+  const screen resized = screens[4];
+
+  reset_core_state();
+  fake_reset();
+  files_in(list, 100, 30);
+  key_run fresh = browse_with_keys({key_down, key_files, key_down}, 100, 30);
+  ASSERT_EQ(fresh.screens.size(), 5u);
+  EXPECT_EQ(resized, fresh.screens[3]);
+  EXPECT_EQ(text_of(resized, 100, 8, 8, 9), "B ");
+  EXPECT_EQ(cell_of(resized, 100, 8, 8).attr, 0x4E);
 }
 
 TEST_F(FilesBox, OverTheBudgetTheBoxSaysHowManyItShows)
