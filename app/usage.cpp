@@ -13,16 +13,15 @@ namespace {
 const char what_it_does[] =
     "It scans the whole directory tree of the drive, then lists it with a line per\n"
     "directory: a bar of its share of all bytes, its files, size and percentage.\n"
-    "The status line tells how full the drive is.\n"
-    "\n"
-    "Only the first argument counts:\n"
+    "The status line tells how full the drive is. Only the first argument counts:\n"
     "  (none)        the current drive\n"
     "  A to Z        that drive, by the first character alone: c, C:, c:\\temp\n";
 
 const char keys_and_statuses[] =
     "\n"
-    "Keys: Up, Down, PgUp, PgDn, Home and End move; Enter folds or unfolds the\n"
-    "selected directory, + unfolds it, - folds it; Esc quits.\n"
+    "Keys: Up, Down, PgUp, PgDn, Home and End move; Enter, + and - fold and unfold;\n"
+    "Right and Left unfold, fold, or go to a subdirectory or the parent; s and n\n"
+    "order by size, by name; f, the directory's files; ? or F1, the keys; Esc quits.\n"
     "\n"
     "Exit status: 0 after Esc, 1 for an invalid argument, 2 when it cannot run\n"
     "(not enough memory, a screen or current directory it can't use).\n";

@@ -53,6 +53,12 @@ uword read_key() {
 
 uword peek_key() { return 0; }
 
+uword mouse_cell(sword *col, sword *row) {
+  *col = 0;
+  *row = 0;
+  return 0;
+}
+
 uword get_cursor_shape() { return cursor_shape; }
 
 void set_cursor_shape(uword shape) { cursor_shape = shape; }

@@ -19,8 +19,10 @@ kel_sources(KEL_DRIVE_SOURCES app/drive.cpp)
 kel_sources(KEL_RUN_SOURCES app/run.cpp app/usage.cpp)
 set(KEL_APP_SOURCES ${KEL_DRIVE_SOURCES} ${KEL_RUN_SOURCES})
 kel_sources(KEL_MAIN_SOURCE app/main.cpp)
-kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp)
-kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp)
+kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp
+  core/size_order.cpp core/file_list.cpp)
+kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp ui/popup_box.cpp ui/files_box.cpp
+  ui/help_box.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
 # What the DOS and the OS/2 console share, over each one's cell writer.
 kel_sources(KEL_CONSOLE_CORE_SOURCES platform/console_core.cpp)
@@ -44,13 +46,15 @@ kel_sources(KEL_STAND_IN_SCREEN_SOURCES
   platform/os2/stand_in/terminal_signals.cpp platform/os2/stand_in/kbd_calls.cpp
   platform/os2/stand_in/cp437.cpp platform/os2/stand_in/colours.cpp
   platform/os2/stand_in/key_map.cpp platform/os2/stand_in/term_probe.cpp
-  platform/os2/stand_in/block_look.cpp platform/os2/stand_in/signal_sets.cpp)
+  platform/os2/stand_in/block_look.cpp platform/os2/stand_in/signal_sets.cpp
+  platform/os2/stand_in/mouse.cpp)
 kel_sources(KEL_STAND_IN_FILES_SOURCES
   platform/os2/stand_in/dos_calls.cpp platform/os2/stand_in/drives.cpp
   platform/os2/stand_in/dir_listing.cpp platform/os2/stand_in/dir_reader.cpp
   platform/os2/stand_in/read_ahead.cpp platform/os2/stand_in/fd_budget.cpp)
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
-kel_sources(KEL_LINUX_SERVICES_SOURCES platform/os2/linux/directory_argument.cpp)
+kel_sources(KEL_LINUX_SERVICES_SOURCES
+  platform/os2/linux/directory_argument.cpp platform/os2/linux/mouse_cell.cpp)
 # The Linux program's scan files, which the directory search writes and
 # serves (export, import, and what the status line says of them), and its
 # own command line and printed report.
@@ -59,10 +63,12 @@ kel_sources(KEL_LINUX_SCAN_FILE_SOURCES
   platform/os2/linux/scan_source.cpp platform/os2/linux/scan_compare.cpp)
 kel_sources(KEL_LINUX_MAIN_SOURCES platform/os2/linux/main.cpp platform/os2/linux/scan_print.cpp)
 
-# What a real OS/2 program needs beneath the API layer.
+# What a real OS/2 program needs beneath the API layer, and the LX program's
+# own services.
 kel_sources(KEL_OS2_REAL_RUNTIME_SOURCES
   platform/os2/real/startup.cpp platform/os2/real/call16.cpp platform/os2/real/vio_calls.cpp
   platform/os2/real/kbd_calls.cpp platform/os2/real/libc_bottom.cpp)
+kel_sources(KEL_OS2_REAL_SERVICES_SOURCES platform/os2/real/mouse_cell.cpp)
 set(KEL_OS2_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/os2/real/kelvorit.ld)
 
 # The DOS platform, and what a real DOS program needs beneath it. The
@@ -101,8 +107,8 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
 set(KEL_SHARED_PROGRAM_SOURCES
   ${KEL_CORE_SOURCES} ${KEL_DRIVE_SOURCES} ${KEL_UI_SOURCES} ${KEL_RUN_SOURCES} ${KEL_MAIN_SOURCE})
 set(KEL_LX_PROGRAM_SOURCES
-  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_OS2_API_SOURCES} ${KEL_CODE_PAGE_SOURCES}
-  ${KEL_CONSOLE_CORE_SOURCES} ${KEL_DRIVE_ONLY_SOURCES})
+  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_OS2_API_SOURCES} ${KEL_OS2_REAL_SERVICES_SOURCES}
+  ${KEL_CODE_PAGE_SOURCES} ${KEL_CONSOLE_CORE_SOURCES} ${KEL_DRIVE_ONLY_SOURCES})
 set(KEL_DOS_PROGRAM_SOURCES
   ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_DOS_PLATFORM_SOURCES} ${KEL_CODE_PAGE_SOURCES}
   ${KEL_CONSOLE_CORE_SOURCES} ${KEL_DRIVE_ONLY_SOURCES})

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "core/dir_table.h"
+#include "core/size_order.h"
 #include "platform/services.h"
 
 // Characters a text holds, its terminator aside.
@@ -19,9 +20,11 @@ uword text_prefix_length(uword depth)
 // terminator, a character at a time as the screen shows it: a byte that can't
 // be shown becomes "?", and so does a mark of no width that has no character
 // of the name to join; a character that doesn't fit whole ends the text
-// there, so it is cut at a character boundary. *cols gets the width of what
-// was written and *cut 1 when part of the name was left out.
-static void put_name(char *out, const char *name, size_t room, uword *cols, uword *cut)
+// there, so it is cut at a character boundary; so does one that would take
+// the text past max_cols columns. *cols gets the width of what was written
+// and *cut 1 when part of the name was left out.
+static void put_name(char *out, const char *name, size_t room, uword max_cols, uword *cols,
+                     uword *cut)
 {
   size_t used = 0;
   size_t left = strlen(name);
@@ -39,7 +42,7 @@ static void put_name(char *out, const char *name, size_t room, uword *cols, uwor
       shown.length = 1;
       shown.cols = 1;
     }
-    if (used + shown.length > room) {
+    if (used + shown.length > room || *cols + shown.cols > max_cols) {
       *cut = 1;
       break;
     }
@@ -57,13 +60,20 @@ uword name_columns(const char *name, uword prefix)
   char shown[text_size];
   uword cols;
   uword cut;
-  put_name(shown, name, text_room - prefix, &cols, &cut);
+  put_name(shown, name, text_room - prefix, (uword)-1, &cols, &cut);
   return cols;
+}
+
+uword form_name(const char *name, uword max_cols, char *out, uword *cols)
+{
+  uword cut;
+  put_name(out, name, text_room, max_cols, cols, &cut);
+  return cut;
 }
 
 static uword is_last_child(uword i)
 {
-  return next_sibling(i) == 0;
+  return next_child_in_order(i) == 0;
 }
 
 // The connector of the line's own directory, then going up, the guide of
@@ -97,7 +107,7 @@ void form_text(const report_line *line, formed_text *out)
     a = dir_table[a].parent;
   }
   uword cols;
-  put_name(text + prefix, dir_name(dir), text_room - prefix, &cols, &out->cut);
+  put_name(text + prefix, dir_name(dir), text_room - prefix, (uword)-1, &cols, &out->cut);
   if (2 * (size_t)depth + 1 > text_room)
     out->cut = 1;
 }

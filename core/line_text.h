@@ -17,5 +17,9 @@ void form_text(const report_line *line, formed_text *out);
 uword text_prefix_length(uword depth);
 // Width in columns of what the text shows of name after prefix bytes.
 uword name_columns(const char *name, uword prefix);
+// What the screen shows of name in at most max_cols columns, written into out
+// (text_size bytes) the way a line's text shows it; *cols gets its width.
+// Returns 1 when part of the name was left out.
+uword form_name(const char *name, uword max_cols, char *out, uword *cols);
 
 #endif

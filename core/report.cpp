@@ -9,6 +9,7 @@
 
 #include "core/dir_table.h"
 #include "core/line_text.h"
+#include "core/size_order.h"
 
 report_line *line_table = 0;
 uword line_count = 0;
@@ -128,16 +129,16 @@ static void put_line(report_line *line, uword i, uword depth)
 // The directory after i in the list's order within the subtree of top, or
 // 0 past its end: i's first subdirectory when i is unfolded, else the next
 // subdirectory of i's parent or of its nearest ancestor below top that has
-// one. *depth follows the directory returned.
+// one, in the order in force. *depth follows the directory returned.
 static uword next_shown(uword top, uword i, uword *depth)
 {
   const dir_record *r = &dir_table[i];
   if (r->child_count && !r->collapsed) {
     ++*depth;
-    return r->first_child;
+    return first_child_in_order(i);
   }
   for (; i != top; i = dir_table[i].parent, --*depth) {
-    const uword next = next_sibling(i);
+    const uword next = next_child_in_order(i);
     if (next)
       return next;
   }

@@ -27,10 +27,25 @@ enum : uword {
   key_down = 0x5000,
   key_pgdn = 0x5100,
   key_f1 = 0x3B00,
+  key_left = 0x4B00,
+  key_right = 0x4D00,
+  key_size_order = 's',
+  key_name_order = 'n',
+  key_files = 'f',
+  key_help = '?',
   // The screen has changed its size (a terminal was resized); no key of a
   // PC keyboard has this code.
   key_resize = 0xFF00,
+  // The mouse, where the platform has one: a press of the left button, at
+  // the cell mouse_cell gives, and the wheel turned up or down a notch.
+  key_click = 0xFE00,
+  key_wheel_up = 0xFD00,
+  key_wheel_down = 0xFC00,
 };
+
+// The cell of the last key_click, 1-based; 0 when there has been none (on a
+// platform without a mouse, always).
+uword mouse_cell(sword *col, sword *row);
 
 // A command-line argument that names a directory (it begins with '/' or
 // '.', which no drive letter does). Where the system can show a directory as

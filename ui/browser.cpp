@@ -1,17 +1,28 @@
 // The browser: the list box, one page of report lines with the selected line
-// highlighted, and the key loop that moves the selection, scrolls the page and
-// folds and unfolds directories.
+// highlighted, and the key loop that moves the selection, scrolls the page,
+// folds and unfolds directories, switches between name and size order and
+// opens the boxes of a directory's files and of the keys over the list.
 #include "ui/browser.h"
 
 #include "core/dir_table.h"
 #include "core/report.h"
+#include "core/size_order.h"
 #include "platform/console.h"
 #include "platform/services.h"
+#include "ui/files_box.h"
 #include "ui/frame.h"
+#include "ui/help_box.h"
 #include "ui/layout.h"
+#include "ui/popup_box.h"
 #include "ui/rows.h"
 
 namespace {
+
+// The box over the list, if any: while one shows, the keys go to it.
+enum : uword { no_popup = 0, files_popup = 1, help_popup = 2 };
+
+// Lines a notch of the mouse's wheel moves the selection.
+constexpr sword wheel_lines = 3;
 
 struct browser_state {
   sword cur_line;       // the selected line, 1-based
@@ -23,7 +34,11 @@ struct browser_state {
   uword redraw_selection;
   uword running;
   uword header_width;  // files_width when the header was drawn
+  uword header_order;  // size_order then
   uword shown;         // 0 while the screen has no room for the list
+  uword popup;         // the box shown over the list
+  uword redraw_popup;
+  files_view files;  // the files box's state while it shows
 };
 
 // The number of lines, kept far enough below the largest line number that a
@@ -49,6 +64,7 @@ void draw_list_frame(browser_state *s)
   con_goto(stats_column(), list_box_top);
   print_list_header();
   s->header_width = files_width;
+  s->header_order = size_order;
 }
 
 // Every list row from top_line on; the old highlight goes with the old page.
@@ -58,8 +74,11 @@ void draw_page(browser_state *s)
   s->redraw_selection = 1;
   s->prev_cur_line = 0;
 
-  // A fold that changed the width of the Files column moves the header.
-  if (s->header_width != files_width)
+  s->redraw_popup = s->popup != no_popup;
+
+  // A fold that changed the width of the Files column moves the header; a
+  // change of order changes its mark.
+  if (s->header_width != files_width || s->header_order != size_order)
     draw_list_frame(s);
   formed_text text;
   row_view view;
@@ -127,6 +146,130 @@ void set_fold(browser_state *s, uword collapsed)
   s->redraw_all = 1;
 }
 
+// The line of directory dir, searched from line from back to line 1; 0
+// when it is not among them.
+sword line_of_dir(uword dir, sword from)
+{
+  for (sword n = from; n >= 1; n--)
+    if (line_table[n - 1].dir == dir)
+      return n;
+  return 0;
+}
+
+// The same lines in the other order: the selected directory keeps its row
+// on the page where the list allows.
+void set_order(browser_state *s, uword on)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line || size_order == on || !set_size_order(on))
+    return;
+  const uword dir = line->dir;
+  const sword row = (sword)(s->cur_line - s->top_line);
+  rebuild_lines(1);
+  const sword found = line_of_dir(dir, list_length());
+  s->cur_line = found ? found : 1;
+  s->top_line = (sword)(s->cur_line - row);
+  s->redraw_all = 1;
+}
+
+// Right unfolds a folded directory, or on an unfolded one goes to its first
+// subdirectory, which is the next line.
+void go_right(browser_state *s)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line)
+    return;
+  dir_record *dir = foldable_dir(s);
+  if (dir && dir->collapsed)
+    set_fold(s, 0);
+  else if (dir_table[line->dir].child_count != 0)
+    s->cur_line++;
+}
+
+// Left folds an unfolded directory, or on any other goes to its parent's
+// line. The root's line has no parent and can't be folded.
+void go_left(browser_state *s)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line || s->cur_line <= 1)
+    return;
+  dir_record *dir = foldable_dir(s);
+  if (dir && !dir->collapsed) {
+    set_fold(s, 1);
+    return;
+  }
+  const sword parent = line_of_dir(dir_table[line->dir].parent, (sword)(s->cur_line - 1));
+  if (parent)
+    s->cur_line = parent;
+}
+
+// A box opens only where the screen has room for it.
+void open_popup(browser_state *s, uword popup)
+{
+  popup_box box;
+  const report_line *line = line_at(s->cur_line);
+  if (!line || !place_popup(&box, 1))
+    return;
+  if (popup == files_popup)
+    open_files_box(&s->files, line->dir);
+  s->popup = popup;
+  s->redraw_popup = 1;
+}
+
+void draw_popup(browser_state *s)
+{
+  s->redraw_popup = 0;
+  if (s->popup == files_popup)
+    draw_files_box(&s->files);
+  else if (s->popup == help_popup)
+    draw_help_box();
+}
+
+// A click on a list row selects its line, and a click on the selected line
+// (the second of a double click too) folds or unfolds it as Enter does.
+// Clicks outside the list rows do nothing.
+void click_list(browser_state *s)
+{
+  sword col = 0;
+  sword row = 0;
+  if (!mouse_cell(&col, &row) || col < 2 || col > screen_cols() - 2 || row < first_list_row ||
+      row >= first_list_row + s->page_rows)
+    return;
+  const sword line_no = (sword)(s->top_line + row - first_list_row);
+  if (!line_at(line_no))
+    return;
+  if (line_no != s->cur_line) {
+    s->cur_line = line_no;
+    return;
+  }
+  dir_record *dir = foldable_dir(s);
+  if (dir)
+    set_fold(s, dir->collapsed ? 0 : 1);
+}
+
+// The wheel moves in the files box as the arrow keys do; a click there does
+// nothing.
+uword files_box_event(browser_state *s, uword key)
+{
+  if (key == key_click)
+    return 1;
+  if (key != key_wheel_up && key != key_wheel_down)
+    return files_box_key(&s->files, key);
+  for (sword k = 0; k < wheel_lines; k++)
+    files_box_key(&s->files, key == key_wheel_up ? key_up : key_down);
+  return 1;
+}
+
+// Any key closes the help; the files box takes its own keys. A closed box
+// leaves the list as it was, drawn again.
+void act_on_popup_key(browser_state *s, uword key)
+{
+  if (s->popup == files_popup && files_box_event(s, key))
+    return;
+  s->popup = no_popup;
+  s->redraw_all = 1;
+}
+
 void act_on_key(browser_state *s, uword key)
 {
   dir_record *dir = foldable_dir(s);
@@ -167,6 +310,34 @@ void act_on_key(browser_state *s, uword key)
   case key_pgdn:
     s->top_line = (sword)(s->top_line + s->page_rows);
     s->cur_line = (sword)(s->cur_line + s->page_rows);
+    break;
+  case key_right:
+    go_right(s);
+    break;
+  case key_left:
+    go_left(s);
+    break;
+  case key_size_order:
+    set_order(s, 1);
+    break;
+  case key_name_order:
+    set_order(s, 0);
+    break;
+  case key_files:
+    open_popup(s, files_popup);
+    break;
+  case key_help:
+  case key_f1:
+    open_popup(s, help_popup);
+    break;
+  case key_click:
+    click_list(s);
+    break;
+  case key_wheel_up:
+    s->cur_line = (sword)(s->cur_line - wheel_lines);
+    break;
+  case key_wheel_down:
+    s->cur_line = (sword)(s->cur_line + wheel_lines);
     break;
   default:
     break;
@@ -221,7 +392,11 @@ void browse()
                      .redraw_selection = 0,
                      .running = 1,
                      .header_width = 0,
-                     .shown = page_rows > 0};
+                     .header_order = 0,
+                     .shown = page_rows > 0,
+                     .popup = no_popup,
+                     .redraw_popup = 0,
+                     .files = {}};
   if (s.shown)
     draw_list_frame(&s);
   while (s.running) {
@@ -229,11 +404,15 @@ void browse()
       draw_page(&s);
     if (s.shown && s.redraw_selection)
       draw_selection(&s);
+    if (s.shown && s.redraw_popup)
+      draw_popup(&s);
     s.prev_cur_line = s.cur_line;
     s.prev_top_line = s.top_line;
     const uword key = read_key();
     if (key == key_resize)
       lay_out_again(&s);
+    else if (s.popup != no_popup && (s.shown || key == key_esc))
+      act_on_popup_key(&s, key);
     else if (s.shown || key == key_esc)
       act_on_key(&s, key);
     clamp_lines(&s);

@@ -8,12 +8,6 @@
 
 extern const char credit_text[];
 
-// Stands where a text too wide for its place is cut. The right guillemet of
-// code page 437 reads as "more follows" and is no tree graphic; it is
-// written by a call of its own, so that no console can read it as the end of
-// a character begun by the bytes before it.
-constexpr int cut_mark = 0xAF;
-
 void screen_open();
 void screen_close();
 void clear_screen();

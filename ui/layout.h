@@ -30,6 +30,26 @@ constexpr sword scan_box_width = 31;
 constexpr sword scan_box_height = 3;
 constexpr sword scan_count_offset = 26;
 
+// The boxes over the list (a directory's files, the keys): inside the list
+// box, this many columns in from its sides, their top edge a row below the
+// first list row and their bottom edge this many rows above the status line,
+// so that their shadows fall on list rows, which a redraw of the page puts
+// back.
+constexpr sword popup_cols_in = 4;
+constexpr sword popup_top = 6;
+constexpr sword popup_rows_above_status = 3;
+// Black on cyan.
+constexpr uword popup_colour = 3;
+constexpr uword popup_fg = 0;
+// A file's size and share at the right of its row: " %8s  %6.2f ".
+constexpr sword file_stats_width = 18;
+
+// Stands where a text too wide for its place is cut. The right guillemet of
+// code page 437 reads as "more follows" and is no tree graphic; it is
+// written by a call of its own, so that no console can read it as the end of
+// a character begun by the bytes before it.
+constexpr int cut_mark = 0xAF;
+
 // The selected line: yellow on red.
 constexpr uword highlight_bg = 4;
 constexpr uword highlight_fg = 14;

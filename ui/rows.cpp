@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "core/size_order.h"
 #include "core/size_text.h"
 #include "platform/console.h"
 #include "platform/services.h"
@@ -11,6 +12,8 @@
 #include "ui/layout.h"
 
 static const char list_header[] = " Files  Dir Size  %Total ";
+// In size order an arrow down stands before the column the list is ordered by.
+static const char size_order_header[] = " Files \x19" "Dir Size  %Total ";
 
 // How much of a line's text fits the names' column.
 struct text_fit {
@@ -100,7 +103,7 @@ static void put_text_part(const char *text, uword from, const text_fit *fit)
 void print_list_header()
 {
   put_run(0x20, (sword)files_extra());
-  con_puts(list_header);
+  con_puts(size_order ? size_order_header : list_header);
   if (change_width())
     con_printf("%*s ", (int)change_width() - 1, "Change");
 }

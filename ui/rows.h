@@ -4,6 +4,7 @@
 
 #include "core/line_text.h"
 #include "core/report.h"
+#include "ui/layout.h"
 
 struct row_view {
   sword row;                // screen row, 1-based

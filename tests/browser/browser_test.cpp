@@ -40,18 +40,11 @@ class Browser : public testing::Test {
   {
     cols = c;
     rows = r;
-    mem_console_reset(c, r);
-    ASSERT_EQ(con_open(), 1);
-    screen_open();
-    draw_status_line("");
+    open_test_screen(c, r);
   }
 
   // The first list, every directory marked folded staying folded.
-  void build_lines()
-  {
-    ASSERT_EQ(alloc_lines(), 1u);
-    rebuild_lines(1);
-  }
+  void build_lines() { build_test_lines(); }
 
   // C: and n − 1 subdirectories D01, D02 ... without subdirectories.
   void flat_list(int n)
@@ -63,16 +56,7 @@ class Browser : public testing::Test {
   // Lines: 1 C:, 2 +A (a1 a2 a3 folded), 3 B, 4 -C, 5 c1, 6 c2.
   void fold_tree()
   {
-    load_dir_table({{"C:", 0, 2, 3, 1, 100},
-                    {"A", 1, 5, 3, 2, 200},
-                    {"B", 1, 0, 0, 3, 300},
-                    {"C", 1, 8, 2, 4, 400},
-                    {"a1", 2, 0, 0, 1, 10},
-                    {"a2", 2, 0, 0, 1, 20},
-                    {"a3", 2, 0, 0, 1, 30},
-                    {"c1", 4, 0, 0, 1, 40},
-                    {"c2", 4, 0, 0, 1, 50}});
-    dir_table[2].collapsed = 1;
+    add_fold_tree();
     build_lines();
   }
 
@@ -280,7 +264,7 @@ TEST_F(Browser, KeysThatChangeNothingDrawNothing)
       {"- on a leaf", {key_down, key_down}, key_minus},
       {"+ on an unfolded directory", repeat(key_down, 3), key_plus},
       {"- on a folded directory", {key_down}, key_minus},
-      {"F1", {key_down}, key_f1},
+      {"F2", {key_down}, 0x3C00},
       {"a letter", {key_down}, 'a'},
       {"a character above 127", {key_down}, 0xE0},
       {"Enter's scan code", {key_down}, 0x1C00},

@@ -1,14 +1,47 @@
 #include "program_state.h"
 
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "core/dir_table.h"
 #include "core/report.h"
+#include "platform/console.h"
 #include "tests/fakes/core_state.h"
 #include "tests/fakes/fake_platform.h"
 #include "ui/browser.h"
+#include "ui/frame.h"
 #include "ui/layout.h"
+
+void open_test_screen(int cols, int rows)
+{
+  mem_console_reset(cols, rows);
+  ASSERT_EQ(con_open(), 1);
+  screen_open();
+  draw_status_line("");
+}
+
+void build_test_lines()
+{
+  ASSERT_EQ(alloc_lines(), 1u);
+  rebuild_lines(1);
+}
+
+void add_fold_tree()
+{
+  load_dir_table({
+      {"C:", 0, 2, 3, 1, 100},
+      {"A", 1, 5, 3, 2, 200},
+      {"B", 1, 0, 0, 3, 300},
+      {"C", 1, 8, 2, 4, 400},
+      {"a1", 2, 0, 0, 1, 10},
+      {"a2", 2, 0, 0, 1, 20},
+      {"a3", 2, 0, 0, 1, 30},
+      {"c1", 4, 0, 0, 1, 40},
+      {"c2", 4, 0, 0, 1, 50},
+  });
+  dir_table[2].collapsed = 1;
+}
 
 void add_flat_dirs(int n)
 {

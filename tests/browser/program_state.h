@@ -11,6 +11,14 @@
 #include "tests/fakes/core_state.h"
 #include "tests/fakes/memory_console.h"
 
+// The memory console of cols × rows with the screen opened on it and the
+// status line blank, as the program has it before the list.
+void open_test_screen(int cols, int rows);
+// The first list of the table built so far.
+void build_test_lines();
+// C: with A (a1, a2, a3; folded), B and C (c1, c2): once built, the lines
+// 1 C:, 2 +A, 3 B, 4 -C, 5 c1, 6 c2. A is record 2, C record 4.
+void add_fold_tree();
 // C: and n − 1 subdirectories D01, D02 ... without subdirectories, D0k with
 // k files of 100 × k bytes in all.
 void add_flat_dirs(int n);

@@ -38,6 +38,19 @@ compare_with_host() {
   "$host_screens" "$folder" "$work" "$@" || fail "the DOS screens differ from the host build's"
 }
 
+# Rows 4 to 23 of screen $1 (the list box) are those of $2 in
+# tests/screens/finding.txt, which the Linux program shows too; code page
+# 437's arrow down is no control character on screen.
+same_rows() {
+  local got want row
+  got=$(for row in $(seq 4 23); do LC_ALL=C screen_row "$work/$1.BIN" "$row" | iconv -f CP437 -t UTF-8 | sed "s/\x19/↓/g; s/ *$//"; echo; done)
+  want=$(sed -n "/^== $2\$/,/^==\$/p" "$(dirname "$0")/../screens/finding.txt" | sed '1d;$d')
+  [ "$got" = "$want" ] || {
+    diff <(echo "$want") <(echo "$got") >&2
+    fail "$1 differs from the screen $2"
+  }
+}
+
 # As many directories as the table has slots (2,519, the root included), and
 # one more when asked: A with many subdirectories, then Z with LAST, which the
 # depth-first scan reaches last and leaves out when the table is full.
@@ -307,6 +320,34 @@ case $case_name in
     [[ "$(screen_row "$work/S000.BIN" 1)" == "Before the program started."* ]] ||
       fail "page 1 does not show what was written before the start"
     compare_with_host
+    finished=1
+    ;;
+  finding)
+    # Size order, the files box, Right and Left and the help, screen for
+    # screen as the Linux program shows them.
+    small_tree
+    write_keys down f end esc s right right left left home f esc question x esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    compare_with_host
+    same_rows S003 files_of_dos
+    same_rows S004 files_of_dos_end
+    same_rows S006 size_order
+    same_rows S014 help
+    finished=1
+    ;;
+  files_budget)
+    # More files than the box keeps: the largest 256, and a note that says so.
+    for i in $(seq 1 300); do file_of "MANY/F$i.DAT" "$i"; done
+    write_keys down f end esc esc
+    run_dos "$exe"
+    expect_status 0
+    compare_with_host
+    [[ "$(screen_row "$work/S003.BIN" 21)" == *" The largest 256 of 300 files, 44kb "* ]] ||
+      fail "the box does not say that it shows fewer files"
+    [[ "$(screen_row "$work/S004.BIN" 20)" == *" F45.DAT "*"45b"* ]] ||
+      fail "End does not select the 256th largest file"
     finished=1
     ;;
   quoted_arguments)

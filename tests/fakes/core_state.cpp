@@ -7,10 +7,12 @@
 #include "core/dir_table.h"
 #include "core/line_text.h"
 #include "core/report.h"
+#include "core/size_order.h"
 
 void reset_core_state()
 {
   report_reset();
+  size_order_reset();
   dir_table_reset();
 }
 

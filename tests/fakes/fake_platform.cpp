@@ -33,6 +33,8 @@ struct fake_state {
   bool search_open = false;
   int overlaps = 0;
   std::deque<uword> keys;
+  std::deque<std::pair<sword, sword>> clicks;  // cells of the key_clicks in keys
+  std::pair<sword, sword> last_click = {0, 0};
   std::function<void()> key_hook;
   std::deque<uword> peeks;
   std::function<void()> peek_hook;
@@ -286,7 +288,24 @@ uword read_key()
     return key_esc;
   uword key = s.keys.front();
   s.keys.pop_front();
+  if (key == key_click && !s.clicks.empty()) {
+    s.last_click = s.clicks.front();
+    s.clicks.pop_front();
+  }
   return key;
+}
+
+uword mouse_cell(sword *col, sword *row)
+{
+  *col = state().last_click.first;
+  *row = state().last_click.second;
+  return *col != 0;
+}
+
+void fake_push_click(sword col, sword row)
+{
+  state().keys.push_back(key_click);
+  state().clicks.push_back({col, row});
 }
 
 uword peek_key()

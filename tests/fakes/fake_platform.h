@@ -40,6 +40,10 @@ void fake_set_directory_usage(const std::string &lines);
 
 // Keys handed out by read_key in order; Esc once they run out.
 void fake_push_keys(const std::vector<uword> &keys);
+// A click of the mouse at col, row after the keys pushed so far: read_key
+// gives key_click and mouse_cell that cell from then on. Without one the
+// fake has no mouse, as DOS has none.
+void fake_push_click(sword col, sword row);
 // Called at each read_key before the key is handed out.
 void fake_on_read_key(std::function<void()> hook);
 // What peek_key answers, one value a call (0: no key), then 0 once they run

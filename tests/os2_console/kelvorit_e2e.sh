@@ -571,4 +571,98 @@ check "300 x 260: every list row ends with the shadow in column 299" \
 keys large Escape
 check "300 x 260: Esc quits" wait_for large "EXIT=0"
 
+# --- Finding what is big: size order, the files box, Right and Left and
+# the help show the rows the DOS program shows in DOSBox for the same tree
+# and keys (tests/screens/finding.txt); the mouse, as the terminal reports it
+# in SGR sequences.
+folder=$work/small
+mkdir -p "$folder"
+. "$(dirname "$0")/../fixture_trees.sh"
+small_tree
+# The pane's text as the DOS program's video memory holds it: kelvorit sends
+# a full block as a blank on the block's colour, a bright one, which no
+# other cell has as its background.
+block_text() {
+  cells "$1" | perl -CS -ne 'chomp; print join("", map {
+      my @f = split m{/}; my $t = join "", map { chr hex } grep { length } split /\+/, $f[0];
+      ($t eq " " && $f[2] =~ /^(8|9|1[0-5])$/) ? "\x{2588}" : $t } split / /), "\n"'
+}
+# Rows 4 to 23, the list box, are those of screen $2 of the file.
+rows_are() {
+  [ "$(block_text "$1" | sed -n 4,23p | sed 's/ *$//')" = \
+    "$(sed -n "/^== $2\$/,/^==\$/p" "$(dirname "$0")/../screens/finding.txt" | sed '1d;$d')" ]
+}
+shows_rows() { wait_until "rows_are $1 $2" || { block_text "$1" | sed -n 4,23p >&2; return 1; }; }
+dir=$folder start find 80 25 "'$kelvorit'; echo EXIT=\$?"
+check "find: the list shows" wait_for find "Drive C is"
+keys find Down f
+check "f shows the files of DOS, largest first" shows_rows find files_of_dos
+keys find End
+check "End in the box selects the last file" wait_row find 8 "${highlight} EDIT.COM"
+check "and the rows stay" shows_rows find files_of_dos_end
+# Esc and the next key are sent apart, so that they don't read as Alt and
+# the key.
+keys find Escape
+check "Esc closes the box" wait_until '[[ "$(row find 7)" == *"  +├─GAMES "* ]]'
+keys find s
+check "s orders by size with DOS still selected" shows_rows find size_order
+check "DOS stays selected" wait_row find 7 "${highlight}DOS"
+keys find Right Right
+check "Right unfolds DOS, Right again goes to HELP" wait_row find 8 "${highlight}HELP"
+keys find Left Left
+check "Left goes back to DOS, Left again folds it" \
+  wait_until '[[ "$(row find 7)" == *"  +├─DOS "* && "$(coloured_row find 7)" == *"${highlight}DOS"* ]]'
+keys find Home f
+check "f on the root shows its files" wait_for find " 2 files, 120b "
+keys find Escape
+check "and Esc closes the box" wait_until '[[ "$(row find 6)" == *"  +├─GAMES "* ]]'
+keys find '?'
+check "? shows the keys" shows_rows find help
+keys find x
+check "any key closes the help" wait_until '[[ "$(row find 6)" == *"  +├─GAMES "* && "$(row find 7)" == *"  +├─DOS "* ]]'
+keys find n
+check "n goes back to name order" wait_until '[[ "$(row find 4)" == *" Files  Dir Size  %Total"* && "$(row find 6)" == *"  +├─DOS "* ]]'
+
+# A click is a press and a release, as terminals send them in SGR mode
+# (1006); the wheel, presses of buttons 64 (up) and 65 (down).
+click() { tm send-keys -t find -l $'\e'"[<0;$1;$2M"$'\e'"[<0;$1;$2m"; }
+wheel() { tm send-keys -t find -l $'\e'"[<$1;12;8M"; }
+click 12 7
+check "a click selects GAMES" wait_row find 7 "${highlight}GAMES"
+click 40 7
+check "a click on the selected line unfolds it" wait_until '[[ "$(row find 7)" == *"  -├─GAMES "* && "$(row find 8)" == *"│ ├─DOOM "* ]]'
+click 12 8
+click 12 8
+check "a double click unfolds DOOM" wait_until '[[ "$(row find 8)" == *"-│ ├─DOOM "* && "$(row find 9)" == *"│ │ └─SAVES "* ]]'
+wheel 65
+check "the wheel moves the selection three lines down" wait_row find 11 "${highlight}TEMP"
+wheel 64
+check "and up" wait_row find 8 "${highlight}DOOM"
+click 12 2
+click 12 25
+click 12 20
+keys find Up
+check "clicks on the title, the status line and below the list do nothing" wait_row find 7 "${highlight}GAMES"
+keys find Escape
+check "find: Esc quits" wait_for find "EXIT=0"
+
+# More files than the box keeps, and a directory that can't be read, as the
+# user nobody (as root every directory can be read).
+mkdir -p "$work/budget/MANY" "$work/budget/LOCKED"
+for i in $(seq 1 2100); do : >"$work/budget/MANY/f$i"; done
+truncate -s 5000 "$work/budget/LOCKED/secret"
+chmod 000 "$work/budget/LOCKED"
+chmod 755 "$work" "$work/budget"
+cp "$kelvorit" "$work/kelvorit.nobody"
+chmod 755 "$work/kelvorit.nobody"
+dir=$work/budget start budget 80 25 "setpriv --reuid=65534 --regid=65534 --clear-groups '$work/kelvorit.nobody'; echo EXIT=\$?"
+check "budget: the list shows" wait_for budget "Drive C is"
+keys budget Down f
+check "an unreadable directory says so in the box" wait_for budget "This directory can't be read."
+keys budget f Down f
+check "the box keeps the largest 2048 of 2100 files and says so" \
+  wait_for budget "The largest 2048 of 2100 files, 0b"
+keys budget Escape Escape
+check "budget: Esc closes the box, then quits" wait_for budget "EXIT=0"
+
 checks_done

@@ -205,6 +205,15 @@ run_case() {
     expect_level_11_searches
     finished=1
     ;;
+  finding)
+    # Size order, the files box, Right and Left and the help.
+    small_tree
+    start_both 80 25 ""
+    first_screen
+    press Down f End Escape s Right Right Left Left Home f Escape '?' x n Escape
+    expect_end 0
+    finished=1
+    ;;
   near_full)
     near_full_tree
     start_both 80 25 ""

@@ -193,6 +193,22 @@ TEST_F(SearchTest, HardLinkedFileCountsItsBytesOnce)
             (std::vector<listed_entry>{{"data", 0, false}, {"single", 30, false}}));
 }
 
+// The files of a directory are listed again after the scan: each link keeps
+// the size it had the first time.
+TEST_F(SearchTest, HardLinkedFileKeepsItsSizesWhenSearchedAgain)
+{
+  make_dir("one");
+  make_dir("two");
+  make_file("one/data", 1000);
+  make_hard_link("one/data", "two/data");
+  const std::vector<listed_entry> one = sub_listing("C:\\one\\*.*");
+  const std::vector<listed_entry> two = sub_listing("C:\\two\\*.*");
+  EXPECT_EQ(one, (std::vector<listed_entry>{{"data", 1000, false}}));
+  EXPECT_EQ(two, (std::vector<listed_entry>{{"data", 0, false}}));
+  EXPECT_EQ(sub_listing("C:\\one\\*.*"), one);
+  EXPECT_EQ(sub_listing("C:\\two\\*.*"), two);
+}
+
 TEST_F(SearchTest, BackslashInAHostNameNeverLeadsToAnotherDirectory)
 {
   // The host names "a\b" (one directory) and "a" holding "b" (two).

@@ -19,7 +19,7 @@
 
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/os2/stand_in/dir_reader.h"
@@ -60,8 +60,9 @@ struct file_id_hash {
   }
 };
 
-// Files with several hard links seen so far in the run.
-std::unordered_set<file_id, file_id_hash> linked_files;
+// Files with several hard links seen so far in the run, each with the link
+// that counted its bytes: the directory's key and the link's name.
+std::unordered_map<file_id, std::string, file_id_hash> linked_files;
 
 search_slot *open_slot(os2_hdir handle)
 {
@@ -86,12 +87,16 @@ search_slot *free_slot(os2_hdir *handle)
   return searches.back().get();
 }
 
-// Later links of a file already seen count as files of 0 bytes.
-void count_links_once(dir_listing *listing)
+// Later links of a file already seen count as files of 0 bytes; the link
+// that counted it keeps its size when its directory is searched again (the
+// files of one directory are listed on demand after the scan).
+void count_links_once(dir_listing *listing, const std::string &key)
 {
   for (const linked_file &f : listing->links) {
-    if (!linked_files.insert(file_id{f.dev, f.ino}).second) {
-      find_record_l *r = (find_record_l *)(listing->records + f.offset);
+    find_record_l *r = (find_record_l *)(listing->records + f.offset);
+    const std::string place = key + '\0' + std::string(r->name, r->name_length);
+    const auto seen = linked_files.emplace(file_id{f.dev, f.ino}, place);
+    if (!seen.second && seen.first->second != place) {
       r->file_size = 0;
       r->alloc_size = 0;
     }
@@ -190,7 +195,7 @@ os2_rc start_search(search_slot *slot, const char *pattern, os2_ulong attribute,
   export_listing(slot->key, rc, slot->listing);
   if (rc != os2_ok)
     return rc;
-  count_links_once(&slot->listing);
+  count_links_once(&slot->listing, slot->key);
   slot->attribute = attribute;
   slot->level = level;
   slot->next = 0;

@@ -15,6 +15,7 @@
 #include "platform/os2/stand_in/screen_session.h"
 #include "platform/os2/stand_in/stand_in_codes.h"
 #include "platform/os2/kbdcalls.h"
+#include "platform/os2/stand_in/mouse.h"
 
 namespace {
 
@@ -186,6 +187,11 @@ uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle)
       screen_resized();
       key->scan = kbd_scan_resize;
       return deliver(key);
+    }
+    if (ch == KEY_MOUSE) {
+      if (take_mouse_event(key))
+        return deliver(key);
+      continue;
     }
     if (ch == 27 && skip_unknown_sequence())
       continue;

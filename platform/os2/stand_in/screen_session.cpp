@@ -14,6 +14,7 @@
 
 #include "platform/os2/linux/text_width.h"
 #include "platform/os2/stand_in/key_map.h"
+#include "platform/os2/stand_in/mouse.h"
 #include "platform/os2/stand_in/screen_cells.h"
 #include "platform/os2/stand_in/stand_in_codes.h"
 #include "platform/os2/stand_in/term_probe.h"
@@ -109,6 +110,7 @@ void set_up_terminal()
   set_escdelay(25);
   look_set_up();
   learn_terminal_keys();
+  start_mouse();
   flow_control_off();
   curs_set(lvb.cursor_hidden ? 0 : 1);
   getmaxyx(stdscr, shown_rows, shown_cols);

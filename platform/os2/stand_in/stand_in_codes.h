@@ -25,5 +25,13 @@ enum : uint16_t {
 // this scan code, which no PC key has.
 constexpr uint8_t kbd_scan_resize = 0xFF;
 static_assert(key_resize == kbd_scan_resize * 256, "a resize reads as its scan code × 256");
+// So are the mouse's left button and its wheel, where the terminal reports
+// them.
+constexpr uint8_t kbd_scan_click = 0xFE;
+constexpr uint8_t kbd_scan_wheel_up = 0xFD;
+constexpr uint8_t kbd_scan_wheel_down = 0xFC;
+static_assert(key_click == kbd_scan_click * 256 && key_wheel_up == kbd_scan_wheel_up * 256 &&
+                  key_wheel_down == kbd_scan_wheel_down * 256,
+              "the mouse reads as its scan codes × 256");
 
 #endif
