@@ -26,12 +26,6 @@ uword take_directory(const char *) { return directory_not_taken; }
 
 const char *directory_usage() { return ""; }
 
-uword source_summary(char *, size_t) { return 0; }
-
-uword change_width() { return 0; }
-
-void change_text(uword, char *text) { text[0] = 0; }
-
 sword get_current_drive() { return 2; }
 
 bytes64 get_disk_space(uword, bytes64 *) { return 0; }

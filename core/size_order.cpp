@@ -5,22 +5,45 @@
 #include <stdlib.h>
 
 #include "core/dir_table.h"
+#include "platform/services.h"
 
 uword size_order = 0;
 
 uword *size_sorted = 0;
 uword *size_rank = 0;
 
-// Whole size largest first; equal sizes in the table's order, which is by
-// name.
+// Where the list shows each directory's change since an earlier scan, the
+// order is by that change: the largest growth first, the largest shrinking
+// last. -1 when i comes before j, 1 when after, 0 for the same change.
+static int compare_change(uword i, uword j)
+{
+  uword grew_i = 0, grew_j = 0;
+  bytes64 ci = 0, cj = 0;
+  change_amount(i, &grew_i, &ci);
+  change_amount(j, &grew_j, &cj);
+  if (grew_i != grew_j)
+    return grew_i ? -1 : 1;
+  if (ci == cj)
+    return 0;
+  return (ci > cj) == (grew_i != 0) ? -1 : 1;
+}
+
+// Whole size largest first (or the change, where the list shows it); equal
+// ones in the table's order, which is by name.
 static int compare_size_sorted(const void *a, const void *b)
 {
   const uword i = *(const uword *)a;
   const uword j = *(const uword *)b;
-  const bytes64 si = dir_table[i].tree_bytes;
-  const bytes64 sj = dir_table[j].tree_bytes;
-  if (si != sj)
-    return si > sj ? -1 : 1;
+  if (change_width()) {
+    const int by_change = compare_change(i, j);
+    if (by_change != 0)
+      return by_change;
+  } else {
+    const bytes64 si = dir_table[i].tree_bytes;
+    const bytes64 sj = dir_table[j].tree_bytes;
+    if (si != sj)
+      return si > sj ? -1 : 1;
+  }
   return i < j ? -1 : i > j ? 1 : 0;
 }
 

@@ -16,3 +16,9 @@ void change_text(uword, char *text)
 {
   text[0] = 0;
 }
+
+void change_amount(uword, uword *grew, bytes64 *bytes)
+{
+  *grew = 1;
+  *bytes = 0;
+}

@@ -75,6 +75,10 @@ uword source_summary(char *text, size_t size);
 constexpr size_t change_text_size = 16;
 uword change_width();
 void change_text(uword dir, char *text);
+// Where there is such a column: the change of directory dir's whole size,
+// *grew 1 and *bytes the bytes it grew by (a new directory: all of them), or
+// *grew 0 and *bytes the bytes it shrank by (one that is gone: all it had).
+void change_amount(uword dir, uword *grew, bytes64 *bytes);
 
 // Number of the current drive, 0 = A; -1 when it can't be had.
 sword get_current_drive();

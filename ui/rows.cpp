@@ -103,9 +103,12 @@ static void put_text_part(const char *text, uword from, const text_fit *fit)
 void print_list_header()
 {
   put_run(0x20, (sword)files_extra());
-  con_puts(size_order ? size_order_header : list_header);
+  // Where the change is shown, the size order is by the change, and the
+  // arrow stands before that column.
+  const uword by_change = size_order && change_width();
+  con_puts(size_order && !by_change ? size_order_header : list_header);
   if (change_width())
-    con_printf("%*s ", (int)change_width() - 1, "Change");
+    con_printf("%*s ", (int)change_width() - 1, by_change ? "\x19" "Change" : "Change");
 }
 
 void print_line_stats(const report_line *line)

@@ -60,4 +60,31 @@ check "a broken earlier scan is refused before the screen" eval \
   '[ "$(cd "$here/compare" && "$kelvorit" --compare new.json/x -f new.json </dev/null 2>&1; echo $?)" = \
      "$(printf "kelvorit: new.json/x: Not a directory\n1")" ]'
 
+# In the list, s orders each directory's subdirectories by their change,
+# the largest growth first, and the arrow stands before Change.
+by_change() {
+  local server="kel-compare-$$"
+  tmux -L "$server" -f /dev/null new-session -d -x 90 -y 20 \
+    "cd '$here/compare' && LC_ALL=C.UTF-8 TZ=UTC TERM=xterm-256color '$kelvorit' --compare old.json -f new.json"
+  local rows="" tries
+  for tries in $(seq 1 100); do
+    tmux -L "$server" capture-pane -p | grep -q 'since 2025' && break
+    sleep 0.1
+  done
+  tmux -L "$server" send-keys s
+  for tries in $(seq 1 100); do
+    rows=$(tmux -L "$server" capture-pane -p | sed -n 4,12p)
+    [[ "$rows" == *"↓Change"* ]] && break
+    sleep 0.1
+  done
+  tmux -L "$server" kill-server
+  rows=$(printf '%s\n' "$rows" | sed -n 2,9p |
+    sed -E 's/^ +//; s/ +[0-9]+ +[0-9]+(b|kb|MB) +[0-9.]+ +/ /')
+  local want
+  want=$(printf '%s\n' 'C: -1MB' '├─grown +3MB' '├─photos new' '├─added new' '├─same 0b' \
+    '+├─gone gone 7000b' '├─photos-2025 gone 293kb' '+└─shrunk -4MB')
+  [ "$rows" = "$want" ] || { diff <(printf '%s\n' "$rows") <(printf '%s\n' "$want") >&2; return 1; }
+}
+check "s orders the list by the change, the largest growth first" by_change
+
 checks_done

@@ -101,6 +101,16 @@ uword change_width()
   return old_tree ? column_width : 0;
 }
 
+void change_amount(uword dir, uword *grew, bytes64 *bytes)
+{
+  const std::string key = key_of(dir);
+  uint64_t then = 0;
+  const uint64_t now = gone.count(key) ? 0 : dir_table[dir].tree_bytes;
+  kept_total(old_tree, key, &then);
+  *grew = now >= then;
+  *bytes = now >= then ? now - then : then - now;
+}
+
 void change_text(uword dir, char *text)
 {
   const std::string key = key_of(dir);
