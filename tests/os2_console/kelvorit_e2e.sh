@@ -118,8 +118,10 @@ check "the status line shows the drive summary" wait_for main "Drive C is"
 check "title bar on row 2 from column 3" \
   eval '[[ "$(row main 2)" == "   Kelvorith V1.0 OS/2 "* ]]'
 check "title bar black on cyan" eval '[[ "$(coloured_row main 2)" == *"${esc}[46m Kelvorith V1.0 OS/2"* ]]'
+# The screen is shown a piece at a time while it is drawn: the status line
+# is looked at until it has been drawn whole.
 check "status line black on cyan from column 1" \
-  eval '[[ "$(row main 25)" == " Drive C is "*"% full ("*" used from "*")"* &&
+  wait_until '[[ "$(row main 25)" == " Drive C is "*"% full ("*" used from "*")"* &&
     "$(cells main | sed -n 25p | cut -d" " -f1-40 | tr " " "\n" | grep -vc "/0/6/0$")" == 0 ]]'
 check "header at column 54, white on blue" \
   eval '[[ $(column_of "$(row main 4)" " Files  Dir Size  %Total") == 54 && "$(coloured_row main 4)" == *"${esc}[97m${esc}[44m Files  Dir Size  %Total"* ]]'

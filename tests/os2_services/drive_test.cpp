@@ -73,9 +73,14 @@ TEST_F(DriveTest, SizeAndUseAreThoseOfTheFileSystem)
     ASSERT_EQ(statvfs(root_.c_str(), &after), 0);
     if (before.f_bfree != after.f_bfree || before.f_blocks != after.f_blocks)
       continue;
+    // Another writer may have taken blocks and given them back between the
+    // two looks: the query then saw other figures, and it is asked again.
+    const bytes64 want_used = (bytes64)(before.f_blocks - before.f_bfree) * before.f_frsize;
+    if (used != want_used && attempt + 1 < 200)
+      continue;
     ASSERT_LT(before.f_blocks, 1ull << 32) << "exact only below 2^32 blocks";
     EXPECT_EQ(total, (bytes64)before.f_blocks * before.f_frsize);
-    EXPECT_EQ(used, (bytes64)(before.f_blocks - before.f_bfree) * before.f_frsize);
+    EXPECT_EQ(used, want_used);
     EXPECT_GT(total, 0u);
     return;
   }
