@@ -1,0 +1,288 @@
+// The read-ahead's workers: each takes the next slots of the node that
+// comes first in the scan's order, a few at a time when there is plenty to
+// read, and puts the listing it read into its slot without the lock.
+#include "platform/os2/stand_in/read_ahead_workers.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+namespace read_ahead_parts {
+
+namespace {
+
+// Workers at the least where there is more than one CPU.
+constexpr unsigned min_workers = 8;
+// Directories a worker takes at most at once.
+constexpr size_t max_batch = 16;
+
+// Never destroyed: detached workers may still wait on it while the process
+// ends.
+read_ahead_state *current = nullptr;
+
+}  // namespace
+
+read_ahead_state &state()
+{
+  static std::once_flag made;
+  std::call_once(made, [] { current = new read_ahead_state; });
+  return *current;
+}
+
+namespace {
+
+// A child made by fork has none of the workers, and the lock it copied may
+// be in the middle of their work: it starts with a state of its own, the
+// configuration kept, its workers started at its first read. The lock is
+// held across the fork so that what is copied is whole. A worker outside the
+// lock (reading, letting go of what it holds, or just started) may hold the
+// allocator's own lock, which the child would inherit taken: the fork first
+// waits until every worker rests.
+void before_fork()
+{
+  read_ahead_state &s = state();
+  std::unique_lock<std::mutex> guard(s.lock);
+  s.forking = true;
+  s.program_waits = true;
+  s.done.wait(guard, [&] { return s.idle == s.started; });
+  s.program_waits = false;
+  guard.release();
+}
+
+void after_fork_in_parent()
+{
+  read_ahead_state &s = state();
+  s.forking = false;
+  s.lock.unlock();
+  s.work.notify_all();
+}
+
+void after_fork_in_child()
+{
+  read_ahead_state *old = current;
+  current = new read_ahead_state;
+  current->configured = old->configured;
+  current->active = old->active;
+  current->max_listings = old->max_listings;
+  current->max_bytes = old->max_bytes;
+}
+
+}  // namespace
+
+bool has_room(const read_ahead_state &s)
+{
+  return s.ahead_listings.load(std::memory_order_relaxed) < s.max_listings &&
+         s.ahead_bytes.load(std::memory_order_relaxed) < s.max_bytes;
+}
+
+// Under the lock. Wakes an idle worker for each slot the node adds, as far as
+// there are any: waking busy ones would only make them contend for the lock.
+void push_node(read_ahead_state &s, node *n)
+{
+  size_t wake = std::min<size_t>(n->count, s.idle);
+  s.pending += n->count;
+  s.heap.push_back(n);
+  std::push_heap(s.heap.begin(), s.heap.end(), node_after);
+  for (size_t k = 0; k < wake; ++k)
+    s.work.notify_one();
+}
+
+namespace {
+
+// How many directories a worker takes at once: one while there is little to
+// read, more when there is plenty, so the workers take the lock less often.
+size_t batch_size(const read_ahead_state &s)
+{
+  size_t share = s.pending / (s.active ? s.active : 1);
+  return std::clamp<size_t>(share, 1, max_batch);
+}
+
+// Under the lock: claims the next slots to read, a run of the node that
+// comes first and of the next one when that runs out. Slots the program has
+// taken or dropped are passed over.
+void take_jobs(read_ahead_state &s, std::vector<job> *jobs)
+{
+  size_t want = batch_size(s);
+  jobs->clear();
+  while (jobs->size() < want && !s.heap.empty() && has_room(s)) {
+    std::pop_heap(s.heap.begin(), s.heap.end(), node_after);
+    node *n = s.heap.back();
+    for (; jobs->size() < want && n->next < n->count && has_room(s); n->next++) {
+      s.pending--;
+      uint32_t expected = unclaimed;
+      if (!n->slots[n->next].state.compare_exchange_strong(expected, claimed))
+        continue;
+      s.ahead_listings.fetch_add(1, std::memory_order_relaxed);
+      n->refs.fetch_add(1, std::memory_order_relaxed);
+      jobs->push_back({n, n->next});
+    }
+    if (n->next < n->count) {
+      std::push_heap(s.heap.begin(), s.heap.end(), node_after);
+    } else {
+      s.heap.pop_back();
+      unref(n);
+    }
+  }
+}
+
+// What a worker keeps from one directory to the next.
+struct worker_room {
+  block_writer *writer = new_block_writer();
+  dir_listing listing;
+  std::string key, path;
+  std::vector<job> jobs;
+  std::vector<node *> found;  // nodes of the listings it made ready, for the heap
+};
+
+// Reads the directory of a job into its slot, unless the program took or
+// dropped it first. Once the slot is ready, the program may take it at any
+// moment: the worker touches it no more.
+void read_job(read_ahead_state &s, const job &j, worker_room *w)
+{
+  sub_slot &slot = j.n->slots[j.index];
+  uint32_t expected = claimed;
+  if (slot.state.compare_exchange_strong(expected, reading)) {
+    slot_key(j.n, j.index, &w->key);
+    path_of(w->key, &w->path);
+    write_into_blocks(&w->listing, w->writer);
+    os2_rc rc = read_host_dir(j.n->root, w->path.c_str(), true, &w->listing);
+    node *below = rc == os2_ok ? make_node(j.n, j.index, w->key, j.n->root, w->listing) : nullptr;
+    size_t bytes = w->listing.size;
+    slot.rc = rc;
+    slot.below = below;
+    slot.listing = std::move(w->listing);
+    s.ahead_bytes.fetch_add(bytes, std::memory_order_relaxed);
+    expected = reading;
+    if (slot.state.compare_exchange_strong(expected, ready)) {
+      if (s.awaited.load() == &slot)
+        slot.state.notify_all();
+      if (below)
+        w->found.push_back(below);
+    } else {
+      // Dropped while it was read: nobody else has seen what was read.
+      s.ahead_bytes.fetch_sub(bytes, std::memory_order_relaxed);
+      slot.listing = dir_listing();
+      slot.below = nullptr;
+      if (below)
+        free_node(below);
+    }
+  }
+  unref(j.n);
+}
+
+void worker(unsigned index)
+{
+  read_ahead_state &s = state();
+  worker_room w;
+  bool holds = false;  // directories or a block, since it last rested
+  std::unique_lock<std::mutex> guard(s.lock);
+  auto has_work = [&] {
+    return index < s.active && !s.heap.empty() && !s.full.load() && !s.forking;
+  };
+  for (;;) {
+    for (node *n : w.found)
+      push_node(s, n);
+    w.found.clear();
+    if (!has_work()) {
+      // A worker at rest holds no directory open and no block.
+      if (holds) {
+        guard.unlock();
+        release_held_dirs();
+        leave_block(w.writer);
+        guard.lock();
+        holds = false;
+        continue;
+      }
+      s.idle++;
+      if (s.program_waits)
+        s.done.notify_all();
+      s.work.wait(guard, has_work);
+      s.idle--;
+    }
+    if (!has_room(s)) {
+      s.full.store(true);
+      continue;
+    }
+    take_jobs(s, &w.jobs);
+    if (w.jobs.empty())
+      continue;
+    holds = true;
+    guard.unlock();
+    for (const job &j : w.jobs)
+      read_job(s, j, &w);
+    guard.lock();
+  }
+}
+
+}  // namespace
+
+void start_workers(read_ahead_state &s)
+{
+  static bool fork_handled =
+      pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child) == 0;
+  (void)fork_handled;
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (!s.configured) {
+    s.active = read_ahead_workers();
+    s.configured = true;
+  }
+  try {
+    for (; s.started < s.active; s.started++)
+      std::thread(worker, s.started).detach();
+  } catch (const std::system_error &) {
+    s.active = s.started;
+  }
+}
+
+void note_taken(read_ahead_state &s)
+{
+  if (!s.full.load(std::memory_order_relaxed) ||
+      s.ahead_listings.load(std::memory_order_relaxed) > s.max_listings / 2 ||
+      s.ahead_bytes.load(std::memory_order_relaxed) > s.max_bytes / 2)
+    return;
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.full.store(false);
+  s.work.notify_all();
+}
+
+void clear_heap(read_ahead_state &s)
+{
+  for (node *n : s.heap)
+    unref(n);
+  s.heap.clear();
+  s.pending = 0;
+  s.full.store(false);
+  s.work.notify_all();
+}
+
+void wait_for_rest(read_ahead_state &s, std::unique_lock<std::mutex> &guard)
+{
+  s.program_waits = true;
+  s.done.wait(guard, [&] { return s.idle == s.started; });
+  s.program_waits = false;
+}
+
+}  // namespace read_ahead_parts
+
+// One worker for each CPU the process may run on (taskset and a cgroup's
+// cpuset narrow them), and none when there is one: a worker could then only
+// take turns with the program's thread. With few CPUs there are still
+// min_workers, so that a disk that isn't cached has enough reads to serve at
+// once (on two CPUs, eight workers read a cold tree in three quarters of the
+// time two take, at a tenth more time on a warm one). Weak, so that the
+// program built without read-ahead can link its own definition instead.
+__attribute__((weak)) unsigned read_ahead_workers()
+{
+  cpu_set_t cpus;
+  unsigned n = 0;
+  if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+    n = (unsigned)CPU_COUNT(&cpus);
+  else
+    n = std::thread::hardware_concurrency();
+  if (n <= 1)
+    return 0;
+  return n < read_ahead_parts::min_workers ? read_ahead_parts::min_workers : n;
+}
