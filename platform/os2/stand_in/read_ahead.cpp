@@ -21,6 +21,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -217,9 +218,9 @@ os2_rc take_slot(read_ahead_state &s, sub_slot &slot, std::string_view key, dir_
 os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dots, dir_listing *out)
 {
   read_ahead_state &s = state();
-  if (!s.configured || s.started < s.active)
+  if (!s.pool_started)
     start_workers(s);
-  if (s.active == 0) {
+  if (s.base == 0) {
     path_of(key, &s.path);
     return read_host_dir(root, s.path.c_str(), with_dots, out);
   }
@@ -252,8 +253,23 @@ void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_byte
   start_afresh(s);
   std::lock_guard<std::mutex> guard(s.lock);
   s.configured = true;
-  s.active = workers;
+  s.base = s.active = s.most = workers;
+  s.pool_started = false;
+  s.waits = read_ahead_waits::by_disk;
   s.max_listings = max_listings;
   s.max_bytes = max_bytes;
-  s.work.notify_all();
+  wake_all(s);
+}
+
+void read_ahead_configure_growth(unsigned most, read_ahead_waits waits)
+{
+  read_ahead_state &s = state();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.most = std::max(most, s.base);
+  s.waits = waits;
+}
+
+unsigned read_ahead_pool_size()
+{
+  return pool_size(state());
 }

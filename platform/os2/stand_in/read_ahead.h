@@ -44,4 +44,17 @@ constexpr size_t read_ahead_max_bytes = 32u << 20;
 // of at most max_listings listings holding max_bytes of entries and names.
 void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes);
 
+// While the workers wait on the disk, the pool grows beyond them, up to a
+// few dozen, so that the disk has many reads to serve at once; it shrinks
+// back once they read from the cache. Whether a worker waited is told by
+// the blocks it read from the disk, or, for tests, fixed.
+enum class read_ahead_waits { by_disk, always, never };
+
+// For tests: after read_ahead_configure, a pool that may grow to most
+// workers, whose workers wait as waits says.
+void read_ahead_configure_growth(unsigned most, read_ahead_waits waits);
+
+// The workers that may take work now.
+unsigned read_ahead_pool_size();
+
 #endif

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,8 +45,13 @@ struct read_ahead_state {
   std::atomic<size_t> ahead_bytes{0};     // of the listings ready
   std::atomic<sub_slot *> awaited{nullptr};  // the slot the program waits for
   bool configured = false;
-  unsigned active = 0;   // workers that may take work
+  unsigned base = 0;     // workers while they don't wait on the disk
+  unsigned most = 0;     // workers at the most, while they do
+  unsigned active = 0;   // workers that may take work, from base to most
   unsigned started = 0;  // threads started
+  read_ahead_waits waits = read_ahead_waits::by_disk;
+  bool pool_started = false;  // the base of the pool; only the program's thread uses it
+  std::deque<std::condition_variable> spare;  // for each thread started beyond the pool
   size_t max_listings = read_ahead_max_listings;
   size_t max_bytes = read_ahead_max_bytes;
   // Only the program's thread uses these.
@@ -69,6 +75,12 @@ void clear_heap(read_ahead_state &s);
 // Starts the workers the configuration asks for; without threads to be had
 // the program reads on with those it has.
 void start_workers(read_ahead_state &s);
+
+// Under the lock: wakes every worker, in the pool or beyond it.
+void wake_all(read_ahead_state &s);
+
+// The workers that may take work now.
+unsigned pool_size(read_ahead_state &s);
 
 // Under the lock: waits until every worker rests.
 void wait_for_rest(read_ahead_state &s, std::unique_lock<std::mutex> &guard);
