@@ -220,6 +220,8 @@ os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dot
   read_ahead_state &s = state();
   if (!s.pool_started)
     start_workers(s);
+  else if (s.wants_threads.load(std::memory_order_relaxed))
+    start_more_workers(s);
   if (s.base == 0) {
     path_of(key, &s.path);
     return read_host_dir(root, s.path.c_str(), with_dots, out);

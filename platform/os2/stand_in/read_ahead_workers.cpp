@@ -201,10 +201,9 @@ bool waited_on_disk(const read_ahead_state &s, long *blocks)
   return waited;
 }
 
-void start_thread(read_ahead_state &s);
-
 // Under the lock, after a batch: one worker more while they wait on the disk,
-// as far as the pool may grow, one fewer while they don't.
+// as far as the pool may grow, one fewer while they don't. The program's
+// thread starts the threads the pool grows into (see start_more_workers).
 void fit_pool(read_ahead_state &s, bool waited)
 {
   if (!waited) {
@@ -216,7 +215,7 @@ void fit_pool(read_ahead_state &s, bool waited)
     return;
   s.active++;
   if (s.active > s.started)
-    start_thread(s);
+    s.wants_threads.store(true, std::memory_order_relaxed);
   else
     s.spare[s.active - 1].notify_one();
 }
@@ -228,8 +227,12 @@ void worker(unsigned index)
   bool holds = false;  // directories or a block, since it last rested
   long blocks = s.waits == read_ahead_waits::by_disk ? blocks_read() : 0;
   std::unique_lock<std::mutex> guard(s.lock);
+  guard.unlock();
+  // A worker that can't read is never given work.
+  bool can_read = read_with_own_descriptors() != own_table::unusable;
+  guard.lock();
   auto has_work = [&] {
-    return index < s.active && !s.heap.empty() && !s.full.load() && !s.forking;
+    return can_read && index < s.active && !s.heap.empty() && !s.full.load() && !s.forking;
   };
   for (;;) {
     for (node *n : w.found)
@@ -293,6 +296,14 @@ void start_thread(read_ahead_state &s)
 }
 
 }  // namespace
+
+void start_more_workers(read_ahead_state &s)
+{
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.wants_threads.store(false, std::memory_order_relaxed);
+  while (s.started < s.most)
+    start_thread(s);
+}
 
 void start_workers(read_ahead_state &s)
 {

@@ -50,7 +50,9 @@ struct read_ahead_state {
   unsigned active = 0;   // workers that may take work, from base to most
   unsigned started = 0;  // threads started
   read_ahead_waits waits = read_ahead_waits::by_disk;
-  bool pool_started = false;  // the base of the pool; only the program's thread uses it
+  bool pool_started = false;
+  // The pool has grown beyond the threads started.
+  std::atomic<bool> wants_threads{false};  // the base of the pool; only the program's thread uses it
   std::deque<std::condition_variable> spare;  // for each thread started beyond the pool
   size_t max_listings = read_ahead_max_listings;
   size_t max_bytes = read_ahead_max_bytes;
@@ -81,6 +83,11 @@ void wake_all(read_ahead_state &s);
 
 // The workers that may take work now.
 unsigned pool_size(read_ahead_state &s);
+
+// Starts the threads the pool may grow into, all of them: only the
+// program's thread starts threads, so that each starts with the process's
+// descriptor table.
+void start_more_workers(read_ahead_state &s);
 
 // Under the lock: waits until every worker rests.
 void wait_for_rest(read_ahead_state &s, std::unique_lock<std::mutex> &guard);
