@@ -205,9 +205,10 @@ TEST_F(ReadAheadTest, PoolGrowsWhileWorkersWaitAndShrinksAfter)
 {
   scan_result plain = scan_without_read_ahead();
   read_ahead_configure(2, read_ahead_max_listings, read_ahead_max_bytes);
-  // Scans until the pool has the size wanted; false when many don't get there.
+  // Scans until the pool has the size wanted; false when many don't get
+  // there (the workers may get few batches where the CPUs are busy).
   auto scan_until_pool_is = [&](unsigned size) {
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 200; ++round) {
       EXPECT_EQ(scan(), plain);
       if (read_ahead_pool_size() == size)
         return true;

@@ -73,7 +73,7 @@ void after_fork_in_child()
   current->configured = old->configured;
   current->base = current->active = old->base;
   current->most = old->most;
-  current->waits = old->waits;
+  current->waits.store(old->waits.load());
   current->max_listings = old->max_listings;
   current->max_bytes = old->max_bytes;
 }
@@ -193,8 +193,9 @@ long blocks_read()
 // Whether the batch a worker has just read waited on the disk.
 bool waited_on_disk(const read_ahead_state &s, long *blocks)
 {
-  if (s.waits != read_ahead_waits::by_disk)
-    return s.waits == read_ahead_waits::always;
+  read_ahead_waits waits = s.waits.load(std::memory_order_relaxed);
+  if (waits != read_ahead_waits::by_disk)
+    return waits == read_ahead_waits::always;
   long now = blocks_read();
   bool waited = now != *blocks;
   *blocks = now;
@@ -225,12 +226,10 @@ void worker(unsigned index)
   read_ahead_state &s = state();
   worker_room w;
   bool holds = false;  // directories or a block, since it last rested
-  long blocks = s.waits == read_ahead_waits::by_disk ? blocks_read() : 0;
-  std::unique_lock<std::mutex> guard(s.lock);
-  guard.unlock();
+  long blocks = blocks_read();
   // A worker that can't read is never given work.
   bool can_read = read_with_own_descriptors() != own_table::unusable;
-  guard.lock();
+  std::unique_lock<std::mutex> guard(s.lock);
   auto has_work = [&] {
     return can_read && index < s.active && !s.heap.empty() && !s.full.load() && !s.forking;
   };

@@ -49,7 +49,7 @@ struct read_ahead_state {
   unsigned most = 0;     // workers at the most, while they do
   unsigned active = 0;   // workers that may take work, from base to most
   unsigned started = 0;  // threads started
-  read_ahead_waits waits = read_ahead_waits::by_disk;
+  std::atomic<read_ahead_waits> waits{read_ahead_waits::by_disk};
   bool pool_started = false;
   // The pool has grown beyond the threads started.
   std::atomic<bool> wants_threads{false};  // the base of the pool; only the program's thread uses it
