@@ -28,10 +28,11 @@ os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dot
 // Forgets everything read ahead, for a new scan, once every worker rests.
 void read_ahead_reset();
 
-// The number of worker threads: the CPUs the process may use and at least
-// eight, none with one CPU. The program built without read-ahead links a
-// definition that gives 0, and then every directory is read on the
-// program's thread.
+// The number of worker threads while they read from the cache: the CPUs the
+// process may use and at least eight, none with one CPU (while they wait on
+// the disk the pool grows beyond them). The program built without
+// read-ahead links a definition that gives 0, and then every directory is
+// read on the program's thread.
 unsigned read_ahead_workers();
 
 // The cache holds at most this many listings and this many bytes of their
