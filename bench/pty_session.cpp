@@ -45,6 +45,11 @@ screen_rows_text read_screen(VTermScreen *screen, int cols, int rows) {
 
 }  // namespace
 
+double cpu_seconds(const rusage &ru) {
+  auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(ru.ru_utime) + seconds(ru.ru_stime);
+}
+
 pty_timing run_in_pty(const std::vector<std::string> &argv, const std::string &cwd, int cols,
                       int rows, const std::function<bool(const screen_rows_text &)> &awaited,
                       const std::string &quit, double timeout_s,
@@ -99,6 +104,7 @@ pty_timing run_in_pty(const std::vector<std::string> &argv, const std::string &c
   vterm_free(vt);
   t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   t.peak_kb = ru.ru_maxrss;
+  t.cpu_s = cpu_seconds(ru);
   if (!seen && t.error.empty()) t.error = "ended before the awaited screen";
   t.ok = seen && t.error.empty() && t.status == 0;
   if (seen && t.error.empty() && t.status != 0) t.error = "exit status " + std::to_string(t.status);

@@ -4,6 +4,8 @@
 #ifndef KELVORIT_BENCH_PTY_SESSION_H
 #define KELVORIT_BENCH_PTY_SESSION_H
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,9 +19,13 @@ struct pty_timing {
   double to_screen_s = 0;  // from start until the awaited screen was there
   double to_exit_s = 0;    // from the quit key until the program had ended
   long peak_kb = 0;        // the program's peak resident memory
+  double cpu_s = 0;        // its user and system time
   int status = -1;
   std::string error;
 };
+
+// User and system time of a child that has ended, in seconds.
+double cpu_seconds(const rusage &ru);
 
 // Starts argv in directory cwd on a cols × rows terminal, waits until
 // awaited(screen) holds, then sends quit and waits for the end. in_child runs

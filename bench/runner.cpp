@@ -4,7 +4,7 @@
 //   bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH]
 //                --ref PATH [--runs N] [--huge-runs N] [--cold-runs N]
 //                [--cores N] [--tree NAME]... [--cold-tree NAME]...
-//                [--only LABEL]...
+//                [--only LABEL]... [--depth N]
 //
 // The huge tree gets --huge-runs rounds (3), the others --runs (5); the cold
 // cache rounds (--cold-runs, 5) run on the --cold-tree trees, by default
@@ -14,6 +14,13 @@
 // runner may use); kelvorit sizes its read-ahead from the CPUs it may use.
 // When both huge trees (large and huge) are measured, a last table gives each
 // command's memory per directory at the margin between them.
+// The cold cache tables give each command's reads from the disk (requests
+// the block layer completed for the tree's device while it ran, so other
+// programs' reads on the same disk count too) and the device's floor for
+// them: those reads at the random-read rate fio measures for the device,
+// 4 KiB direct reads on a file of the tree's file system, at the queue depth
+// kelvorit's read-ahead reaches (--depth, 64); the rate one read at a time is
+// printed beside it. CPU is each command's user and system time.
 // Each round runs every command once, starting one command later than the
 // round before, so no command always runs first or right after another. The
 // full-screen programs run in a pseudo-terminal: their time is that until
@@ -21,6 +28,8 @@
 // then the quit key is sent and the time to the exit is taken. Peak memory is
 // each program's own maximum resident set, in MiB.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -54,12 +63,15 @@ struct sample {
   double main_s = 0;  // to the list, or to the end for a batch command
   double exit_s = 0;  // quit key to exit, full-screen programs only
   long peak_kb = 0;
+  double cpu_s = 0;
+  double reads = 0;  // completed by the tree's device while it ran
 };
 
 struct options {
   std::string trees, kelvorit, kelvorit_plain, ref;
   int runs = 5, cold_runs = 5, huge_runs = 3;
   int cores = 0;  // 0: the CPUs the runner may use
+  int depth = 64;  // of the device's floor
   std::vector<std::string> tree_names;
   std::vector<std::string> cold_tree_names;  // default: all but huge
   std::vector<std::string> only;  // labels of the commands to run; all if empty
@@ -146,6 +158,7 @@ sample run_batch(const std::vector<std::string> &argv) {
   if (pid < 0 || wait4(pid, &status, 0, &ru) < 0) return s;
   s.main_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   s.peak_kb = ru.ru_maxrss;
+  s.cpu_s = cpu_seconds(ru);
   s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return s;
 }
@@ -167,7 +180,7 @@ sample run_command(const command &c, const std::string &tree) {
     t = run_in_pty(argv, tree, term_cols, term_rows, shown, "q", timeout_s, pin_child);
   }
   if (!t.ok) std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), t.error.c_str());
-  return {t.ok, t.to_screen_s, t.to_exit_s, t.peak_kb};
+  return {t.ok, t.to_screen_s, t.to_exit_s, t.peak_kb, t.cpu_s, 0};
 }
 
 bool drop_caches() {
@@ -177,6 +190,52 @@ bool drop_caches() {
   f.flush();
   return static_cast<bool>(f);
 }
+
+// The block layer's statistics of the device (or partition) that holds path;
+// empty when the kernel doesn't tell.
+std::string device_stat_path(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "";
+  std::string p = "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
+                  std::to_string(minor(st.st_dev)) + "/stat";
+  return access(p.c_str(), R_OK) == 0 ? p : "";
+}
+
+// Read requests the device has completed.
+double device_reads(const std::string &stat_path) {
+  std::ifstream f(stat_path);
+  double reads = 0;
+  f >> reads;
+  return reads;
+}
+
+// fio's 4 KiB random direct reads per second at queue depth on a file of the
+// trees' file system (made once and kept); 0 when fio fails.
+double fio_iops(const std::string &file, int depth) {
+  std::string cmd = "fio --name=floor --filename=" + file +
+                    " --size=1G --rw=randread --bs=4k --direct=1 --ioengine=libaio --iodepth=" +
+                    std::to_string(depth) +
+                    " --runtime=3 --time_based --output-format=terse --terse-version=3 2>/dev/null";
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) return 0;
+  std::string out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  if (pclose(p) != 0) return 0;
+  // Terse output: the read IOPS is the eighth field.
+  size_t at = 0;
+  for (int field = 1; field < 8 && at != std::string::npos; ++field) {
+    at = out.find(';', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at == std::string::npos ? 0 : std::atof(out.c_str() + at);
+}
+
+// The device's rates, measured once before the first cold table.
+struct device_floor {
+  double iops_1 = 0, iops_depth = 0;
+};
+device_floor floor_rates;
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -206,16 +265,18 @@ std::vector<command> make_commands(const options &o) {
 
 // Prints the table of one tree and returns each command's median peak memory
 // in KiB.
-std::vector<double> print_table(const std::string &title, uint32_t dirs,
+std::vector<double> print_table(const std::string &title, uint32_t dirs, bool cold,
                                 const std::vector<command> &cmds,
                                 const std::vector<std::vector<sample>> &samples) {
   std::vector<double> peaks;
   std::printf("\n%s\n", title.c_str());
-  std::printf("%-26s %9s %7s %9s %9s %9s %7s %9s %5s\n", "command", "list/done", "x kel",
-              "us/dir", "exit", "peak MiB", "x kel", "B/dir", "fails");
+  std::printf("%-26s %9s %7s %9s %9s %9s %7s %9s %7s", "command", "list/done", "x kel", "us/dir",
+              "exit", "peak MiB", "x kel", "B/dir", "CPU s");
+  if (cold) std::printf(" %8s %8s %7s", "reads", "floor s", "x floor");
+  std::printf(" %5s\n", "fails");
   double kel_time = 0, kel_mem = 0;
   for (size_t i = 0; i < cmds.size(); ++i) {
-    std::vector<double> main_s, exit_s, peak;
+    std::vector<double> main_s, exit_s, peak, cpu, reads;
     int fails = 0;
     for (const sample &s : samples[i]) {
       if (!s.ok) {
@@ -225,15 +286,23 @@ std::vector<double> print_table(const std::string &title, uint32_t dirs,
       main_s.push_back(s.main_s);
       exit_s.push_back(s.exit_s);
       peak.push_back(static_cast<double>(s.peak_kb));
+      cpu.push_back(s.cpu_s);
+      reads.push_back(s.reads);
     }
     double t = median(main_s), m = median(peak);
     peaks.push_back(m);
     if (i == 0) kel_time = t, kel_mem = m;
     char exit_text[16] = "-";
     if (cmds[i].mode != run_mode::batch) std::snprintf(exit_text, sizeof exit_text, "%.3f", median(exit_s));
-    std::printf("%-26s %9.3f %7.2f %9.2f %9s %9.1f %7.2f %9.0f %5d\n", cmds[i].label.c_str(), t,
+    std::printf("%-26s %9.3f %7.2f %9.2f %9s %9.1f %7.2f %9.0f %7.2f", cmds[i].label.c_str(), t,
                 kel_time > 0 ? t / kel_time : 0.0, t * 1e6 / dirs, exit_text, m / 1024,
-                kel_mem > 0 ? m / kel_mem : 0.0, m * 1024 / dirs, fails);
+                kel_mem > 0 ? m / kel_mem : 0.0, m * 1024 / dirs, median(cpu));
+    if (cold) {
+      double r = median(reads);
+      double floor_s = floor_rates.iops_depth > 0 ? r / floor_rates.iops_depth : 0;
+      std::printf(" %8.0f %8.3f %7.2f", r, floor_s, floor_s > 0 ? t / floor_s : 0.0);
+    }
+    std::printf(" %5d\n", fails);
   }
   std::fflush(stdout);
   return peaks;
@@ -272,12 +341,16 @@ std::vector<double> bench_tree(const options &o, const std::string &name, bool c
   }
   std::string load_before = load_average();
   if (!cold) run_batch({o.ref, tree});  // fills the cache
+  std::string stat_path = cold ? device_stat_path(tree) : "";
   std::vector<std::vector<sample>> samples(cmds.size());
   for (int r = 0; r < runs; ++r) {
     for (size_t k = 0; k < cmds.size(); ++k) {
       size_t i = (k + static_cast<size_t>(r)) % cmds.size();
       if (cold) drop_caches();
-      samples[i].push_back(run_command(cmds[i], tree));
+      double reads_before = stat_path.empty() ? 0 : device_reads(stat_path);
+      sample s = run_command(cmds[i], tree);
+      if (!stat_path.empty()) s.reads = device_reads(stat_path) - reads_before;
+      samples[i].push_back(s);
     }
   }
   char title[400];
@@ -287,7 +360,7 @@ std::vector<double> bench_tree(const options &o, const std::string &name, bool c
                 name.c_str(), kind->dirs, static_cast<unsigned long long>(kind->files),
                 cold ? "cold" : "warm", runs, cpu_list().c_str(), load_before.c_str(),
                 load_average().c_str());
-  return print_table(title, kind->dirs, cmds, samples);
+  return print_table(title, kind->dirs, cold, cmds, samples);
 }
 
 bool parse(int argc, char **argv, options &o) {
@@ -303,6 +376,7 @@ bool parse(int argc, char **argv, options &o) {
     else if (a == "--cold-runs") o.cold_runs = std::stoi(v);
     else if (a == "--huge-runs") o.huge_runs = std::stoi(v);
     else if (a == "--cores") o.cores = std::stoi(v);
+    else if (a == "--depth") o.depth = std::stoi(v);
     else if (a == "--cold-tree" && find_tree_kind(v)) o.cold_tree_names.push_back(v);
     else if (a == "--tree" && find_tree_kind(v)) o.tree_names.push_back(v);
     else if (a == "--only") o.only.push_back(v);
@@ -321,7 +395,7 @@ bool parse(int argc, char **argv, options &o) {
   if (o.cold_tree_names.empty())
     for (const auto &n : o.tree_names)
       if (n != "huge" && n != "large") o.cold_tree_names.push_back(n);
-  if (o.cores < 0) return false;
+  if (o.cores < 0 || o.depth < 1) return false;
   return !o.trees.empty() && !o.kelvorit.empty() && !o.ref.empty();
 }
 
@@ -333,7 +407,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr,
                  "usage: bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH] "
                  "--ref PATH [--runs N] [--huge-runs N] [--cold-runs N] [--cores N] "
-                 "[--tree NAME]... [--cold-tree NAME]... [--only LABEL]...\n");
+                 "[--tree NAME]... [--cold-tree NAME]... [--only LABEL]... [--depth N]\n");
     return 2;
   }
   if (!choose_cpus(o.cores)) {
@@ -345,7 +419,18 @@ int main(int argc, char **argv) {
   if (peaks.count("large") && peaks.count("huge"))
     print_margin(make_commands(o), *find_tree_kind("large"), peaks["large"],
                  *find_tree_kind("huge"), peaks["huge"]);
-  if (o.cold_runs > 0)
+  if (o.cold_runs > 0 && !o.cold_tree_names.empty()) {
+    std::string file = o.trees + "/fio-floor.dat";
+    floor_rates.iops_1 = fio_iops(file, 1);
+    floor_rates.iops_depth = fio_iops(file, o.depth);
+    if (floor_rates.iops_depth > 0)
+      std::printf("\nDevice floor: fio, 4 KiB random direct reads on %s: %.0f a second at queue "
+                  "depth 1, %.0f at %d; floor s = reads / %.0f\n",
+                  file.c_str(), floor_rates.iops_1, floor_rates.iops_depth, o.depth,
+                  floor_rates.iops_depth);
+    else
+      std::printf("\nDevice floor: not measured (fio failed or is missing)\n");
     for (const auto &name : o.cold_tree_names) bench_tree(o, name, true);
+  }
   return 0;
 }

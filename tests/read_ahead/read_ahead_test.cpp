@@ -302,6 +302,32 @@ TEST(DescriptorShare, FreeDescriptorsAreTheLimitLessThoseOpen)
   descriptor_limit low(64);
   ASSERT_TRUE(low.ok());
   EXPECT_LT(free_descriptors(), 64u);
+// While the workers wait on the disk the pool grows, one worker a batch, to
+// its most; once they read from the cache it shrinks back: scans give the
+// same table all the while.
+TEST_F(ReadAheadTest, PoolGrowsWhileWorkersWaitAndShrinksAfter)
+{
+  scan_result plain = scan_without_read_ahead();
+  read_ahead_configure(2, read_ahead_max_listings, read_ahead_max_bytes);
+  // Scans until the pool has the size wanted; false when many don't get
+  // there (the workers may get few batches where the CPUs are busy).
+  auto scan_until_pool_is = [&](unsigned size) {
+    for (int round = 0; round < 200; ++round) {
+      EXPECT_EQ(scan(), plain);
+      if (read_ahead_pool_size() == size)
+        return true;
+    }
+    return false;
+  };
+  read_ahead_configure_growth(12, read_ahead_waits::always);
+  EXPECT_TRUE(scan_until_pool_is(12));
+  read_ahead_configure_growth(12, read_ahead_waits::never);
+  EXPECT_TRUE(scan_until_pool_is(2));
+  read_ahead_configure_growth(12, read_ahead_waits::always);
+  EXPECT_TRUE(scan_until_pool_is(12));
+  read_ahead_configure(3, read_ahead_max_listings, read_ahead_max_bytes);
+  EXPECT_EQ(read_ahead_pool_size(), 3u);
+  EXPECT_EQ(scan(), plain);
 }
 
 typedef std::tuple<std::string, uint64_t, bool, bool> entry_view;

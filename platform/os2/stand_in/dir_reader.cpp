@@ -6,7 +6,9 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <linux/openat2.h>
+#include <sched.h>
 #include <stddef.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -170,6 +172,45 @@ struct held_chain {
 
 thread_local held_chain held;
 
+// A pidfd of this process in the table of a thread with a descriptor table
+// of its own, through which it takes a root from the process's table; -1
+// for a thread that shares the process's table.
+thread_local int process_fd = -1;
+
+int open_pidfd()
+{
+  return (int)syscall(SYS_pidfd_open, getpid(), 0);
+}
+
+// Whether a pidfd of this process hands its descriptors over.
+bool pidfd_works()
+{
+  int pidfd = open_pidfd();
+  if (pidfd < 0)
+    return false;
+  int copy = (int)syscall(SYS_pidfd_getfd, pidfd, pidfd, 0);
+  if (copy >= 0)
+    close(copy);
+  close(pidfd);
+  return copy >= 0;
+}
+
+// A descriptor of its own for the root's directory, opened afresh so that
+// its position is its own; -1 when it can't be had.
+int open_root_here(const host_root &root)
+{
+  if (process_fd < 0)
+    return openat(root.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int copy = (int)syscall(SYS_pidfd_getfd, process_fd, root.fd, 0);
+  if (copy < 0)
+    return -1;
+  int fd = openat(copy, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int err = errno;
+  close(copy);
+  errno = err;
+  return fd;
+}
+
 // Whether the first length bytes of held.path name a directory on the way to
 // target (or target itself).
 bool leads_to(std::string_view target, size_t length)
@@ -198,7 +239,7 @@ int open_held(const host_root &root, const char *path, bool *fresh)
   // The root's own descriptor is shared by every thread: each reads the
   // root through one of its own.
   if (held.count == 0) {
-    int fd = openat(root.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open_root_here(root);
     if (fd < 0)
       return -1;
     held.push(0, fd);
@@ -352,6 +393,18 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
   out->other_mount = !listed && err == 0;
   finish_listing(out);
   return err != 0 ? error_of(err) : os2_ok;
+}
+
+own_table read_with_own_descriptors()
+{
+  if (held.count != 0 || !pidfd_works())
+    return own_table::shared;
+  // The copies of the process's descriptors but the standard ones are let
+  // go of, so that the thread keeps nothing else open.
+  if (syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_UNSHARE) != 0)
+    return own_table::shared;
+  process_fd = open_pidfd();
+  return process_fd >= 0 ? own_table::taken : own_table::unusable;
 }
 
 size_t held_dir_count()

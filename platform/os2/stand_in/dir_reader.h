@@ -44,6 +44,16 @@ void close_host_root(host_root *root);
 // of the directory.
 os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, dir_listing *out);
 
+// Gives the calling thread, which holds no directory open, a descriptor
+// table of its own, so that its opening and closing of directories contends
+// with no other thread's for the process's table; it then takes a drive's
+// root from the process's table through a pidfd of the process. Shared:
+// the kernel can't, and the thread reads on with the process's table;
+// unusable: it has a table of its own but no pidfd in it, and must read no
+// directory.
+enum class own_table { taken, shared, unusable };
+own_table read_with_own_descriptors();
+
 // Directories the calling thread holds open.
 size_t held_dir_count();
 // Lets go of them.

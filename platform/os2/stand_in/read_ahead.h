@@ -28,10 +28,11 @@ os2_rc read_ahead_dir(const host_root &root, std::string_view key, bool with_dot
 // Forgets everything read ahead, for a new scan, once every worker rests.
 void read_ahead_reset();
 
-// The number of worker threads: the CPUs the process may use and at least
-// eight, none with one CPU. The program built without read-ahead links a
-// definition that gives 0, and then every directory is read on the
-// program's thread.
+// The number of worker threads while they read from the cache: the CPUs the
+// process may use and at least eight, none with one CPU (while they wait on
+// the disk the pool grows beyond them). The program built without
+// read-ahead links a definition that gives 0, and then every directory is
+// read on the program's thread.
 unsigned read_ahead_workers();
 
 // The cache holds at most this many listings and this many bytes of their
@@ -43,5 +44,18 @@ constexpr size_t read_ahead_max_bytes = 32u << 20;
 // For tests: from the next read on, this many workers (0: none) and a cache
 // of at most max_listings listings holding max_bytes of entries and names.
 void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes);
+
+// While the workers wait on the disk, the pool grows beyond them, up to a
+// few dozen, so that the disk has many reads to serve at once; it shrinks
+// back once they read from the cache. Whether a worker waited is told by
+// the blocks it read from the disk, or, for tests, fixed.
+enum class read_ahead_waits { by_disk, always, never };
+
+// For tests: after read_ahead_configure, a pool that may grow to most
+// workers, whose workers wait as waits says.
+void read_ahead_configure_growth(unsigned most, read_ahead_waits waits);
+
+// The workers that may take work now.
+unsigned read_ahead_pool_size();
 
 #endif

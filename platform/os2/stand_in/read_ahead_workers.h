@@ -1,0 +1,107 @@
+// The read-ahead's worker pool and what it shares with the program's
+// thread: the heap of nodes with slots to read (the one thing under the
+// lock), the cache's bounds, and the handling of fork.
+#ifndef KELVORIT_READ_AHEAD_WORKERS_H
+#define KELVORIT_READ_AHEAD_WORKERS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/os2/stand_in/read_ahead.h"
+#include "platform/os2/stand_in/read_ahead_nodes.h"
+
+namespace read_ahead_parts {
+
+// A worker's directory to read: slot index of n.
+struct job {
+  node *n;
+  uint32_t index;
+};
+
+// A level of the program's cursor: the node and the slot it asks for next.
+struct cursor_level {
+  node *n;
+  uint32_t next;
+};
+
+struct read_ahead_state {
+  std::mutex lock;
+  std::condition_variable work;           // for workers: a node and room in the cache
+  std::condition_variable done;           // for the program: the workers rest
+  std::vector<node *> heap;               // nodes with slots no worker has looked at; first on top
+  size_t pending = 0;                     // those slots
+  unsigned idle = 0;                      // workers waiting for work, holding nothing
+  bool forking = false;                   // no worker takes work while a fork is made
+  bool program_waits = false;             // for the workers to rest
+  std::atomic<bool> full{false};          // workers wait until the program has taken half the cache
+  std::atomic<size_t> ahead_listings{0};  // slots claimed, being read or ready
+  std::atomic<size_t> ahead_bytes{0};     // of the listings ready
+  std::atomic<sub_slot *> awaited{nullptr};  // the slot the program waits for
+  std::atomic<bool> short_of_descriptors{false};  // a worker gave a directory back for want of them
+  bool configured = false;
+  unsigned base = 0;     // workers while they don't wait on the disk
+  unsigned most = 0;     // workers at the most, while they do
+  unsigned active = 0;   // workers that may take work, from base to most
+  unsigned started = 0;  // threads started
+  std::atomic<read_ahead_waits> waits{read_ahead_waits::by_disk};
+  bool pool_started = false;
+  // The pool has grown beyond the threads started.
+  std::atomic<bool> wants_threads{false};  // the base of the pool; only the program's thread uses it
+  std::deque<std::condition_variable> spare;  // for each thread started beyond the pool
+  size_t max_listings = read_ahead_max_listings;
+  size_t max_bytes = read_ahead_max_bytes;
+  // Only the program's thread uses these.
+  std::vector<cursor_level> cursor;
+  uint64_t cursor_root = 0;
+  std::vector<node *> dropping;
+  std::string path;
+};
+
+read_ahead_state &state();
+
+bool has_room(const read_ahead_state &s);
+
+// Under the lock: gives the workers a node to read the slots of.
+void push_node(read_ahead_state &s, node *n);
+
+// Under the lock: forgets every node the workers have not finished taking
+// slots from, and wakes them.
+void clear_heap(read_ahead_state &s);
+
+// Starts the workers the configuration asks for; without threads to be had
+// the program reads on with those it has.
+void start_workers(read_ahead_state &s);
+
+// Under the lock: wakes every worker, in the pool or beyond it.
+void wake_all(read_ahead_state &s);
+
+// The workers that may take work now.
+unsigned pool_size(read_ahead_state &s);
+
+// Starts the threads the pool may grow into, all of them: only the
+// program's thread starts threads, so that each starts with the process's
+// descriptor table.
+void start_more_workers(read_ahead_state &s);
+
+// After a worker gave a directory back for want of descriptors: the pool
+// holds one worker fewer from now on, and the one left out lets go of what it
+// holds when it rests. The program's thread alone changes the pool's bounds.
+void fewer_workers(read_ahead_state &s);
+
+// Under the lock: waits until every worker rests.
+void wait_for_rest(read_ahead_state &s, std::unique_lock<std::mutex> &guard);
+
+// Once the cache is full, the workers rest until the program has taken half
+// of it, rather than all waking each time it takes one listing.
+void note_taken(read_ahead_state &s);
+
+}  // namespace read_ahead_parts
+
+#endif
