@@ -302,6 +302,8 @@ TEST(DescriptorShare, FreeDescriptorsAreTheLimitLessThoseOpen)
   descriptor_limit low(64);
   ASSERT_TRUE(low.ok());
   EXPECT_LT(free_descriptors(), 64u);
+}
+
 // While the workers wait on the disk the pool grows, one worker a batch, to
 // its most; once they read from the cache it shrinks back: scans give the
 // same table all the while.
