@@ -395,9 +395,18 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
   return err != 0 ? error_of(err) : os2_ok;
 }
 
+// ThreadSanitizer keeps one record a descriptor number for the whole
+// process, so the same number closed in the tables of two workers reads to
+// it as a race: built with it, the workers share the process's table.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool tables_of_their_own = false;
+#else
+constexpr bool tables_of_their_own = true;
+#endif
+
 own_table read_with_own_descriptors()
 {
-  if (held.count != 0 || !pidfd_works())
+  if (!tables_of_their_own || held.count != 0 || !pidfd_works())
     return own_table::shared;
   // The copies of the process's descriptors but the standard ones are let
   // go of, so that the thread keeps nothing else open.
