@@ -270,6 +270,44 @@ void act_on_popup_key(browser_state *s, uword key)
   s->redraw_all = 1;
 }
 
+// The keys beyond folding and moving: arrows that fold and go in and out,
+// the order, the boxes over the list, and the mouse.
+void act_on_finding_key(browser_state *s, uword key)
+{
+  switch (key) {
+  case key_right:
+    go_right(s);
+    break;
+  case key_left:
+    go_left(s);
+    break;
+  case key_size_order:
+    set_order(s, 1);
+    break;
+  case key_name_order:
+    set_order(s, 0);
+    break;
+  case key_files:
+    open_popup(s, files_popup);
+    break;
+  case key_help:
+  case key_f1:
+    open_popup(s, help_popup);
+    break;
+  case key_click:
+    click_list(s);
+    break;
+  case key_wheel_up:
+    s->cur_line = (sword)(s->cur_line - wheel_lines);
+    break;
+  case key_wheel_down:
+    s->cur_line = (sword)(s->cur_line + wheel_lines);
+    break;
+  default:
+    break;
+  }
+}
+
 void act_on_key(browser_state *s, uword key)
 {
   dir_record *dir = foldable_dir(s);
@@ -311,35 +349,8 @@ void act_on_key(browser_state *s, uword key)
     s->top_line = (sword)(s->top_line + s->page_rows);
     s->cur_line = (sword)(s->cur_line + s->page_rows);
     break;
-  case key_right:
-    go_right(s);
-    break;
-  case key_left:
-    go_left(s);
-    break;
-  case key_size_order:
-    set_order(s, 1);
-    break;
-  case key_name_order:
-    set_order(s, 0);
-    break;
-  case key_files:
-    open_popup(s, files_popup);
-    break;
-  case key_help:
-  case key_f1:
-    open_popup(s, help_popup);
-    break;
-  case key_click:
-    click_list(s);
-    break;
-  case key_wheel_up:
-    s->cur_line = (sword)(s->cur_line - wheel_lines);
-    break;
-  case key_wheel_down:
-    s->cur_line = (sword)(s->cur_line + wheel_lines);
-    break;
   default:
+    act_on_finding_key(s, key);
     break;
   }
 }
