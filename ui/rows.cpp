@@ -181,12 +181,8 @@ static void draw_bar(const report_line *line, uword bar_width)
 // width that came from a negative difference can't overrun the row.
 static uword usable_bar_width(uword bar_width)
 {
-  sword room = (sword)(screen_cols() - names_from_right - (sword)stats_extra() - (sword)list_name_width());
-  if (room < 0)
-    room = 0;
-  if (bar_width / 2 > (uword)room)
-    return 2 * (uword)room;
-  return bar_width;
+  const uword room = list_bar_width();
+  return bar_width / 2 > room / 2 ? room : bar_width;
 }
 
 void draw_line(const row_view *view)

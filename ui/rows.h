@@ -23,8 +23,8 @@ uword stats_extra();
 sword stats_column();
 // Width of the names' column in screen columns: name_width, capped so that the
 // bar area and the statistics keep to the screen (0 when there is no room).
-// The browser's bar width is 2 × (screen_cols() - 31 - stats_extra() -
-// list_name_width()); a wider text is cut on screen with a mark where the cut
+// The browser's bar width is 2 × (screen_cols() - names_from_right -
+// stats_extra() - list_name_width()); a wider text is cut on screen with a mark where the cut
 // is, as is a text that could not hold its whole name.
 uword list_name_width();
 // Bar area of the rows in half columns; never negative, however narrow the
