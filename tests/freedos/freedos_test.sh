@@ -71,7 +71,8 @@ case $case_name in
     make_data_disk "$dir/d.img" 32 16 "$folder"
     make_boot_disk D:
     start_qemu "$dir/d.img"
-    wait_for LIST "Files  Dir Size" 60
+    # The list's rows are drawn after its header: the last of them.
+    wait_for LIST "└─WORK" 60
     keys down down kp_add
     wait_for GAMES "DOOM" 10
     keys down ret
@@ -187,6 +188,8 @@ case $case_name in
     make_boot_disk D:
     start_qemu "$dir/d.img"
     wait_for LIST "Files  Dir Size" 120
+    # The list's rows are drawn after its header.
+    wait_for LIST "D01" 20
     keys esc
     wait_for AFTER 'C:\>' 20
     stop_qemu
