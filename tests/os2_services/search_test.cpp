@@ -14,6 +14,7 @@
 
 #include "platform/os2/stand_in/dir_reader.h"
 #include "platform/os2/stand_in/dos_calls.h"
+#include "platform/os2/stand_in/entry_stats.h"
 #include "platform/os2/stand_in/read_ahead.h"
 #include "tree_fixture.h"
 
@@ -261,6 +262,75 @@ TEST_F(SearchTest, UnreadableDirectoryReadsEmpty)
   if (status == 77)
     GTEST_SKIP() << "can't become the user nobody";
   EXPECT_EQ(status, 0);
+}
+
+// A directory large enough for helper threads to stat its entries lists as
+// it does stat'ed on one thread: the same entries in the same order, the
+// same sizes, a backslash in a name kept, and of a file with several links
+// in it the same one link counted.
+TEST_F(SearchTest, LargeDirectoryListsAsStatedOnOneThread)
+{
+  const unsigned files = 3 * shared_stats_from;
+  make_dir("big");
+  for (unsigned k = 0; k < files; ++k)
+    make_file("big/f" + std::to_string(k), 1 + k % 997);
+  for (unsigned k = 0; k < 40; ++k) {
+    make_hard_link("big/f" + std::to_string(k), "big/again" + std::to_string(k));
+    make_file("big/back\\slash" + std::to_string(k), 5000 + k);
+    make_dir("big/sub" + std::to_string(k));
+  }
+  read_ahead_configure(0, read_ahead_max_listings, read_ahead_max_bytes);
+  const std::vector<listed_entry> one = list_pattern("C:\\big\\*.*");
+  ASSERT_EQ(one.size(), 2 + files + 3 * 40u);
+  bytes64 total = 0;
+  for (const listed_entry &e : one)
+    total += e.size;
+  bytes64 expected = 0;
+  for (unsigned k = 0; k < files; ++k)
+    expected += 1 + k % 997;
+  for (unsigned k = 0; k < 40; ++k)
+    expected += 5000 + k;
+  EXPECT_EQ(total, expected);
+  for (unsigned workers : {2u, 8u}) {
+    SCOPED_TRACE(testing::Message() << workers << " workers");
+    read_ahead_configure(workers, read_ahead_max_listings, read_ahead_max_bytes);
+    dos_calls_reset();
+    EXPECT_EQ(list_pattern("C:\\big\\*.*"), one);
+    EXPECT_GT(stat_helpers(), 0u);
+  }
+  read_ahead_configure(read_ahead_workers(), read_ahead_max_listings, read_ahead_max_bytes);
+}
+
+// A directory that can be listed but whose entries can't be stat'ed (read
+// but no search permission) lists its subdirectories alone, small or large:
+// the files are taken out from among them.
+TEST_F(SearchTest, EntriesThatCantBeStatedAreLeftOut)
+{
+  for (size_t files : {(size_t)5, 2 * shared_stats_from}) {
+    SCOPED_TRACE(testing::Message() << files << " files");
+    const std::string dir = "half" + std::to_string(files);
+    make_dir(dir);
+    std::vector<listed_entry> expected{{".", 0, true}, {"..", 0, true}};
+    for (unsigned k = 0; k < files; ++k) {
+      make_file(dir + "/f" + std::to_string(k), 10);
+      if (k % 3 == 0) {
+        make_dir(dir + "/d" + std::to_string(k));
+        expected.push_back({"d" + std::to_string(k), 0, true});
+      }
+    }
+    ASSERT_EQ(chmod(host_path(dir).c_str(), 0744), 0);
+    read_ahead_configure(4, read_ahead_max_listings, read_ahead_max_bytes);
+    const std::string pattern = "C:\\" + dir + "\\*.*";
+    int status = in_child([&] {
+      if (setgid(65534) != 0 || setuid(65534) != 0)
+        return 77;
+      return sorted(list_pattern(pattern.c_str())) == sorted(expected) ? 0 : 1;
+    });
+    if (status == 77)
+      GTEST_SKIP() << "can't become the user nobody";
+    EXPECT_EQ(status, 0);
+  }
+  read_ahead_configure(read_ahead_workers(), read_ahead_max_listings, read_ahead_max_bytes);
 }
 
 TEST_F(SearchTest, DirectoryOnAnotherFileSystemReadsEmpty)

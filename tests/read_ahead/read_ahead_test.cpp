@@ -4,6 +4,7 @@
 // whatever directories the program skips or asks for again.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -348,6 +349,48 @@ std::vector<entry_view> view_of(const dir_listing &l)
   }
   EXPECT_EQ(at, l.size);
   return v;
+}
+
+// Entries taken out of a listing: those after them move down, and a linked
+// file's offset follows its record.
+TEST(ListingEntries, RemovedEntriesLeaveTheRestWhole)
+{
+  const char *const names[] = {"a", "a much longer name", "c", "d", "e"};
+  struct {
+    std::vector<size_t> removed;  // by index, ascending
+  } cases[] = {{{}}, {{0}}, {{2}}, {{4}}, {{1, 2}}, {{0, 2, 4}}, {{0, 1, 2, 3, 4}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.removed.size() << " removed, the first "
+                                    << (c.removed.empty() ? 0 : c.removed[0]));
+    dir_listing l;
+    std::vector<uint32_t> offsets;
+    for (size_t k = 0; k < std::size(names); ++k) {
+      size_t at = 0;
+      ASSERT_TRUE(add_listing_entry(&l, names[k], strlen(names[k]), false, &at));
+      ((find_record_l *)(l.records + at))->file_size = k + 1;
+      offsets.push_back((uint32_t)at);
+    }
+    // Every file but "c" has another link.
+    for (size_t k : {0u, 1u, 3u, 4u})
+      l.links.push_back({offsets[k], 1, k, 2});
+    std::vector<uint32_t> gone;
+    std::vector<entry_view> expected;
+    for (size_t k = 0; k < std::size(names); ++k) {
+      bool removed = std::count(c.removed.begin(), c.removed.end(), k) > 0;
+      if (removed)
+        gone.push_back(offsets[k]);
+      else
+        expected.emplace_back(names[k], k + 1, false, k != 2);
+    }
+    // A removed entry has no link: its file could not be stat'ed.
+    std::erase_if(l.links, [&](const linked_file &f) {
+      return std::count(gone.begin(), gone.end(), f.offset) > 0;
+    });
+    remove_listing_entries(&l, gone.data(), gone.size());
+    EXPECT_EQ(view_of(l), expected);
+    for (const linked_file &f : l.links)
+      EXPECT_EQ(listing_record(l, f.offset)->file_size, f.ino + 1);
+  }
 }
 
 // The key of a path below the drive's root.

@@ -259,6 +259,26 @@ bool reserve_records(dir_listing *l, size_t need)
   return true;
 }
 
+void remove_listing_entries(dir_listing *l, const uint32_t *offsets, size_t count)
+{
+  size_t to = 0, gone = 0, link = 0;
+  for (size_t from = 0; from < l->size;) {
+    size_t length = listing_record(*l, from)->next_entry_offset;
+    if (gone < count && offsets[gone] == from) {
+      gone++;
+    } else {
+      for (; link < l->links.size() && l->links[link].offset == from; link++)
+        l->links[link].offset = (uint32_t)to;
+      if (to != from)
+        memmove(l->records + to, l->records + from, length);
+      to += length;
+    }
+    from += length;
+  }
+  l->size = to;
+  l->count -= (uint32_t)gone;
+}
+
 void finish_listing(dir_listing *l)
 {
   block_writer *w = l->writer;

@@ -72,6 +72,11 @@ bool reserve_records(dir_listing *l, size_t need);
 // given as '/'; gives its offset in *at. false without memory.
 bool add_listing_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at);
 
+// Takes the entries at offsets (count of them, in ascending order) out of the
+// listing; the records after them move down, and so do the offsets of the
+// linked files among them.
+void remove_listing_entries(dir_listing *l, const uint32_t *offsets, size_t count);
+
 // The listing is whole: in a block, it gives back the room it didn't use.
 void finish_listing(dir_listing *l);
 

@@ -1,6 +1,6 @@
 // Reads one host directory into a listing: its records read in large
-// blocks, each entry but a directory stat'ed relative to the open directory
-// without following links.
+// blocks, then each entry but a directory stat'ed relative to the open
+// directory without following links (see entry_stats.h).
 #include "platform/os2/stand_in/dir_reader.h"
 
 #include <dirent.h>
@@ -20,8 +20,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dot_entry.h"
+#include "platform/os2/stand_in/entry_stats.h"
 
 namespace {
 
@@ -281,49 +283,24 @@ int open_held(const host_root &root, const char *path, bool *fresh)
 // uninitialised so that a small directory touches only the pages it fills.
 thread_local std::unique_ptr<char[]> dirents;
 
-void take_back(dir_listing *out, size_t at)
-{
-  out->size = at;
-  out->count--;
-}
-
-// Fills in the size and identity of the entry just added at offset at;
-// false when the entry is gone or can't be stat'ed, and then it is taken
-// back.
-bool stat_entry(int dir_fd, const char *name, dir_listing *out, size_t at)
-{
-  struct stat st;
-  if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    take_back(out, at);
-    return false;
-  }
-  find_record_l *r = (find_record_l *)(out->records + at);
-  if (S_ISDIR(st.st_mode)) {
-    r->attributes = file_directory;
-    return true;
-  }
-  r->file_size = (uint64_t)st.st_size;
-  r->alloc_size = (uint64_t)st.st_blocks * 512;
-  if (st.st_nlink > 1)
-    out->links.push_back(
-        {(uint32_t)at, (uint64_t)st.st_dev, (uint64_t)st.st_ino, (uint64_t)st.st_nlink});
-  return true;
-}
+// The entries of the directory being read that are still to be stat'ed.
+thread_local std::vector<pending_stat> pending;
 
 // Appends every entry of the open directory, read from its start (fresh: it
-// was just opened); 0, or errno of a failed read.
+// was just opened), then stats them; 0, or errno of a failed read.
 int list_entries(int fd, bool fresh, dir_listing *out)
 {
   if (!dirents)
     dirents.reset(new char[records_size]);
   if (!fresh && lseek(fd, 0, SEEK_SET) != 0)
     return errno;
+  pending.clear();
   for (;;) {
     ssize_t got = getdents64(fd, dirents.get(), records_size);
     if (got < 0)
       return errno;
     if (got == 0)
-      return 0;
+      break;
     for (ssize_t at = 0; at < got;) {
       const dirent64 *d = (const dirent64 *)(dirents.get() + at);
       at += d->d_reclen;
@@ -334,9 +311,14 @@ int list_entries(int fd, bool fresh, dir_listing *out)
         return ENOMEM;
       // A directory needs nothing more; its own size is never counted.
       if (d->d_type != DT_DIR)
-        stat_entry(fd, d->d_name, out, record);
+        pending.push_back({(uint32_t)record, (uint64_t)d->d_ino});
     }
   }
+  stat_entries(fd, &pending, out);
+  // The room of a large directory's entries isn't kept for the next.
+  if (pending.capacity() > shared_stats_from)
+    std::vector<pending_stat>().swap(pending);
+  return 0;
 }
 
 }  // namespace

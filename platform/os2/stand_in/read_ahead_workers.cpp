@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/os2/stand_in/entry_stats.h"
 #include "platform/os2/stand_in/fd_budget.h"
 #include "platform/os2/stand_in/signal_sets.h"
 
@@ -358,6 +359,7 @@ void start_workers(read_ahead_state &s)
     start_thread(s);
   if (s.started == 0)
     s.base = 0;
+  set_stat_helpers(s.base);
   s.pool_started = true;
 }
 
