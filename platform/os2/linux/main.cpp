@@ -4,6 +4,7 @@
 // (--compare). Without these options the run is the one of every build.
 #include <errno.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -198,6 +199,12 @@ int run_options(options &o)
 
 int main(int argc, char **argv)
 {
+  // The C library raises its threshold for mapping a block of its own each
+  // time such a block is freed, and the room of every later block below it
+  // then stays with the process: the scan's tables for a large directory,
+  // made and let go of a directory at a time, would keep 10 MB more of a
+  // huge tree's scan. A fixed threshold gives each back as it goes.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   options o;
   if (read_options(argc, argv, &o) != 0)
     return 1;
