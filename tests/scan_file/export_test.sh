@@ -79,6 +79,19 @@ progress() {
     [[ "$shown" == *"\r 033 [ K"* ]] || { echo "  the terminal got: $shown" >&2; false; }
 }
 check "a progress line on standard error where it is a terminal, wiped at the end" progress
+# A device or a pipe is written into, never replaced by a file: as root the
+# rename of a file over /dev/null would take the device away.
+into_fifo() {
+  mkfifo "$work/pipe" || return 1
+  local got="$work/from-pipe.json"
+  timeout 20 cat "$work/pipe" >"$got" &
+  local reader=$!
+  "$kelvorit" -o "$work/pipe" "$work/tree" </dev/null >/dev/null 2>&1 || return 1
+  wait "$reader"
+  [ -p "$work/pipe" ] && [[ "$(head -c 60 "$got")" == '[1,2,{"progname":"kelvorit",'* ]] &&
+    [ "$(ls -A "$work" | grep -c '^\.')" = 0 ]
+}
+check "-o into a pipe writes into it and leaves it a pipe" into_fifo
 check "the export names kelvorit, its version and format 1.2" eval \
   '[[ "$(head -c 60 "$work/tree.json")" == "[1,2,{\"progname\":\"kelvorit\",\"progver\":\""* ]]'
 check "the export's top is the directory scanned" \

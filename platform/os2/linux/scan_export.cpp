@@ -221,6 +221,14 @@ int open_temporary(const std::string &path, std::string *temporary)
   return fd;
 }
 
+// A device, a pipe or a socket is written into as it is: a file put in its
+// place would take it away (/dev/null among them).
+bool is_special_file(const char *path)
+{
+  struct stat st;
+  return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 bool export_open(const char *path, const char *shown, const char *root_name)
@@ -234,6 +242,10 @@ bool export_open(const char *path, const char *shown, const char *root_name)
   if (strcmp(path, "-") == 0) {
     state->shown = "standard output";
     state->stream.fd = STDOUT_FILENO;
+  } else if (is_special_file(path)) {
+    state->stream.fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (state->stream.fd < 0)
+      return fail(errno);
   } else {
     state->stream.fd = open_temporary(path, &state->temporary);
     if (state->stream.fd < 0) {
@@ -313,8 +325,11 @@ bool export_close(bool complete)
     return false;
   }
   int error = state->stream.error;
-  if (state->temporary.empty())
+  if (state->temporary.empty()) {
+    if (state->stream.fd != STDOUT_FILENO && close(state->stream.fd) != 0 && error == 0)
+      error = errno;
     return error == 0 || fail(error);
+  }
   // Whole means on the disk, not only handed to the system.
   if (error == 0 && fsync(state->stream.fd) != 0)
     error = errno;
@@ -331,8 +346,8 @@ void export_abandon()
     return;
   state->active = false;
   show_progress(true);
-  if (!state->temporary.empty()) {
+  if (state->stream.fd != STDOUT_FILENO)
     close(state->stream.fd);
+  if (!state->temporary.empty())
     unlink(state->temporary.c_str());
-  }
 }
