@@ -406,7 +406,10 @@ void wait_for_rest(read_ahead_state &s, std::unique_lock<std::mutex> &guard)
 
 void fewer_workers(read_ahead_state &s)
 {
-  if (!s.short_of_descriptors.exchange(false))
+  // Read before it is cleared: a write for every directory would take the
+  // line from the workers' caches.
+  if (!s.short_of_descriptors.load(std::memory_order_relaxed) ||
+      !s.short_of_descriptors.exchange(false))
     return;
   std::lock_guard<std::mutex> guard(s.lock);
   if (s.most > 1)

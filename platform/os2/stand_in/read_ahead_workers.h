@@ -40,9 +40,11 @@ struct read_ahead_state {
   unsigned idle = 0;                      // workers waiting for work, holding nothing
   bool forking = false;                   // no worker takes work while a fork is made
   bool program_waits = false;             // for the workers to rest
-  std::atomic<bool> full{false};          // workers wait until the program has taken half the cache
-  std::atomic<size_t> ahead_listings{0};  // slots claimed, being read or ready
-  std::atomic<size_t> ahead_bytes{0};     // of the listings ready
+  // Counted for every listing, on a cache line of their own, so that what
+  // the program's thread reads for every directory below stays in its cache.
+  alignas(64) std::atomic<size_t> ahead_listings{0};  // slots claimed, being read or ready
+  std::atomic<size_t> ahead_bytes{0};                 // of the listings ready
+  alignas(64) std::atomic<bool> full{false};  // workers wait until the program has taken half the cache
   std::atomic<sub_slot *> awaited{nullptr};  // the slot the program waits for
   std::atomic<bool> short_of_descriptors{false};  // a worker gave a directory back for want of them
   bool configured = false;
