@@ -264,6 +264,24 @@ TEST_F(SearchTest, UnreadableDirectoryReadsEmpty)
   EXPECT_EQ(status, 0);
 }
 
+// The read-ahead with the workers set while it lives; afterwards as the
+// program sets it up, whatever way the test ends.
+class workers_for_test {
+public:
+  explicit workers_for_test(unsigned workers)
+  {
+    set(workers);
+  }
+  ~workers_for_test()
+  {
+    set(read_ahead_workers());
+  }
+  void set(unsigned workers)
+  {
+    read_ahead_configure(workers, read_ahead_max_listings, read_ahead_max_bytes);
+  }
+};
+
 // A directory large enough for helper threads to stat its entries lists as
 // it does stat'ed on one thread: the same entries in the same order, the
 // same sizes, a backslash in a name kept, and of a file with several links
@@ -279,7 +297,7 @@ TEST_F(SearchTest, LargeDirectoryListsAsStatedOnOneThread)
     make_file("big/back\\slash" + std::to_string(k), 5000 + k);
     make_dir("big/sub" + std::to_string(k));
   }
-  read_ahead_configure(0, read_ahead_max_listings, read_ahead_max_bytes);
+  workers_for_test read_ahead(0);
   const std::vector<listed_entry> one = list_pattern("C:\\big\\*.*");
   ASSERT_EQ(one.size(), 2 + files + 3 * 40u);
   bytes64 total = 0;
@@ -293,12 +311,11 @@ TEST_F(SearchTest, LargeDirectoryListsAsStatedOnOneThread)
   EXPECT_EQ(total, expected);
   for (unsigned workers : {2u, 8u}) {
     SCOPED_TRACE(testing::Message() << workers << " workers");
-    read_ahead_configure(workers, read_ahead_max_listings, read_ahead_max_bytes);
+    read_ahead.set(workers);
     dos_calls_reset();
     EXPECT_EQ(list_pattern("C:\\big\\*.*"), one);
     EXPECT_GT(stat_helpers(), 0u);
   }
-  read_ahead_configure(read_ahead_workers(), read_ahead_max_listings, read_ahead_max_bytes);
 }
 
 // A directory that can be listed but whose entries can't be stat'ed (read
@@ -306,11 +323,12 @@ TEST_F(SearchTest, LargeDirectoryListsAsStatedOnOneThread)
 // the files are taken out from among them.
 TEST_F(SearchTest, EntriesThatCantBeStatedAreLeftOut)
 {
+  workers_for_test read_ahead(4);
   for (size_t files : {(size_t)5, 2 * shared_stats_from}) {
     SCOPED_TRACE(testing::Message() << files << " files");
     const std::string dir = "half" + std::to_string(files);
     make_dir(dir);
-    std::vector<listed_entry> expected{{".", 0, true}, {"..", 0, true}};
+    std::vector<listed_entry> expected{dot, dot_dot};
     for (unsigned k = 0; k < files; ++k) {
       make_file(dir + "/f" + std::to_string(k), 10);
       if (k % 3 == 0) {
@@ -319,7 +337,6 @@ TEST_F(SearchTest, EntriesThatCantBeStatedAreLeftOut)
       }
     }
     ASSERT_EQ(chmod(host_path(dir).c_str(), 0744), 0);
-    read_ahead_configure(4, read_ahead_max_listings, read_ahead_max_bytes);
     const std::string pattern = "C:\\" + dir + "\\*.*";
     int status = in_child([&] {
       if (setgid(65534) != 0 || setuid(65534) != 0)
@@ -330,7 +347,6 @@ TEST_F(SearchTest, EntriesThatCantBeStatedAreLeftOut)
       GTEST_SKIP() << "can't become the user nobody";
     EXPECT_EQ(status, 0);
   }
-  read_ahead_configure(read_ahead_workers(), read_ahead_max_listings, read_ahead_max_bytes);
 }
 
 TEST_F(SearchTest, DirectoryOnAnotherFileSystemReadsEmpty)

@@ -32,7 +32,7 @@ struct shared_work {
   std::atomic<size_t> next{0};
 };
 
-// What one thread found besides the sizes: files of more than one link, and
+// What a helper found besides the sizes: files of more than one link, and
 // entries gone.
 struct found {
   std::vector<linked_file> links;
@@ -66,7 +66,7 @@ bool stat_one(int dir_fd, char *records, uint32_t offset, std::vector<linked_fil
   return true;
 }
 
-void stat_runs(shared_work &w, found *f)
+void stat_runs(shared_work &w, std::vector<linked_file> *links, std::vector<uint32_t> *gone)
 {
   const size_t count = w.pending.size();
   for (;;) {
@@ -76,8 +76,8 @@ void stat_runs(shared_work &w, found *f)
     size_t to = std::min(from + run_length, count);
     for (size_t i = from; i < to; i++) {
       uint32_t offset = w.pending[i].offset;
-      if (!stat_one(w.dir_fd, w.records, offset, &f->links))
-        f->gone.push_back(offset);
+      if (!stat_one(w.dir_fd, w.records, offset, links))
+        gone->push_back(offset);
     }
   }
 }
@@ -94,7 +94,8 @@ void start_helpers(shared_work &w, unsigned wanted, std::vector<found> *results,
   results->resize(wanted);
   for (unsigned k = 0; k < wanted; k++) {
     try {
-      threads->emplace_back(stat_runs, std::ref(w), &(*results)[k]);
+      found &f = (*results)[k];
+      threads->emplace_back(stat_runs, std::ref(w), &f.links, &f.gone);
     } catch (const std::system_error &) {
       break;
     }
@@ -125,9 +126,8 @@ unsigned stat_helpers()
 
 void stat_entries(int dir_fd, std::vector<pending_stat> *pending, dir_listing *out)
 {
-  thread_local found own;
-  own.links.clear();
-  own.gone.clear();
+  thread_local std::vector<uint32_t> gone;
+  gone.clear();
   unsigned wanted = helpers_for(pending->size());
   if (wanted > 0)
     std::sort(pending->begin(), pending->end(),
@@ -137,22 +137,21 @@ void stat_entries(int dir_fd, std::vector<pending_stat> *pending, dir_listing *o
   std::vector<std::thread> threads;
   if (wanted > 0)
     start_helpers(w, wanted, &results, &threads);
-  stat_runs(w, &own);
+  stat_runs(w, &out->links, &gone);
   for (std::thread &t : threads)
     t.join();
   // Entries stat'ed in listing order found their links and the gone in that
   // order; those stat'ed in inode order are put back in it, the order in
   // which the search meets a file's links.
   for (size_t k = 0; k < threads.size(); k++) {
-    own.links.insert(own.links.end(), results[k].links.begin(), results[k].links.end());
-    own.gone.insert(own.gone.end(), results[k].gone.begin(), results[k].gone.end());
+    out->links.insert(out->links.end(), results[k].links.begin(), results[k].links.end());
+    gone.insert(gone.end(), results[k].gone.begin(), results[k].gone.end());
   }
   if (wanted > 0) {
-    std::sort(own.links.begin(), own.links.end(),
+    std::sort(out->links.begin(), out->links.end(),
               [](const linked_file &a, const linked_file &b) { return a.offset < b.offset; });
-    std::sort(own.gone.begin(), own.gone.end());
+    std::sort(gone.begin(), gone.end());
   }
-  out->links.insert(out->links.end(), own.links.begin(), own.links.end());
-  if (!own.gone.empty())
-    remove_listing_entries(out, own.gone.data(), own.gone.size());
+  if (!gone.empty())
+    remove_listing_entries(out, gone.data(), gone.size());
 }
