@@ -27,7 +27,13 @@
 
 namespace {
 
-constexpr size_t records_size = 64 * 1024;
+// Every thread keeps a buffer of directory records and the room of the
+// entries to stat; with many workers they are what each keeps of the largest
+// directory it met, so they stay small: 16 KB of records is a few hundred
+// entries a call, and a directory of more than kept_pending entries gives
+// its room back.
+constexpr size_t records_size = 16 * 1024;
+constexpr size_t kept_pending = 256;
 // The longest relative path opened in one call, well below the kernel's
 // 4,096-byte limit.
 constexpr size_t max_piece = 4000;
@@ -315,8 +321,7 @@ int list_entries(int fd, bool fresh, dir_listing *out)
     }
   }
   stat_entries(fd, &pending, out);
-  // The room of a large directory's entries isn't kept for the next.
-  if (pending.capacity() > shared_stats_from)
+  if (pending.capacity() > kept_pending)
     std::vector<pending_stat>().swap(pending);
   return 0;
 }
