@@ -21,6 +21,9 @@ static sword saved_rows = 0;
 static uword saved_cursor_shape = 0;
 static sword scan_count_col = 0;
 static sword scan_count_row = 0;
+// The scan count as last drawn ("" when the box has none yet): the count goes
+// up by one for each directory, so mostly its last digit alone is redrawn.
+static char scan_count_shown[12] = "";
 static sword scan_box_top = 0;        // 0 while no scan box is shown
 static uword screen_fits = 1;         // 0 while the notice asks for a larger screen
 static const char *status_text = "";  // what show_status was last given
@@ -194,6 +197,24 @@ void show_scan_box()
   scan_count_col = a + scan_count_offset;
   scan_count_row = b + 2;
   scan_box_top = b + 1;
+  scan_count_shown[0] = 0;
+}
+
+// count as "%5d" gives it, into text (12 bytes).
+static void format_count(uword count, char *text)
+{
+  char digits[11];
+  size_t n = 0;
+  unsigned long v = count;
+  do {
+    digits[n++] = (char)('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  size_t width = n < 5 ? 5 : n;
+  memset(text, ' ', width - n);
+  for (size_t i = 0; i < n; i++)
+    text[width - 1 - i] = digits[i];
+  text[width] = 0;
 }
 
 uword show_scan_count(uword count)
@@ -204,8 +225,16 @@ uword show_scan_count(uword count)
   if (key == key_resize && screen_refit())
     show_scan_box();
   if (screen_fits) {
-    con_goto(scan_count_col, scan_count_row);
-    con_printf("%5d", (int)count);
+    char text[12];
+    format_count(count, text);
+    size_t from = 0;
+    if (strlen(text) == strlen(scan_count_shown)) {
+      while (text[from] != 0 && text[from] == scan_count_shown[from])
+        from++;
+    }
+    con_goto((sword)(scan_count_col + (sword)from), scan_count_row);
+    con_puts(text + from);
+    memcpy(scan_count_shown, text, sizeof text);
   }
   return 0;
 }
@@ -217,6 +246,7 @@ void end_scan_box()
   if (scan_box_top != 0 && scan_box_top < list_box_top && screen_fits)
     draw_frame();
   scan_box_top = 0;
+  scan_count_shown[0] = 0;
 }
 
 uword screen_refit()
@@ -229,6 +259,7 @@ uword screen_refit()
   screen.win_right = now.win_right;
   screen.win_bottom = now.win_bottom;
   screen_fits = screen_cols() >= layout_min_cols && screen_rows() >= layout_min_rows;
+  scan_count_shown[0] = 0;
   if (screen_fits) {
     draw_frame();
     return 1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -303,6 +304,32 @@ TEST_F(ScreenFrame, ScanCountIsRightAlignedInFiveColumnsOrWrittenInFull)
     EXPECT_EQ(mem_console_text(13, 50, 54), c.shown);
     EXPECT_EQ(mem_console_cell(54, 13).attr, 0x1F);
     EXPECT_EQ(mem_console_cell(55, 13), (mem_cell{' ', 0x18}));
+  }
+}
+
+// The count is redrawn from its first changed digit: every count of a run
+// reads whole, and a box drawn again gets the whole count, the same one too.
+TEST_F(ScreenFrame, ScanCountReadsWholeAsItGoesUpAndAfterTheBoxIsDrawnAgain)
+{
+  open(80, 25);
+  show_scan_box();
+  char want[12];
+  for (unsigned n = 0; n <= 10100; n += n < 1100 ? 1 : 97) {
+    show_scan_count((uword)n);
+    snprintf(want, sizeof want, "%5u", n);
+    ASSERT_EQ(mem_console_text(13, 50, 54), want) << n;
+    ASSERT_EQ(mem_console_cursor_col(), 55) << n;
+  }
+  for (int col = 50; col <= 54; col++)
+    mem_console_set_cell(col, 13, {'#', 0x07});
+  show_scan_box();
+  show_scan_count(10024);
+  EXPECT_EQ(mem_console_text(13, 50, 54), "10024");
+  EXPECT_EQ(mem_console_cell(50, 13), (mem_cell{'1', 0x1F}));
+  if (sizeof(uword) >= 4) {
+    show_scan_count(uword(99999));
+    show_scan_count(uword(100000));
+    EXPECT_EQ(mem_console_text(13, 50, 55), "100000");
   }
 }
 
