@@ -42,6 +42,16 @@ constexpr size_t pooled_max = 16;
 std::mutex pool_lock;
 listing_block *pooled[pooled_max];
 size_t pooled_count = 0;
+// A block that goes back to the system is unmapped by the next worker that
+// takes a block or rests, not by the thread that let go of it: that is
+// mostly the program's thread, whose time the scan waits for, and an unmap
+// interrupts every CPU the process runs on. Once this many blocks, or this
+// many bytes, wait, the thread letting go unmaps for itself.
+constexpr size_t waiting_max = 256;
+constexpr size_t waiting_bytes_max = 8u << 20;
+listing_block *waiting[waiting_max];
+size_t waiting_count = 0;
+size_t waiting_bytes = 0;
 
 char *data_of(listing_block *b)
 {
@@ -65,14 +75,34 @@ listing_block *map_block(size_t bytes)
 
 void give_back(listing_block *b)
 {
-  if (b->bytes == block_bytes) {
+  {
     std::lock_guard<std::mutex> guard(pool_lock);
-    if (pooled_count < pooled_max) {
+    if (b->bytes == block_bytes && pooled_count < pooled_max) {
       pooled[pooled_count++] = b;
+      return;
+    }
+    if (waiting_count < waiting_max && waiting_bytes + b->bytes <= waiting_bytes_max) {
+      waiting[waiting_count++] = b;
+      waiting_bytes += b->bytes;
       return;
     }
   }
   munmap(b, b->bytes);
+}
+
+void unmap_waiting()
+{
+  listing_block *mine[waiting_max];
+  size_t count = 0;
+  {
+    std::lock_guard<std::mutex> guard(pool_lock);
+    count = waiting_count;
+    memcpy(mine, waiting, count * sizeof *mine);
+    waiting_count = 0;
+    waiting_bytes = 0;
+  }
+  for (size_t i = 0; i < count; i++)
+    munmap(mine[i], mine[i]->bytes);
 }
 
 void let_go(listing_block *b)
@@ -83,6 +113,7 @@ void let_go(listing_block *b)
 
 listing_block *take_block()
 {
+  unmap_waiting();
   {
     std::lock_guard<std::mutex> guard(pool_lock);
     if (pooled_count > 0)
@@ -310,4 +341,5 @@ void leave_block(block_writer *w)
     let_go(w->current);
   w->current = nullptr;
   w->used = 0;
+  unmap_waiting();
 }

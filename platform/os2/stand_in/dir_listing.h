@@ -87,7 +87,8 @@ block_writer *new_block_writer();
 void write_into_blocks(dir_listing *l, block_writer *w);
 
 // Lets go of the block the writer is filling, as a worker does before it
-// rests, so that a block left part full doesn't keep its listings' memory.
+// rests, so that a block left part full doesn't keep its listings' memory,
+// and unmaps the blocks let go of that wait for it.
 void leave_block(block_writer *w);
 
 #endif
