@@ -34,6 +34,50 @@ using namespace read_ahead_parts;
 
 namespace {
 
+// Nodes the program's thread lets go of go to the workers this many at a time.
+constexpr size_t release_batch = 256;
+
+// With every worker at rest there is nobody to wait for, nor to free them.
+void hand_over_released(read_ahead_state &s)
+{
+  std::unique_lock<std::mutex> guard(s.lock);
+  if (s.idle < s.started) {
+    s.to_free.insert(s.to_free.end(), s.released.begin(), s.released.end());
+    s.released.clear();
+    return;
+  }
+  std::vector<node *> left;
+  left.swap(s.to_free);
+  guard.unlock();
+  for (node *n : left)
+    free_node(n);
+  for (node *n : s.released)
+    free_node(n);
+  s.released.clear();
+}
+
+// Frees what waits to be freed, once the workers rest.
+void free_released(read_ahead_state &s)
+{
+  for (node *n : s.released)
+    free_node(n);
+  s.released.clear();
+  for (node *n : s.to_free)
+    free_node(n);
+  s.to_free.clear();
+}
+
+// Lets go of the program's reference to n; with the last, n waits for a
+// worker to free it.
+void release(read_ahead_state &s, node *n)
+{
+  if (n->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    return;
+  s.released.push_back(n);
+  if (s.released.size() >= release_batch)
+    hand_over_released(s);
+}
+
 // Drops a slot the program has gone past; a listing ready in it is let go
 // of, and the node below it is given back to be dropped as well.
 node *drop_slot(read_ahead_state &s, sub_slot &slot)
@@ -68,7 +112,7 @@ void drop_from(read_ahead_state &s, node *n, uint32_t first)
       if (below)
         stack.push_back(below);
     }
-    unref(n);
+    release(s, n);
     if (stack.empty())
       break;
     n = stack.back();
@@ -156,7 +200,7 @@ void advance(read_ahead_state &s, node *below)
   if (below)
     s.cursor.push_back({below, 0});
   while (!s.cursor.empty() && s.cursor.back().next == s.cursor.back().n->count) {
-    unref(s.cursor.back().n);
+    release(s, s.cursor.back().n);
     s.cursor.pop_back();
   }
 }
@@ -283,6 +327,7 @@ void read_ahead_reset()
   start_afresh(s);
   std::unique_lock<std::mutex> guard(s.lock);
   wait_for_rest(s, guard);
+  free_released(s);
 }
 
 void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes)

@@ -148,6 +148,7 @@ struct worker_room {
   std::string key, path;
   std::vector<job> jobs;
   std::vector<node *> found;  // nodes of the listings it made ready, for the heap
+  std::vector<node *> freeing;  // nodes the program let go of
 };
 
 // Reads the directory of a job into its slot, unless the program took or
@@ -295,8 +296,12 @@ void worker(unsigned index)
     take_jobs(s, &w.jobs);
     if (w.jobs.empty())
       continue;
+    take_nodes_to_free(s, &w.freeing);
     holds = true;
     guard.unlock();
+    for (node *n : w.freeing)
+      free_node(n);
+    w.freeing.clear();
     for (const job &j : w.jobs)
       read_job(s, j, &w);
     bool waited = waited_on_disk(s, &blocks);
@@ -372,6 +377,12 @@ void note_taken(read_ahead_state &s)
   std::lock_guard<std::mutex> guard(s.lock);
   s.full.store(false);
   s.work.notify_all();
+}
+
+void take_nodes_to_free(read_ahead_state &s, std::vector<node *> *nodes)
+{
+  if (!s.to_free.empty())
+    nodes->swap(s.to_free);
 }
 
 void clear_heap(read_ahead_state &s)

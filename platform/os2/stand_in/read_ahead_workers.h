@@ -59,7 +59,12 @@ struct read_ahead_state {
   std::deque<std::condition_variable> spare;  // for each thread started beyond the pool
   size_t max_listings = read_ahead_max_listings;
   size_t max_bytes = read_ahead_max_bytes;
+  // Nodes the program's thread let go of last, for a worker to free: freeing
+  // what a worker allocated takes that worker's allocator lock, which the
+  // program's thread would wait for. Under the lock.
+  std::vector<node *> to_free;
   // Only the program's thread uses these.
+  std::vector<node *> released;  // handed to the workers in batches
   std::vector<cursor_level> cursor;
   uint64_t cursor_root = 0;
   std::vector<node *> dropping;
@@ -96,6 +101,9 @@ void start_more_workers(read_ahead_state &s);
 // holds one worker fewer from now on, and the one left out lets go of what it
 // holds when it rests. The program's thread alone changes the pool's bounds.
 void fewer_workers(read_ahead_state &s);
+
+// Under the lock: gives a worker that takes work the nodes to free.
+void take_nodes_to_free(read_ahead_state &s, std::vector<node *> *nodes);
 
 // Under the lock: waits until every worker rests.
 void wait_for_rest(read_ahead_state &s, std::unique_lock<std::mutex> &guard);
