@@ -37,7 +37,9 @@ namespace {
 // Nodes the program's thread lets go of go to the workers this many at a time.
 constexpr size_t release_batch = 256;
 
-// With every worker at rest there is nobody to wait for, nor to free them.
+// Hands the batch to the workers. With every worker at rest none would free
+// it, and none holds an allocator lock: the program's thread frees the batch
+// itself, and what still waits with it.
 void hand_over_released(read_ahead_state &s)
 {
   std::unique_lock<std::mutex> guard(s.lock);
