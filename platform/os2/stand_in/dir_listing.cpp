@@ -90,14 +90,21 @@ void give_back(listing_block *b)
   munmap(b, b->bytes);
 }
 
+// A block the pool has room for again goes back to it rather than to the
+// system; the others are unmapped.
 void unmap_waiting()
 {
   listing_block *mine[waiting_max];
   size_t count = 0;
   {
     std::lock_guard<std::mutex> guard(pool_lock);
-    count = waiting_count;
-    memcpy(mine, waiting, count * sizeof *mine);
+    for (size_t i = 0; i < waiting_count; i++) {
+      listing_block *b = waiting[i];
+      if (b->bytes == block_bytes && pooled_count < pooled_max)
+        pooled[pooled_count++] = b;
+      else
+        mine[count++] = b;
+    }
     waiting_count = 0;
     waiting_bytes = 0;
   }

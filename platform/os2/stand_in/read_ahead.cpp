@@ -51,22 +51,8 @@ void hand_over_released(read_ahead_state &s)
   std::vector<node *> left;
   left.swap(s.to_free);
   guard.unlock();
-  for (node *n : left)
-    free_node(n);
-  for (node *n : s.released)
-    free_node(n);
-  s.released.clear();
-}
-
-// Frees what waits to be freed, once the workers rest.
-void free_released(read_ahead_state &s)
-{
-  for (node *n : s.released)
-    free_node(n);
-  s.released.clear();
-  for (node *n : s.to_free)
-    free_node(n);
-  s.to_free.clear();
+  free_nodes(&left);
+  free_nodes(&s.released);
 }
 
 // Lets go of the program's reference to n; with the last, n waits for a
@@ -329,7 +315,8 @@ void read_ahead_reset()
   start_afresh(s);
   std::unique_lock<std::mutex> guard(s.lock);
   wait_for_rest(s, guard);
-  free_released(s);
+  free_nodes(&s.released);
+  free_nodes(&s.to_free);
 }
 
 void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes)

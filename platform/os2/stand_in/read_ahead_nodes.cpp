@@ -21,6 +21,13 @@ void free_node(node *n)
   free(n);
 }
 
+void free_nodes(std::vector<node *> *nodes)
+{
+  for (node *n : *nodes)
+    free_node(n);
+  nodes->clear();
+}
+
 void unref(node *n)
 {
   if (n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os2/stand_in/dir_reader.h"
 
@@ -55,6 +56,8 @@ struct node {
 };
 
 void free_node(node *n);
+// Frees every node of nodes and empties it.
+void free_nodes(std::vector<node *> *nodes);
 // Lets go of one reference to n, freeing it with the last.
 void unref(node *n);
 

@@ -296,12 +296,10 @@ void worker(unsigned index)
     take_jobs(s, &w.jobs);
     if (w.jobs.empty())
       continue;
-    take_nodes_to_free(s, &w.freeing);
+    w.freeing.swap(s.to_free);
     holds = true;
     guard.unlock();
-    for (node *n : w.freeing)
-      free_node(n);
-    w.freeing.clear();
+    free_nodes(&w.freeing);
     for (const job &j : w.jobs)
       read_job(s, j, &w);
     bool waited = waited_on_disk(s, &blocks);
@@ -377,12 +375,6 @@ void note_taken(read_ahead_state &s)
   std::lock_guard<std::mutex> guard(s.lock);
   s.full.store(false);
   s.work.notify_all();
-}
-
-void take_nodes_to_free(read_ahead_state &s, std::vector<node *> *nodes)
-{
-  if (!s.to_free.empty())
-    nodes->swap(s.to_free);
 }
 
 void clear_heap(read_ahead_state &s)

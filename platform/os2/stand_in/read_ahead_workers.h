@@ -61,7 +61,8 @@ struct read_ahead_state {
   size_t max_bytes = read_ahead_max_bytes;
   // Nodes the program's thread let go of last, for a worker to free: freeing
   // what a worker allocated takes that worker's allocator lock, which the
-  // program's thread would wait for. Under the lock.
+  // program's thread would wait for. Under the lock; a worker that takes
+  // jobs takes them too.
   std::vector<node *> to_free;
   // Only the program's thread uses these.
   std::vector<node *> released;  // handed to the workers in batches
@@ -101,9 +102,6 @@ void start_more_workers(read_ahead_state &s);
 // holds one worker fewer from now on, and the one left out lets go of what it
 // holds when it rests. The program's thread alone changes the pool's bounds.
 void fewer_workers(read_ahead_state &s);
-
-// Under the lock: gives a worker that takes work the nodes to free.
-void take_nodes_to_free(read_ahead_state &s, std::vector<node *> *nodes);
 
 // Under the lock: waits until every worker rests.
 void wait_for_rest(read_ahead_state &s, std::unique_lock<std::mutex> &guard);
