@@ -230,6 +230,59 @@ dir_listing::~dir_listing()
   drop_records(this);
 }
 
+kept_listing::~kept_listing()
+{
+  drop_kept_listing(this);
+}
+
+bool keep_listing(dir_listing *from, kept_listing *to)
+{
+  if (!from->links.empty()) {
+    to->links = new (std::nothrow) std::vector<linked_file>();
+    if (!to->links) {
+      *from = dir_listing();
+      return false;
+    }
+    to->links->swap(from->links);
+  }
+  to->records = std::exchange(from->records, nullptr);
+  to->block = std::exchange(from->block, nullptr);
+  to->size = (uint32_t)std::exchange(from->size, 0);
+  to->count = std::exchange(from->count, 0);
+  to->other_mount = std::exchange(from->other_mount, false);
+  from->capacity = 0;
+  return true;
+}
+
+void take_kept_listing(kept_listing *from, dir_listing *to)
+{
+  *to = dir_listing();
+  to->records = std::exchange(from->records, nullptr);
+  to->block = std::exchange(from->block, nullptr);
+  to->size = to->capacity = std::exchange(from->size, 0);
+  to->count = std::exchange(from->count, 0);
+  to->other_mount = std::exchange(from->other_mount, false);
+  if (from->links) {
+    to->links.swap(*from->links);
+    delete std::exchange(from->links, nullptr);
+  }
+}
+
+void drop_kept_listing(kept_listing *l)
+{
+  if (l->block)
+    let_go(l->block);
+  else
+    free(l->records);
+  delete l->links;
+  l->records = nullptr;
+  l->block = nullptr;
+  l->links = nullptr;
+  l->size = 0;
+  l->count = 0;
+  l->other_mount = false;
+}
+
 namespace {
 
 // The length of a level 11 record for a name of name_length bytes.

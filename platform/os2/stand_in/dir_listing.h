@@ -53,6 +53,33 @@ struct dir_listing {
   ~dir_listing();
 };
 
+// A finished listing as the read-ahead keeps it until the program takes it:
+// the same records, in half the room of a dir_listing, for every directory
+// read ahead has one.
+struct kept_listing {
+  char *records = nullptr;
+  listing_block *block = nullptr;            // null: a buffer of its own
+  std::vector<linked_file> *links = nullptr;  // only for a listing with linked files
+  uint32_t size = 0;
+  uint32_t count = 0;
+  bool other_mount = false;
+
+  kept_listing() = default;
+  kept_listing(const kept_listing &) = delete;
+  kept_listing &operator=(const kept_listing &) = delete;
+  ~kept_listing();
+};
+
+// Moves the finished listing *from into *to, which holds nothing; without
+// memory for its linked files both are left empty, and it gives false.
+bool keep_listing(dir_listing *from, kept_listing *to);
+
+// Moves the kept listing *from into *to, letting go of what *to held.
+void take_kept_listing(kept_listing *from, dir_listing *to);
+
+// Lets go of what *l holds.
+void drop_kept_listing(kept_listing *l);
+
 // The record at offset in listing.
 inline const find_record_l *listing_record(const dir_listing &listing, size_t offset)
 {

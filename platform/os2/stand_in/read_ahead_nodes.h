@@ -24,14 +24,16 @@ enum slot_state : uint32_t { unclaimed, claimed, reading, ready, dropped, taken 
 
 struct node;
 
+// One for every directory ahead of the program, so kept to a cache line.
 struct sub_slot {
   std::atomic<uint32_t> state{unclaimed};
-  os2_rc rc = os2_ok;
   uint32_t name_at = 0;  // in the node's names
-  uint32_t name_length = 0;
   node *below = nullptr;  // the node of its own subdirectories, once read
-  dir_listing listing;
+  kept_listing listing;
+  os2_rc rc = os2_ok;
+  uint32_t name_length = 0;
 };
+static_assert(sizeof(sub_slot) <= 64);
 
 // A directory with subdirectories, in one allocation: the node, its slots,
 // its place, its key and its subdirectories' names.

@@ -184,9 +184,15 @@ void read_job(read_ahead_state &s, const job &j, worker_room *w)
     }
     node *below = rc == os2_ok ? make_node(j.n, j.index, w->key, j.n->root, w->listing) : nullptr;
     size_t bytes = w->listing.size;
+    if (!keep_listing(&w->listing, &slot.listing)) {
+      rc = os2_error_not_enough_memory;
+      bytes = 0;
+      if (below)
+        free_node(below);
+      below = nullptr;
+    }
     slot.rc = rc;
     slot.below = below;
-    slot.listing = std::move(w->listing);
     s.ahead_bytes.fetch_add(bytes, std::memory_order_relaxed);
     expected = reading;
     if (slot.state.compare_exchange_strong(expected, ready)) {
@@ -197,7 +203,7 @@ void read_job(read_ahead_state &s, const job &j, worker_room *w)
     } else {
       // Dropped while it was read: nobody else has seen what was read.
       s.ahead_bytes.fetch_sub(bytes, std::memory_order_relaxed);
-      slot.listing = dir_listing();
+      drop_kept_listing(&slot.listing);
       slot.below = nullptr;
       if (below)
         free_node(below);
