@@ -348,7 +348,7 @@ void start_more_workers(read_ahead_state &s)
 {
   std::lock_guard<std::mutex> guard(s.lock);
   s.wants_threads.store(false, std::memory_order_relaxed);
-  while (s.started < s.most)
+  while (s.started < s.active && s.started < s.most)
     start_thread(s);
 }
 

@@ -93,9 +93,10 @@ void wake_all(read_ahead_state &s);
 // The workers that may take work now.
 unsigned pool_size(read_ahead_state &s);
 
-// Starts the threads the pool may grow into, all of them: only the
-// program's thread starts threads, so that each starts with the process's
-// descriptor table.
+// Starts the threads the pool has grown into: only the program's thread
+// starts threads, so that each starts with the process's descriptor table.
+// A scan that reads a few blocks from the disk on a warm cache so starts a
+// thread or two, not every one the pool may grow to.
 void start_more_workers(read_ahead_state &s);
 
 // After a worker gave a directory back for want of descriptors: the pool
