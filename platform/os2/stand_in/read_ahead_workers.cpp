@@ -25,8 +25,9 @@ constexpr unsigned min_workers = 8;
 // Workers at the most: while the disk is read, the pool grows towards these
 // (the disk serves many reads at once: 4 KB random reads on a virtio disk
 // came at 17,000 a second one at a time, 102,000 sixteen at a time and
-// 157,000 256 at a time).
-constexpr unsigned max_workers = 64;
+// 157,000 256 at a time; a cold scan of a million directories there took
+// 13.5-13.7 s with 128 workers, 16.0-17.3 s with 64).
+constexpr unsigned max_workers = 128;
 // Directories a worker takes at most at once.
 constexpr size_t max_batch = 16;
 
