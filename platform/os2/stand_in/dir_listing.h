@@ -54,7 +54,7 @@ struct dir_listing {
 };
 
 // A finished listing as the read-ahead keeps it until the program takes it:
-// the same records, in half the room of a dir_listing, for every directory
+// the same records in half the room of a dir_listing, since every directory
 // read ahead has one.
 struct kept_listing {
   char *records = nullptr;
