@@ -349,7 +349,9 @@ void start_more_workers(read_ahead_state &s)
 {
   std::lock_guard<std::mutex> guard(s.lock);
   s.wants_threads.store(false, std::memory_order_relaxed);
-  while (s.started < s.active && s.started < s.most)
+  unsigned grown = s.active > s.base ? s.active - s.base : 0;
+  unsigned wanted = std::min(s.most, s.active + grown);
+  while (s.started < wanted)
     start_thread(s);
 }
 

@@ -93,10 +93,12 @@ void wake_all(read_ahead_state &s);
 // The workers that may take work now.
 unsigned pool_size(read_ahead_state &s);
 
-// Starts the threads the pool has grown into: only the program's thread
-// starts threads, so that each starts with the process's descriptor table.
-// A scan that reads a few blocks from the disk on a warm cache so starts a
-// thread or two, not every one the pool may grow to.
+// Starts the threads the pool has grown into, and as many again as it has
+// grown beyond its base: only the program's thread starts threads, so that
+// each starts with the process's descriptor table, and it may be waiting for
+// a listing while the pool grows. A pool that keeps growing (a cold disk)
+// so has its threads after a few calls, and a scan that reads a few blocks
+// on a warm cache starts a thread or two, not every one the pool may grow to.
 void start_more_workers(read_ahead_state &s);
 
 // After a worker gave a directory back for want of descriptors: the pool
