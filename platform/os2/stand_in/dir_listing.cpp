@@ -73,14 +73,22 @@ listing_block *map_block(size_t bytes)
   return b;
 }
 
+// Under the pool's lock: keeps b for reuse when it is of the standard size
+// and the pool has room.
+bool pool(listing_block *b)
+{
+  if (b->bytes != block_bytes || pooled_count >= pooled_max)
+    return false;
+  pooled[pooled_count++] = b;
+  return true;
+}
+
 void give_back(listing_block *b)
 {
   {
     std::lock_guard<std::mutex> guard(pool_lock);
-    if (b->bytes == block_bytes && pooled_count < pooled_max) {
-      pooled[pooled_count++] = b;
+    if (pool(b))
       return;
-    }
     if (waiting_count < waiting_max && waiting_bytes + b->bytes <= waiting_bytes_max) {
       waiting[waiting_count++] = b;
       waiting_bytes += b->bytes;
@@ -99,11 +107,8 @@ void unmap_waiting()
   {
     std::lock_guard<std::mutex> guard(pool_lock);
     for (size_t i = 0; i < waiting_count; i++) {
-      listing_block *b = waiting[i];
-      if (b->bytes == block_bytes && pooled_count < pooled_max)
-        pooled[pooled_count++] = b;
-      else
-        mine[count++] = b;
+      if (!pool(waiting[i]))
+        mine[count++] = waiting[i];
     }
     waiting_count = 0;
     waiting_bytes = 0;
@@ -190,12 +195,18 @@ bool into_writer_block(dir_listing *l, size_t need)
 }
 
 // Lets go of the records wherever they lie.
+// Lets go of records lying in block, or in a buffer of their own.
+void let_go_records(char *records, listing_block *block)
+{
+  if (block)
+    let_go(block);
+  else
+    free(records);
+}
+
 void drop_records(dir_listing *l)
 {
-  if (l->block)
-    let_go(l->block);
-  else
-    free(l->records);
+  let_go_records(l->records, l->block);
   l->records = nullptr;
   l->block = nullptr;
   l->capacity = 0;
@@ -270,10 +281,7 @@ void take_kept_listing(kept_listing *from, dir_listing *to)
 
 void drop_kept_listing(kept_listing *l)
 {
-  if (l->block)
-    let_go(l->block);
-  else
-    free(l->records);
+  let_go_records(l->records, l->block);
   delete l->links;
   l->records = nullptr;
   l->block = nullptr;
