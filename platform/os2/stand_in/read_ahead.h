@@ -37,8 +37,12 @@ unsigned read_ahead_workers();
 
 // The cache holds at most this many listings and this many bytes of their
 // entries and names. A cache far smaller keeps the workers resting while the
-// program waits for one large directory, and the scan slows down.
-constexpr size_t read_ahead_max_listings = 16384;
+// program waits for one large directory, and the scan slows down: on a cold
+// disk, a directory of 150,000 entries is listed one block at a time in
+// about a second, and the other workers filled a cache of 16,384 listings
+// before it was done. Listings of a million-directory tree average under
+// 300 bytes, so a full cache of them takes about 20 MB.
+constexpr size_t read_ahead_max_listings = 65536;
 constexpr size_t read_ahead_max_bytes = 32u << 20;
 
 // For tests: from the next read on, this many workers (0: none) and a cache
