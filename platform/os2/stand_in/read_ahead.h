@@ -49,8 +49,8 @@ constexpr size_t read_ahead_max_bytes = 32u << 20;
 // of at most max_listings listings holding max_bytes of entries and names.
 void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_bytes);
 
-// While the workers wait on the disk, the pool grows beyond them, up to
-// about a hundred, so that the disk has many reads to serve at once; it shrinks
+// While the workers wait on the disk, the pool grows beyond them, up to a
+// few hundred, so that the disk has many reads to serve at once; it shrinks
 // back once they read from the cache. Whether a worker waited is told by
 // the blocks it read from the disk, or, for tests, fixed.
 enum class read_ahead_waits { by_disk, always, never };

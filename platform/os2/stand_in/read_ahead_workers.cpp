@@ -26,8 +26,10 @@ constexpr unsigned min_workers = 8;
 // (the disk serves many reads at once: 4 KB random reads on a virtio disk
 // came at 17,000 a second one at a time, 102,000 sixteen at a time and
 // 157,000 256 at a time; a cold scan of a million directories there took
-// 13.5-13.7 s with 128 workers, 16.0-17.3 s with 64).
-constexpr unsigned max_workers = 128;
+// 10.5-13.5 s with 256 workers, 14.2-15.5 s with 128, and one of 50,000
+// directories side by side 0.73-1.38 s and 0.91-1.30 s). Each thread beyond
+// the CPUs costs about 150 KB while the pool is that large.
+constexpr unsigned max_workers = 256;
 // Directories a worker takes at most at once.
 constexpr size_t max_batch = 16;
 
