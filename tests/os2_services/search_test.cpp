@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "platform/os2/stand_in/dir_reader.h"
 #include "platform/os2/stand_in/dos_calls.h"
@@ -502,16 +503,16 @@ std::vector<raw_entry> unpack(const os2_uchar *buffer, os2_ulong count, os2_ulon
 }
 
 // Every entry of a whole search of pattern at the level, count entries asked
-// for in each call of a buffer of size bytes.
+// for in each call of a buffer of size bytes; with dirs, directories too.
 std::vector<raw_entry> raw_search(const char *pattern, os2_ulong level, os2_ulong size,
-                                  os2_ulong count, int *calls)
+                                  os2_ulong count, bool dirs, int *calls)
 {
   std::vector<os2_uchar> buffer(size);
   std::vector<raw_entry> all;
   os2_hdir h = hdir_create;
   os2_ulong n = count;
-  os2_rc rc = DosFindFirst(pattern, &h, file_hidden | file_system | file_directory, buffer.data(),
-                           size, &n, level);
+  os2_ulong attribute = file_hidden | file_system | (dirs ? file_directory : 0);
+  os2_rc rc = DosFindFirst(pattern, &h, attribute, buffer.data(), size, &n, level);
   *calls = 0;
   while (rc == os2_ok) {
     ++*calls;
@@ -552,28 +553,43 @@ TEST_F(SearchTest, BothLevelsPackEntriesAsOs2Does)
   for (raw_entry &e : want_32)
     e.size = e.size > 0xFFFFFFFFull ? 0xFFFFFFFFull : e.size;
 
+  std::vector<raw_entry> want_files, want_files_32;
+  std::copy_if(want.begin(), want.end(), std::back_inserter(want_files),
+               [](const raw_entry &e) { return !e.is_dir; });
+  std::copy_if(want_32.begin(), want_32.end(), std::back_inserter(want_files_32),
+               [](const raw_entry &e) { return !e.is_dir; });
+
   struct call_case {
     const char *what;
     os2_ulong level, size, count;
+    bool dirs;
     int min_calls, max_calls;
   };
   const call_case cases[] = {
-      {"level 11, the largest buffer", fil_standardl, find_buffer_max, 100000, 1, 1},
-      {"level 1, the largest buffer", fil_standard, find_buffer_max, 100000, 1, 1},
-      {"level 11, one entry a call", fil_standardl, find_buffer_max, 1, 305, 305},
-      {"level 11, ten entries a call", fil_standardl, find_buffer_max, 10, 31, 31},
-      {"level 1, a buffer of 600 bytes", fil_standard, 600, 100000, 20, 305},
+      {"level 11, the largest buffer", fil_standardl, find_buffer_max, 100000, true, 1, 1},
+      {"level 1, the largest buffer", fil_standard, find_buffer_max, 100000, true, 1, 1},
+      {"level 11, one entry a call", fil_standardl, find_buffer_max, 1, true, 305, 305},
+      {"level 11, ten entries a call", fil_standardl, find_buffer_max, 10, true, 31, 31},
+      {"level 1, a buffer of 600 bytes", fil_standard, 600, 100000, true, 20, 305},
       {"level 11, a buffer just big enough for the longest", fil_standardl,
-       (os2_ulong)(offsetof(find_record_l, name) + 256 + 3) & ~3u, 100000, 20, 305},
+       (os2_ulong)(offsetof(find_record_l, name) + 256 + 3) & ~3u, 100000, true, 20, 305},
+      {"level 11, files only", fil_standardl, find_buffer_max, 100000, false, 1, 1},
+      {"level 1, files only, ten entries a call", fil_standard, find_buffer_max, 10, false, 31,
+       31},
   };
   for (const call_case &c : cases) {
     SCOPED_TRACE(c.what);
     int calls = 0;
-    std::vector<raw_entry> got = raw_search("C:\\d\\*.*", c.level, c.size, c.count, &calls);
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ((std::vector<raw_entry>(got.begin(), got.begin() + 2)),
-              (std::vector<raw_entry>{{".", 0, true}, {"..", 0, true}}));
-    EXPECT_EQ(sorted_raw(got), sorted_raw(c.level == fil_standardl ? want : want_32));
+    std::vector<raw_entry> got =
+        raw_search("C:\\d\\*.*", c.level, c.size, c.count, c.dirs, &calls);
+    if (c.dirs) {
+      ASSERT_GE(got.size(), 2u);
+      EXPECT_EQ((std::vector<raw_entry>(got.begin(), got.begin() + 2)),
+                (std::vector<raw_entry>{{".", 0, true}, {"..", 0, true}}));
+    }
+    const std::vector<raw_entry> &all = c.level == fil_standardl ? want : want_32;
+    const std::vector<raw_entry> &files = c.level == fil_standardl ? want_files : want_files_32;
+    EXPECT_EQ(sorted_raw(got), sorted_raw(c.dirs ? all : files));
     EXPECT_GE(calls, c.min_calls);
     EXPECT_LE(calls, c.max_calls);
   }

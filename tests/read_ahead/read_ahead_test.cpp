@@ -340,12 +340,12 @@ std::vector<entry_view> view_of(const dir_listing &l)
   std::vector<entry_view> v;
   size_t at = 0;
   for (uint32_t k = 0; k < l.count; k++) {
-    const find_record_l *r = listing_record(l, at);
+    const listing_entry *r = listing_record(l, at);
     bool linked = std::any_of(l.links.begin(), l.links.end(),
                               [&](const linked_file &f) { return f.offset == at; });
     v.emplace_back(std::string(r->name, r->name_length), r->file_size,
                    (r->attributes & file_directory) != 0, linked);
-    at += r->next_entry_offset;
+    at += entry_length(r);
   }
   EXPECT_EQ(at, l.size);
   return v;
@@ -367,7 +367,7 @@ TEST(ListingEntries, RemovedEntriesLeaveTheRestWhole)
     for (size_t k = 0; k < std::size(names); ++k) {
       size_t at = 0;
       ASSERT_TRUE(add_listing_entry(&l, names[k], strlen(names[k]), false, &at));
-      ((find_record_l *)(l.records + at))->file_size = k + 1;
+      entry_at(l.records, at)->file_size = k + 1;
       offsets.push_back((uint32_t)at);
     }
     // Every file but "c" has another link.

@@ -69,8 +69,8 @@ bool compare_listing(std::string_view key, dir_listing *listing)
   std::vector<std::string_view> now;
   size_t offset = 0;
   for (uint32_t i = 0; i < listing->count; i++) {
-    const find_record_l *r = listing_record(*listing, offset);
-    offset += r->next_entry_offset;
+    const listing_entry *r = listing_record(*listing, offset);
+    offset += entry_length(r);
     if ((r->attributes & file_directory) && !is_dot_entry(r->name, r->name_length))
       now.emplace_back(r->name, r->name_length);
   }

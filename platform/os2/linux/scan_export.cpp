@@ -151,9 +151,9 @@ void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
   size_t link = 0;
   size_t offset = 0;
   for (uint32_t i = 0; i < l.count; i++) {
-    const find_record_l *r = listing_record(l, offset);
+    const listing_entry *r = listing_record(l, offset);
     const size_t at = offset;
-    offset += r->next_entry_offset;
+    offset += entry_length(r);
     if (r->attributes & file_directory) {
       if (!is_dot_entry(r->name, r->name_length))
         subdirs->emplace_back(r->name, r->name_length);

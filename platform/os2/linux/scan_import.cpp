@@ -623,7 +623,7 @@ os2_rc import_listing(std::string_view key, bool with_dots, dir_listing *out)
     ok = add_listing_entry(out, f.name.data(), f.name.size(), false, &at);
     if (!ok)
       break;
-    find_record_l *r = (find_record_l *)(out->records + at);
+    listing_entry *r = entry_at(out->records, at);
     r->file_size = f.asize;
     r->alloc_size = f.dsize;
     if (f.linked)

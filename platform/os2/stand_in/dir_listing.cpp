@@ -291,44 +291,22 @@ void drop_kept_listing(kept_listing *l)
   l->other_mount = false;
 }
 
-namespace {
-
-// The length of a level 11 record for a name of name_length bytes.
-size_t record_length_11(size_t name_length)
-{
-  size_t fixed = offsetof(find_record_l, name);
-  return (fixed + name_length + 1 + find_record_align - 1) & ~(size_t)(find_record_align - 1);
-}
-
-void fill_record(char *to, const char *name, size_t length, bool is_dir)
-{
-  size_t fixed = offsetof(find_record_l, name);
-  size_t record = record_length_11(length);
-  memset(to, 0, fixed);
-  find_record_l *r = (find_record_l *)to;
-  r->next_entry_offset = (os2_ulong)record;
-  r->attributes = is_dir ? file_directory : 0;
-  r->name_length = (os2_uchar)length;
-  memcpy(r->name, name, length);
-  memset(r->name + length, 0, record - fixed - length);
-  if (memchr(name, '\\', length)) {
-    for (size_t i = 0; i < length; i++) {
-      if (r->name[i] == '\\')
-        r->name[i] = '/';
-    }
-  }
-}
-
-}  // namespace
-
 bool add_listing_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at)
 {
-  size_t record = record_length_11(length);
-  if (!reserve_records(out, out->size + record))
+  size_t bytes = offsetof(listing_entry, name) + length + 1;
+  if (!reserve_records(out, out->size + bytes))
     return false;
   *at = out->size;
-  fill_record(out->records + *at, name, length, is_dir);
-  out->size += record;
+  listing_entry *e = entry_at(out->records, *at);
+  e->file_size = 0;
+  e->alloc_size = 0;
+  e->attributes = is_dir ? file_directory : 0;
+  e->name_length = (uint8_t)length;
+  memcpy(e->name, name, length);
+  e->name[length] = 0;
+  if (memchr(name, '\\', length))
+    std::replace(e->name, e->name + length, '\\', '/');
+  out->size += bytes;
   out->count++;
   return true;
 }
@@ -362,7 +340,7 @@ void remove_listing_entries(dir_listing *l, const uint32_t *offsets, size_t coun
 {
   size_t to = 0, gone = 0, link = 0;
   for (size_t from = 0; from < l->size;) {
-    size_t length = listing_record(*l, from)->next_entry_offset;
+    size_t length = entry_length(listing_record(*l, from));
     if (gone < count && offsets[gone] == from) {
       gone++;
     } else {

@@ -29,10 +29,27 @@ struct linked_file {
 struct listing_block;
 struct block_writer;
 
-// The entries of a directory: count level 11 find records, size bytes, one
-// after another, each with its next-entry offset set to its own length; a
-// backslash of a host name is already given as '/' (see the search). Sizes
-// are those of files and links; a directory's is 0.
+// An entry of a listing: what the search gives of it, without the dates,
+// which the host's directories don't give (a record handed out has them 0).
+// Entries lie one after another, each as long as its name and the NUL that
+// ends it make it, so that a listing held ahead of the program takes little
+// room.
+struct __attribute__((packed)) listing_entry {
+  uint64_t file_size;
+  uint64_t alloc_size;
+  uint8_t attributes;
+  uint8_t name_length;
+  char name[256];
+};
+
+inline size_t entry_length(const listing_entry *e)
+{
+  return offsetof(listing_entry, name) + e->name_length + 1;
+}
+
+// The entries of a directory: count entries, size bytes; a backslash of a
+// host name is already given as '/' (see the search). Sizes are those of
+// files and links; a directory's is 0.
 struct dir_listing {
   char *records = nullptr;
   size_t size = 0;
@@ -80,10 +97,15 @@ void take_kept_listing(kept_listing *from, dir_listing *to);
 // Lets go of what *l holds.
 void drop_kept_listing(kept_listing *l);
 
-// The record at offset in listing.
-inline const find_record_l *listing_record(const dir_listing &listing, size_t offset)
+// The entry at offset in records.
+inline listing_entry *entry_at(char *records, size_t offset)
 {
-  return (const find_record_l *)(listing.records + offset);
+  return (listing_entry *)(records + offset);
+}
+
+inline const listing_entry *listing_record(const dir_listing &listing, size_t offset)
+{
+  return (const listing_entry *)(listing.records + offset);
 }
 
 // Empties the listing for a new directory. A buffer of its own is kept for
@@ -94,9 +116,9 @@ void clear_listing(dir_listing *l);
 // kept; false without memory.
 bool reserve_records(dir_listing *l, size_t need);
 
-// Appends the record of an entry named name (length bytes, at most 255), its
-// sizes 0, the next-entry offset its own length, a backslash of the name
-// given as '/'; gives its offset in *at. false without memory.
+// Appends an entry named name (length bytes, at most 255), its sizes 0, a
+// backslash of the name given as '/'; gives its offset in *at. false without
+// memory.
 bool add_listing_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at);
 
 // Takes the entries at offsets (count of them, in ascending order) out of the

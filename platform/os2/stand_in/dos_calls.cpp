@@ -93,7 +93,7 @@ search_slot *free_slot(os2_hdir *handle)
 void count_links_once(dir_listing *listing, const std::string &key)
 {
   for (const linked_file &f : listing->links) {
-    find_record_l *r = (find_record_l *)(listing->records + f.offset);
+    listing_entry *r = entry_at(listing->records, f.offset);
     const std::string place = key + '\0' + std::string(r->name, r->name_length);
     const auto seen = linked_files.emplace(file_id{f.dev, f.ino}, place);
     if (!seen.second && seen.first->second != place) {
@@ -110,60 +110,75 @@ os2_ulong size_32(uint64_t size)
   return size > 0xFFFFFFFFull ? 0xFFFFFFFFu : (os2_ulong)size;
 }
 
-// The length of a record of level 1 for a name of name_length bytes.
-os2_ulong record_length_1(size_t name_length)
+// The length of a record whose name starts at fixed, for a name of
+// name_length bytes.
+os2_ulong record_length(size_t fixed, size_t name_length)
 {
-  size_t length = offsetof(find_record, name) + name_length + 1;
+  size_t length = fixed + name_length + 1;
   return (os2_ulong)((length + find_record_align - 1) & ~(size_t)(find_record_align - 1));
 }
 
-// Writes the level 11 record r as a level 1 record at at, length bytes.
-void write_record_1(const find_record_l *r, os2_uchar *at, os2_ulong length)
+// Writes the entry e as a level 1 record at at, length bytes.
+void write_record_1(const listing_entry *e, os2_uchar *at, os2_ulong length)
 {
   memset(at, 0, length);
   find_record *to = (find_record *)at;
   to->next_entry_offset = length;
-  to->file_size = size_32(r->file_size);
-  to->alloc_size = size_32(r->alloc_size);
-  to->attributes = r->attributes;
-  to->name_length = r->name_length;
-  memcpy(to->name, r->name, r->name_length);
+  to->file_size = size_32(e->file_size);
+  to->alloc_size = size_32(e->alloc_size);
+  to->attributes = e->attributes;
+  to->name_length = e->name_length;
+  memcpy(to->name, e->name, e->name_length);
+}
+
+// Writes the entry e as a level 11 record at at, length bytes.
+void write_record_11(const listing_entry *e, os2_uchar *at, os2_ulong length)
+{
+  memset(at, 0, offsetof(find_record_l, name));
+  find_record_l *to = (find_record_l *)at;
+  to->next_entry_offset = length;
+  to->file_size = e->file_size;
+  to->alloc_size = e->alloc_size;
+  to->attributes = e->attributes;
+  to->name_length = e->name_length;
+  size_t name_bytes = length - offsetof(find_record_l, name);
+  memcpy(to->name, e->name, e->name_length);
+  memset(to->name + e->name_length, 0, name_bytes - e->name_length);
 }
 
 // Puts as many of the next entries the search attribute asks for into the
 // buffer as *count allows and the buffer holds; the last one's next-entry
-// offset is 0. An entry that doesn't fit comes with the next call. Records
-// of level 11 are the listing's own, copied whole.
+// offset is 0. An entry that doesn't fit comes with the next call.
 os2_rc hand_out(search_slot *slot, os2_uchar *buffer, os2_ulong size, os2_ulong *count)
 {
   const dir_listing &l = slot->listing;
   bool want_dirs = (slot->attribute & file_directory) != 0;
-  bool copy_whole = want_dirs && slot->level == fil_standardl;
+  bool level_11 = slot->level == fil_standardl;
+  size_t fixed = level_11 ? offsetof(find_record_l, name) : offsetof(find_record, name);
   os2_ulong n = 0;
   os2_ulong at = 0;
   os2_ulong last = 0;
-  size_t from = slot->next_offset;
   while (n < *count && slot->next < l.count) {
-    const find_record_l *r = listing_record(l, slot->next_offset);
-    os2_ulong step = r->next_entry_offset;
-    if (!want_dirs && (r->attributes & file_directory)) {
+    const listing_entry *e = listing_record(l, slot->next_offset);
+    size_t step = entry_length(e);
+    if (!want_dirs && (e->attributes & file_directory)) {
       slot->next++;
       slot->next_offset += step;
       continue;
     }
-    os2_ulong length = copy_whole ? step : record_length_1(r->name_length);
+    os2_ulong length = record_length(fixed, e->name_length);
     if (length > size - at)
       break;
-    if (!copy_whole)
-      write_record_1(r, buffer + at, length);
+    if (level_11)
+      write_record_11(e, buffer + at, length);
+    else
+      write_record_1(e, buffer + at, length);
     last = at;
     at += length;
     n++;
     slot->next++;
     slot->next_offset += step;
   }
-  if (copy_whole && at != 0)
-    memcpy(buffer, l.records + from, at);
   *count = n;
   if (n == 0)
     return slot->next >= l.count ? os2_error_no_more_files : os2_error_buffer_overflow;

@@ -44,7 +44,7 @@ struct found {
 // a host name can't hold: it is turned back for the call.
 bool stat_one(int dir_fd, char *records, uint32_t offset, std::vector<linked_file> *links)
 {
-  find_record_l *r = (find_record_l *)(records + offset);
+  listing_entry *r = entry_at(records, offset);
   const char *host_name = r->name;
   char name[256];
   if (memchr(r->name, '/', r->name_length)) {

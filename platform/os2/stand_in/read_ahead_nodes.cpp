@@ -68,8 +68,8 @@ node *make_node(const node *parent, uint32_t index, std::string_view key, const 
   size_t name_bytes = 0;
   size_t at = 0;
   for (uint32_t k = 0; k < listing.count; k++) {
-    const find_record_l *r = listing_record(listing, at);
-    at += r->next_entry_offset;
+    const listing_entry *r = listing_record(listing, at);
+    at += entry_length(r);
     const char *name = r->name;
     bool dot = is_dot_entry(name);
     if ((r->attributes & file_directory) && !dot) {
