@@ -194,7 +194,6 @@ bool into_writer_block(dir_listing *l, size_t need)
   return true;
 }
 
-// Lets go of the records wherever they lie.
 // Lets go of records lying in block, or in a buffer of their own.
 void let_go_records(char *records, listing_block *block)
 {
@@ -293,7 +292,7 @@ void drop_kept_listing(kept_listing *l)
 
 bool add_listing_entry(dir_listing *out, const char *name, size_t length, bool is_dir, size_t *at)
 {
-  size_t bytes = offsetof(listing_entry, name) + length + 1;
+  size_t bytes = entry_bytes(length);
   if (!reserve_records(out, out->size + bytes))
     return false;
   *at = out->size;

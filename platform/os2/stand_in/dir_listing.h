@@ -42,9 +42,15 @@ struct __attribute__((packed)) listing_entry {
   char name[256];
 };
 
+// The length of an entry for a name of name_length bytes.
+inline size_t entry_bytes(size_t name_length)
+{
+  return offsetof(listing_entry, name) + name_length + 1;
+}
+
 inline size_t entry_length(const listing_entry *e)
 {
-  return offsetof(listing_entry, name) + e->name_length + 1;
+  return entry_bytes(e->name_length);
 }
 
 // The entries of a directory: count entries, size bytes; a backslash of a

@@ -134,16 +134,14 @@ void write_record_1(const listing_entry *e, os2_uchar *at, os2_ulong length)
 // Writes the entry e as a level 11 record at at, length bytes.
 void write_record_11(const listing_entry *e, os2_uchar *at, os2_ulong length)
 {
-  memset(at, 0, offsetof(find_record_l, name));
+  memset(at, 0, length);
   find_record_l *to = (find_record_l *)at;
   to->next_entry_offset = length;
   to->file_size = e->file_size;
   to->alloc_size = e->alloc_size;
   to->attributes = e->attributes;
   to->name_length = e->name_length;
-  size_t name_bytes = length - offsetof(find_record_l, name);
   memcpy(to->name, e->name, e->name_length);
-  memset(to->name + e->name_length, 0, name_bytes - e->name_length);
 }
 
 // Puts as many of the next entries the search attribute asks for into the
