@@ -19,17 +19,19 @@ namespace {
 
 std::atomic<unsigned> helper_count{0};
 
-// Entries a thread takes at once, and each helper's share at the least, so
-// that a helper's start is paid for.
-constexpr size_t run_length = 64;
+// Each helper's share at the least, so that a helper's start is paid for.
 constexpr size_t stats_per_helper = 1024;
 
-// What the threads stat'ing one directory share.
+// What the threads stat'ing one directory share: the entries, in parts of
+// one length, one for each thread, so that on a cold disk each thread reads
+// a stretch of the inode table of its own and the reads go on at once
+// (threads taking short runs in turn would all wait for the same block).
 struct shared_work {
   int dir_fd;
   const std::vector<pending_stat> &pending;
   char *records;
-  std::atomic<size_t> next{0};
+  size_t parts;
+  std::atomic<size_t> next{0};  // the next part to take
 };
 
 // What a helper found besides the sizes: files of more than one link, and
@@ -66,14 +68,14 @@ bool stat_one(int dir_fd, char *records, uint32_t offset, std::vector<linked_fil
   return true;
 }
 
-void stat_runs(shared_work &w, std::vector<linked_file> *links, std::vector<uint32_t> *gone)
+void stat_parts(shared_work &w, std::vector<linked_file> *links, std::vector<uint32_t> *gone)
 {
   const size_t count = w.pending.size();
   for (;;) {
-    size_t from = w.next.fetch_add(run_length, std::memory_order_relaxed);
-    if (from >= count)
+    size_t part = w.next.fetch_add(1, std::memory_order_relaxed);
+    if (part >= w.parts)
       return;
-    size_t to = std::min(from + run_length, count);
+    size_t from = count * part / w.parts, to = count * (part + 1) / w.parts;
     for (size_t i = from; i < to; i++) {
       uint32_t offset = w.pending[i].offset;
       if (!stat_one(w.dir_fd, w.records, offset, links))
@@ -95,7 +97,7 @@ void start_helpers(shared_work &w, unsigned wanted, std::vector<found> *results,
   for (unsigned k = 0; k < wanted; k++) {
     try {
       found &f = (*results)[k];
-      threads->emplace_back(stat_runs, std::ref(w), &f.links, &f.gone);
+      threads->emplace_back(stat_parts, std::ref(w), &f.links, &f.gone);
     } catch (const std::system_error &) {
       break;
     }
@@ -132,12 +134,12 @@ void stat_entries(int dir_fd, std::vector<pending_stat> *pending, dir_listing *o
   if (wanted > 0)
     std::sort(pending->begin(), pending->end(),
               [](const pending_stat &a, const pending_stat &b) { return a.ino < b.ino; });
-  shared_work w{dir_fd, *pending, out->records};
+  shared_work w{dir_fd, *pending, out->records, wanted + 1};
   std::vector<found> results;
   std::vector<std::thread> threads;
   if (wanted > 0)
     start_helpers(w, wanted, &results, &threads);
-  stat_runs(w, &out->links, &gone);
+  stat_parts(w, &out->links, &gone);
   for (std::thread &t : threads)
     t.join();
   // Entries stat'ed in listing order found their links and the gone in that

@@ -1,7 +1,8 @@
 // Stat-ing the entries of a directory just listed: one after another on the
 // calling thread, or, for a large directory, on helper threads beside it,
-// each taking the next run of entries, in the order of their inode numbers
-// so that a cold disk reads the inode table front to back. A large
+// each taking a part of the entries in the order of their inode numbers, so
+// that on a cold disk each reads its stretch of the inode table front to
+// back while the others read theirs. A large
 // directory read one entry at a time would keep everything that waits for
 // it waiting: a directory of 150,000 files takes half a second.
 #ifndef KELVORIT_ENTRY_STATS_H
