@@ -51,7 +51,7 @@ kel_sources(KEL_STAND_IN_SCREEN_SOURCES
 kel_sources(KEL_STAND_IN_FILES_SOURCES
   platform/os2/stand_in/dos_calls.cpp platform/os2/stand_in/drives.cpp
   platform/os2/stand_in/dir_listing.cpp platform/os2/stand_in/dir_reader.cpp
-  platform/os2/stand_in/entry_stats.cpp
+  platform/os2/stand_in/dir_ranges.cpp platform/os2/stand_in/entry_stats.cpp
   platform/os2/stand_in/read_ahead.cpp platform/os2/stand_in/read_ahead_nodes.cpp
   platform/os2/stand_in/read_ahead_workers.cpp platform/os2/stand_in/fd_budget.cpp)
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)

@@ -21,6 +21,7 @@
 
 #include "core/dir_table.h"
 #include "platform/services.h"
+#include "platform/os2/stand_in/dir_ranges.h"
 #include "platform/os2/stand_in/dir_reader.h"
 #include "platform/os2/stand_in/dos_calls.h"
 #include "platform/os2/stand_in/fd_budget.h"
@@ -306,8 +307,8 @@ TEST(DescriptorShare, FreeDescriptorsAreTheLimitLessThoseOpen)
 }
 
 // While the workers wait on the disk the pool grows, one worker a batch, to
-// its most; once they read from the cache it shrinks back: scans give the
-// same table all the while.
+// its most, and large directories are listed in ranges; once they read from
+// the cache it shrinks back: scans give the same table all the while.
 TEST_F(ReadAheadTest, PoolGrowsWhileWorkersWaitAndShrinksAfter)
 {
   scan_result plain = scan_without_read_ahead();
@@ -324,12 +325,15 @@ TEST_F(ReadAheadTest, PoolGrowsWhileWorkersWaitAndShrinksAfter)
   };
   read_ahead_configure_growth(12, read_ahead_waits::always);
   EXPECT_TRUE(scan_until_pool_is(12));
+  EXPECT_TRUE(ranged_listings());
   read_ahead_configure_growth(12, read_ahead_waits::never);
   EXPECT_TRUE(scan_until_pool_is(2));
+  EXPECT_FALSE(ranged_listings());
   read_ahead_configure_growth(12, read_ahead_waits::always);
   EXPECT_TRUE(scan_until_pool_is(12));
   read_ahead_configure(3, read_ahead_max_listings, read_ahead_max_bytes);
   EXPECT_EQ(read_ahead_pool_size(), 3u);
+  EXPECT_FALSE(ranged_listings());
   EXPECT_EQ(scan(), plain);
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/dot_entry.h"
+#include "platform/os2/stand_in/dir_ranges.h"
 #include "platform/os2/stand_in/entry_stats.h"
 
 namespace {
@@ -292,8 +293,43 @@ thread_local std::unique_ptr<char[]> dirents;
 // The entries of the directory being read that are still to be stat'ed.
 thread_local std::vector<pending_stat> pending;
 
+// Adds the entries of size bytes of directory records to the listing, and
+// those to stat to pending; *next is the position the last record gives as
+// the next one. 0, or ENOMEM.
+int add_records(const char *records, size_t size, dir_listing *out, uint64_t *next)
+{
+  for (size_t at = 0; at < size;) {
+    const dirent64 *d = (const dirent64 *)(records + at);
+    at += d->d_reclen;
+    *next = (uint64_t)d->d_off;
+    if (is_dot_entry(d->d_name))
+      continue;
+    size_t record = 0;
+    if (!add_listing_entry(out, d->d_name, strlen(d->d_name), d->d_type == DT_DIR, &record))
+      return ENOMEM;
+    // A directory needs nothing more; its own size is never counted.
+    if (d->d_type != DT_DIR)
+      pending.push_back({(uint32_t)record, (uint64_t)d->d_ino});
+  }
+  return 0;
+}
+
+// Adds the rest of a large directory from position from, read in ranges
+// (see dir_ranges.h); *done tells whether it was. 0, or errno.
+int add_rest_in_ranges(int fd, uint64_t from, dir_listing *out, bool *done)
+{
+  std::vector<char> rest;
+  int err = 0;
+  ranges_read r = read_rest_in_ranges(fd, from, &rest, &err);
+  *done = r == ranges_read::read;
+  if (r == ranges_read::failed)
+    return err;
+  return *done ? add_records(rest.data(), rest.size(), out, &from) : 0;
+}
+
 // Appends every entry of the open directory, read from its start (fresh: it
-// was just opened), then stats them; 0, or errno of a failed read.
+// was just opened), then stats them; 0, or errno of a failed read. A first
+// read that fills most of the buffer may be of a large directory.
 int list_entries(int fd, bool fresh, dir_listing *out)
 {
   if (!dirents)
@@ -301,23 +337,21 @@ int list_entries(int fd, bool fresh, dir_listing *out)
   if (!fresh && lseek(fd, 0, SEEK_SET) != 0)
     return errno;
   pending.clear();
-  for (;;) {
+  for (bool first = true;; first = false) {
     ssize_t got = getdents64(fd, dirents.get(), records_size);
     if (got < 0)
       return errno;
     if (got == 0)
       break;
-    for (ssize_t at = 0; at < got;) {
-      const dirent64 *d = (const dirent64 *)(dirents.get() + at);
-      at += d->d_reclen;
-      if (is_dot_entry(d->d_name))
-        continue;
-      size_t record = 0;
-      if (!add_listing_entry(out, d->d_name, strlen(d->d_name), d->d_type == DT_DIR, &record))
-        return ENOMEM;
-      // A directory needs nothing more; its own size is never counted.
-      if (d->d_type != DT_DIR)
-        pending.push_back({(uint32_t)record, (uint64_t)d->d_ino});
+    uint64_t next = 0;
+    if (int err = add_records(dirents.get(), (size_t)got, out, &next))
+      return err;
+    if (first && (size_t)got > records_size / 2 && ranged_listings()) {
+      bool done = false;
+      if (int err = add_rest_in_ranges(fd, next, out, &done))
+        return err;
+      if (done)
+        break;
     }
   }
   stat_entries(fd, &pending, out);

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os2/stand_in/dir_ranges.h"
 #include "platform/os2/stand_in/read_ahead_nodes.h"
 #include "platform/os2/stand_in/read_ahead_workers.h"
 
@@ -326,6 +327,7 @@ void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_byte
   std::lock_guard<std::mutex> guard(s.lock);
   s.configured = true;
   s.base = s.active = s.most = workers;
+  set_ranged_listings(false);
   s.pool_started = false;
   s.waits = read_ahead_waits::by_disk;
   s.max_listings = max_listings;

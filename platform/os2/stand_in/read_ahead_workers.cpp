@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/os2/stand_in/dir_ranges.h"
 #include "platform/os2/stand_in/entry_stats.h"
 #include "platform/os2/stand_in/fd_budget.h"
 #include "platform/os2/stand_in/signal_sets.h"
@@ -80,6 +81,7 @@ void after_fork_in_child()
   current = new read_ahead_state;
   current->configured = old->configured;
   current->base = current->active = old->base;
+  set_ranged_listings(false);
   current->most = old->most;
   current->waits.store(old->waits.load());
   current->max_listings = old->max_listings;
@@ -244,15 +246,14 @@ void fit_pool(read_ahead_state &s, bool waited)
   if (!waited) {
     if (s.active > s.base)
       s.active--;
-    return;
+  } else if (s.active < s.most) {
+    s.active++;
+    if (s.active > s.started)
+      s.wants_threads.store(true, std::memory_order_relaxed);
+    else
+      s.spare[s.active - 1].notify_one();
   }
-  if (s.active >= s.most)
-    return;
-  s.active++;
-  if (s.active > s.started)
-    s.wants_threads.store(true, std::memory_order_relaxed);
-  else
-    s.spare[s.active - 1].notify_one();
+  set_ranged_listings(s.active > s.base);
 }
 
 void worker(unsigned index)

@@ -1,0 +1,32 @@
+// Listing the rest of a large indexed ext4 directory in ranges, each on a
+// thread of its own. The kernel lists such a directory in the order of its
+// names' hashes, one block after another, each read from the disk only when
+// the one before it is done: a directory of 150,000 entries is over a
+// thousand reads in a row. A directory's position is the hash of its next
+// entry, so a descriptor set to the start of a range of hashes lists that
+// range alone, and the ranges are read at once.
+#ifndef KELVORIT_DIR_RANGES_H
+#define KELVORIT_DIR_RANGES_H
+
+#include <stdint.h>
+
+#include <vector>
+
+// Whether large directories are listed in ranges: while the disk is read.
+// From a cache a listing is read sooner than the threads start.
+void set_ranged_listings(bool on);
+bool ranged_listings();
+
+enum class ranges_read {
+  not_read,  // not a directory to read in ranges, or it changed while it was
+  read,
+  failed,
+};
+
+// Reads the records of the open directory fd from position from (where
+// fd's last read left it) to its end into *records, as getdents64 gives
+// them and in the order it would give them one call after another. Not
+// read: fd is left at from. Failed: *err is errno of the read that failed.
+ranges_read read_rest_in_ranges(int fd, uint64_t from, std::vector<char> *records, int *err);
+
+#endif
