@@ -4,7 +4,7 @@
 //   bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH]
 //                --ref PATH [--runs N] [--huge-runs N] [--cold-runs N]
 //                [--cores N] [--tree NAME]... [--cold-tree NAME]...
-//                [--only LABEL]... [--depth N]
+//                [--only LABEL]... [--depth N] [--threads N]
 //
 // The huge tree gets --huge-runs rounds (3), the others --runs (5); the cold
 // cache rounds (--cold-runs, 5) run on the --cold-tree trees, by default
@@ -20,7 +20,11 @@
 // them: those reads at the random-read rate fio measures for the device,
 // 4 KiB direct reads on a file of the tree's file system, at the queue depth
 // kelvorit's read-ahead reaches (--depth, 64); the rate one read at a time is
-// printed beside it. CPU is each command's user and system time.
+// printed beside it. A scan's reads come from system calls that each wait
+// for theirs, on as many threads as it runs, so a second floor takes the
+// rate fio gets from as many threads (--threads, 256, the most workers
+// kelvorit's read-ahead runs) each reading one block at a time. CPU is each
+// command's user and system time.
 // Each round runs every command once, starting one command later than the
 // round before, so no command always runs first or right after another. The
 // full-screen programs run in a pseudo-terminal: their time is that until
@@ -72,6 +76,7 @@ struct options {
   int runs = 5, cold_runs = 5, huge_runs = 3;
   int cores = 0;  // 0: the CPUs the runner may use
   int depth = 64;  // of the device's floor
+  int threads = 256;  // of the floor for reads one at a time on threads
   std::vector<std::string> tree_names;
   std::vector<std::string> cold_tree_names;  // default: all but huge
   std::vector<std::string> only;  // labels of the commands to run; all if empty
@@ -209,12 +214,15 @@ double device_reads(const std::string &stat_path) {
   return reads;
 }
 
-// fio's 4 KiB random direct reads per second at queue depth on a file of the
-// trees' file system (made once and kept); 0 when fio fails.
-double fio_iops(const std::string &file, int depth) {
+// fio's 4 KiB random direct reads per second on a file of the trees' file
+// system (made once and kept): at queue depth from one thread, or from
+// threads each reading one block at a time; 0 when fio fails.
+double fio_iops(const std::string &file, int depth, int threads) {
+  std::string how = threads > 1 ? " --ioengine=psync --thread --group_reporting --numjobs=" +
+                                      std::to_string(threads)
+                                : " --ioengine=libaio --iodepth=" + std::to_string(depth);
   std::string cmd = "fio --name=floor --filename=" + file +
-                    " --size=1G --rw=randread --bs=4k --direct=1 --ioengine=libaio --iodepth=" +
-                    std::to_string(depth) +
+                    " --size=1G --rw=randread --bs=4k --direct=1" + how +
                     " --runtime=3 --time_based --output-format=terse --terse-version=3 2>/dev/null";
   FILE *p = popen(cmd.c_str(), "r");
   if (!p) return 0;
@@ -233,7 +241,7 @@ double fio_iops(const std::string &file, int depth) {
 
 // The device's rates, measured once before the first cold table.
 struct device_floor {
-  double iops_1 = 0, iops_depth = 0;
+  double iops_1 = 0, iops_depth = 0, iops_threads = 0;
 };
 device_floor floor_rates;
 
@@ -272,7 +280,8 @@ std::vector<double> print_table(const std::string &title, uint32_t dirs, bool co
   std::printf("\n%s\n", title.c_str());
   std::printf("%-26s %9s %7s %9s %9s %9s %7s %9s %7s", "command", "list/done", "x kel", "us/dir",
               "exit", "peak MiB", "x kel", "B/dir", "CPU s");
-  if (cold) std::printf(" %8s %8s %7s", "reads", "floor s", "x floor");
+  if (cold)
+    std::printf(" %8s %8s %7s %8s %7s", "reads", "floor s", "x floor", "thr fl s", "x thr");
   std::printf(" %5s\n", "fails");
   double kel_time = 0, kel_mem = 0;
   for (size_t i = 0; i < cmds.size(); ++i) {
@@ -300,7 +309,9 @@ std::vector<double> print_table(const std::string &title, uint32_t dirs, bool co
     if (cold) {
       double r = median(reads);
       double floor_s = floor_rates.iops_depth > 0 ? r / floor_rates.iops_depth : 0;
-      std::printf(" %8.0f %8.3f %7.2f", r, floor_s, floor_s > 0 ? t / floor_s : 0.0);
+      double threads_s = floor_rates.iops_threads > 0 ? r / floor_rates.iops_threads : 0;
+      std::printf(" %8.0f %8.3f %7.2f %8.3f %7.2f", r, floor_s, floor_s > 0 ? t / floor_s : 0.0,
+                  threads_s, threads_s > 0 ? t / threads_s : 0.0);
     }
     std::printf(" %5d\n", fails);
   }
@@ -377,6 +388,7 @@ bool parse(int argc, char **argv, options &o) {
     else if (a == "--huge-runs") o.huge_runs = std::stoi(v);
     else if (a == "--cores") o.cores = std::stoi(v);
     else if (a == "--depth") o.depth = std::stoi(v);
+    else if (a == "--threads") o.threads = std::stoi(v);
     else if (a == "--cold-tree" && find_tree_kind(v)) o.cold_tree_names.push_back(v);
     else if (a == "--tree" && find_tree_kind(v)) o.tree_names.push_back(v);
     else if (a == "--only") o.only.push_back(v);
@@ -407,7 +419,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr,
                  "usage: bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH] "
                  "--ref PATH [--runs N] [--huge-runs N] [--cold-runs N] [--cores N] "
-                 "[--tree NAME]... [--cold-tree NAME]... [--only LABEL]... [--depth N]\n");
+                 "[--tree NAME]... [--cold-tree NAME]... [--only LABEL]... [--depth N] "
+                 "[--threads N]\n");
     return 2;
   }
   if (!choose_cpus(o.cores)) {
@@ -421,13 +434,16 @@ int main(int argc, char **argv) {
                  *find_tree_kind("huge"), peaks["huge"]);
   if (o.cold_runs > 0 && !o.cold_tree_names.empty()) {
     std::string file = o.trees + "/fio-floor.dat";
-    floor_rates.iops_1 = fio_iops(file, 1);
-    floor_rates.iops_depth = fio_iops(file, o.depth);
+    floor_rates.iops_1 = fio_iops(file, 1, 1);
+    floor_rates.iops_depth = fio_iops(file, o.depth, 1);
+    floor_rates.iops_threads = fio_iops(file, 1, o.threads);
     if (floor_rates.iops_depth > 0)
       std::printf("\nDevice floor: fio, 4 KiB random direct reads on %s: %.0f a second at queue "
-                  "depth 1, %.0f at %d; floor s = reads / %.0f\n",
+                  "depth 1, %.0f at %d (floor s = reads / %.0f), %.0f from %d threads reading "
+                  "one at a time each (thr fl s = reads / %.0f)\n",
                   file.c_str(), floor_rates.iops_1, floor_rates.iops_depth, o.depth,
-                  floor_rates.iops_depth);
+                  floor_rates.iops_depth, floor_rates.iops_threads, o.threads,
+                  floor_rates.iops_threads);
     else
       std::printf("\nDevice floor: not measured (fio failed or is missing)\n");
     for (const auto &name : o.cold_tree_names) bench_tree(o, name, true);
