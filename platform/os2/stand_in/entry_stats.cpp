@@ -23,7 +23,7 @@ std::atomic<unsigned> helper_count{0};
 constexpr size_t stats_per_helper = 1024;
 
 // What the threads stat'ing one directory share: the entries, in parts of
-// one length, one for each thread, so that on a cold disk each thread reads
+// equal length, one for each thread, so that on a cold disk each thread reads
 // a stretch of the inode table of its own and the reads go on at once
 // (threads taking short runs in turn would all wait for the same block).
 struct shared_work {

@@ -239,8 +239,9 @@ bool waited_on_disk(const read_ahead_state &s, long *blocks)
 }
 
 // Under the lock, after a batch: one worker more while they wait on the disk,
-// as far as the pool may grow, one fewer while they don't. The program's
-// thread starts the threads the pool grows into (see start_more_workers).
+// as far as the pool may grow, one fewer while they don't; while it is grown,
+// large directories are listed in ranges. The program's thread starts the
+// threads the pool grows into (see start_more_workers).
 void fit_pool(read_ahead_state &s, bool waited)
 {
   if (!waited) {
