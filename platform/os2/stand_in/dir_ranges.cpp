@@ -108,8 +108,8 @@ unsigned ranges_for(int fd, uint64_t from)
       fstatfs(fd, &fs) != 0 || fs.f_type != ext4_magic || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ||
       !(flags & FS_INDEX_FL))
     return 0;
-  off_t n = st.st_size / range_bytes;
-  return n < 2 ? 2 : n > max_ranges ? max_ranges : (unsigned)n;
+  off_t n = st.st_size / range_bytes;  // at least ranged_from / range_bytes
+  return n > max_ranges ? max_ranges : (unsigned)n;
 }
 
 // Puts the ranges' records together, each range checked against the one
