@@ -6,8 +6,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <pthread.h>
-#include <signal.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -165,19 +163,17 @@ ranges_read read_rest_in_ranges(int fd, uint64_t from, std::vector<char> *record
     ranges[k].start = from + span * k;
     ranges[k].end = k + 1 == count ? UINT64_MAX : from + span * (k + 1);
   }
-  // Every asynchronous signal is the program's thread's.
-  sigset_t blocked, old;
-  asynchronous_signals(&blocked);
-  pthread_sigmask(SIG_BLOCK, &blocked, &old);
   std::vector<std::thread> threads;
-  for (unsigned k = 1; k < count; k++) {
-    try {
-      threads.emplace_back(read_range_apart, fd, &ranges[k]);
-    } catch (const std::system_error &) {
-      break;
+  {
+    asynchronous_signals_blocked held;
+    for (unsigned k = 1; k < count; k++) {
+      try {
+        threads.emplace_back(read_range_apart, fd, &ranges[k]);
+      } catch (const std::system_error &) {
+        break;
+      }
     }
   }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
   read_range(fd, &ranges[0]);
   for (std::thread &t : threads)
     t.join();

@@ -17,6 +17,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -103,11 +104,14 @@ void count_links_once(dir_listing *listing, const std::string &key)
   }
 }
 
-// A level 1 record has 32-bit sizes: a file of 4 GiB or more is given as
-// 4 GiB less one byte, the nearest size the record can hold.
-os2_ulong size_32(uint64_t size)
+// A size as a record's field T holds it: a level 1 record has 32-bit sizes,
+// and a file of 4 GiB or more is given as 4 GiB less one byte, the nearest
+// size the record can hold.
+template <class T>
+T fit_size(uint64_t size)
 {
-  return size > 0xFFFFFFFFull ? 0xFFFFFFFFu : (os2_ulong)size;
+  constexpr uint64_t most = std::numeric_limits<T>::max();
+  return size > most ? (T)most : (T)size;
 }
 
 // The length of a record whose name starts at fixed, for a name of
@@ -118,27 +122,15 @@ os2_ulong record_length(size_t fixed, size_t name_length)
   return (os2_ulong)((length + find_record_align - 1) & ~(size_t)(find_record_align - 1));
 }
 
-// Writes the entry e as a level 1 record at at, length bytes.
-void write_record_1(const listing_entry *e, os2_uchar *at, os2_ulong length)
+// Writes the entry e as a record R (level 1 or 11) at at, length bytes.
+template <class R>
+void write_record(const listing_entry *e, os2_uchar *at, os2_ulong length)
 {
   memset(at, 0, length);
-  find_record *to = (find_record *)at;
+  R *to = (R *)at;
   to->next_entry_offset = length;
-  to->file_size = size_32(e->file_size);
-  to->alloc_size = size_32(e->alloc_size);
-  to->attributes = e->attributes;
-  to->name_length = e->name_length;
-  memcpy(to->name, e->name, e->name_length);
-}
-
-// Writes the entry e as a level 11 record at at, length bytes.
-void write_record_11(const listing_entry *e, os2_uchar *at, os2_ulong length)
-{
-  memset(at, 0, length);
-  find_record_l *to = (find_record_l *)at;
-  to->next_entry_offset = length;
-  to->file_size = e->file_size;
-  to->alloc_size = e->alloc_size;
+  to->file_size = fit_size<decltype(to->file_size)>(e->file_size);
+  to->alloc_size = fit_size<decltype(to->alloc_size)>(e->alloc_size);
   to->attributes = e->attributes;
   to->name_length = e->name_length;
   memcpy(to->name, e->name, e->name_length);
@@ -168,9 +160,9 @@ os2_rc hand_out(search_slot *slot, os2_uchar *buffer, os2_ulong size, os2_ulong 
     if (length > size - at)
       break;
     if (level_11)
-      write_record_11(e, buffer + at, length);
+      write_record<find_record_l>(e, buffer + at, length);
     else
-      write_record_1(e, buffer + at, length);
+      write_record<find_record>(e, buffer + at, length);
     last = at;
     at += length;
     n++;

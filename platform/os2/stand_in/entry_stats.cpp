@@ -3,8 +3,6 @@
 #include "platform/os2/stand_in/entry_stats.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -90,9 +88,7 @@ void stat_parts(shared_work &w, std::vector<linked_file> *links, std::vector<uin
 void start_helpers(shared_work &w, unsigned wanted, std::vector<found> *results,
                    std::vector<std::thread> *threads)
 {
-  sigset_t blocked, old;
-  asynchronous_signals(&blocked);
-  pthread_sigmask(SIG_BLOCK, &blocked, &old);
+  asynchronous_signals_blocked held;
   results->resize(wanted);
   for (unsigned k = 0; k < wanted; k++) {
     try {
@@ -102,7 +98,6 @@ void start_helpers(shared_work &w, unsigned wanted, std::vector<found> *results,
       break;
     }
   }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 unsigned helpers_for(size_t entries)

@@ -5,7 +5,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -324,9 +323,7 @@ void worker(unsigned index)
 // starts with them blocked, and so does any thread started from it.
 void start_thread(read_ahead_state &s)
 {
-  sigset_t blocked, old;
-  asynchronous_signals(&blocked);
-  pthread_sigmask(SIG_BLOCK, &blocked, &old);
+  asynchronous_signals_blocked held;
   try {
     if (s.spare.size() == s.started)
       s.spare.emplace_back();
@@ -335,7 +332,6 @@ void start_thread(read_ahead_state &s)
   } catch (const std::system_error &) {
     s.most = s.active = s.started;
   }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 // As many of the workers wanted as the descriptors the process may still

@@ -7,4 +7,18 @@
 
 void asynchronous_signals(sigset_t *set);
 
+// While it lives, the calling thread has every asynchronous signal blocked,
+// so that the threads it starts meanwhile start with them blocked: they are
+// the program's thread's to handle.
+class asynchronous_signals_blocked {
+public:
+  asynchronous_signals_blocked();
+  ~asynchronous_signals_blocked();
+  asynchronous_signals_blocked(const asynchronous_signals_blocked &) = delete;
+  asynchronous_signals_blocked &operator=(const asynchronous_signals_blocked &) = delete;
+
+private:
+  sigset_t old_;
+};
+
 #endif
