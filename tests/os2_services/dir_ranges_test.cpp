@@ -241,4 +241,30 @@ TEST_F(DirRangesTest, ReaderListsTheSameInRanges)
   close_host_root(&root);
 }
 
+// Where nothing tells that the disk is read, a large directory is listed in
+// ranges once its thread has read from the disk, and not again until the
+// thread reads from it once more.
+TEST_F(DirRangesTest, RangesPayOnceTheDiskIsRead)
+{
+  set_ranged_listings(false);
+  ranges_pay();
+  EXPECT_FALSE(ranges_pay());
+  int fd = open((root_ + "/data").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  std::vector<char> data(1 << 20, 'k');
+  ASSERT_EQ(write(fd, data.data(), data.size()), (ssize_t)data.size());
+  fsync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  long before = thread_blocks_read();
+  ASSERT_EQ(pread(fd, data.data(), data.size(), 0), (ssize_t)data.size());
+  close(fd);
+  if (thread_blocks_read() == before)
+    GTEST_SKIP() << "the file was read from a cache: this file system has no disk";
+  EXPECT_TRUE(ranges_pay());
+  EXPECT_FALSE(ranges_pay());
+  set_ranged_listings(true);
+  EXPECT_TRUE(ranges_pay());
+  set_ranged_listings(false);
+}
+
 }  // namespace

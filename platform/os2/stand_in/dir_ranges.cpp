@@ -8,6 +8,7 @@
 #include <linux/fs.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -34,6 +35,9 @@ constexpr unsigned max_ranges = 32;
 constexpr size_t buffer_size = 16 * 1024;
 
 std::atomic<bool> ranged{false};
+
+// What thread_blocks_read() gave when the thread last asked ranges_pay().
+thread_local long blocks_seen = 0;
 
 // One range of positions, [start, end), and what was read of it. A
 // record's own position is the one the record before it gives as its next;
@@ -150,6 +154,24 @@ void set_ranged_listings(bool on)
 bool ranged_listings()
 {
   return ranged.load(std::memory_order_relaxed);
+}
+
+long thread_blocks_read()
+{
+  rusage usage;
+  if (getrusage(RUSAGE_THREAD, &usage) != 0)
+    return 0;
+  return usage.ru_inblock;
+}
+
+bool ranges_pay()
+{
+  if (ranged_listings())
+    return true;
+  long now = thread_blocks_read();
+  bool read = now != blocks_seen;
+  blocks_seen = now;
+  return read;
 }
 
 ranges_read read_rest_in_ranges(int fd, uint64_t from, std::vector<char> *records, int *err)

@@ -17,6 +17,15 @@
 void set_ranged_listings(bool on);
 bool ranged_listings();
 
+// Blocks the calling thread has read from the disk so far.
+long thread_blocks_read();
+
+// Whether a large directory the calling thread lists now is to be read in
+// ranges: while large directories are, and when the thread has read from
+// the disk since it last asked, as the program's thread does when it lists
+// a drive's root before any worker has waited on the disk.
+bool ranges_pay();
+
 enum class ranges_read {
   not_read,  // not a directory to read in ranges, or it changed while it was
   read,

@@ -346,7 +346,7 @@ int list_entries(int fd, bool fresh, dir_listing *out)
     uint64_t next = 0;
     if (int err = add_records(dirents.get(), (size_t)got, out, &next))
       return err;
-    if (first && (size_t)got > records_size / 2 && ranged_listings()) {
+    if (first && (size_t)got > records_size / 2 && ranges_pay()) {
       bool done = false;
       if (int err = add_rest_in_ranges(fd, next, out, &done))
         return err;

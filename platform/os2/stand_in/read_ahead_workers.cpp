@@ -5,7 +5,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <system_error>
@@ -216,22 +215,13 @@ void read_job(read_ahead_state &s, const job &j, worker_room *w)
   unref(j.n);
 }
 
-// Blocks this thread has read from the disk so far.
-long blocks_read()
-{
-  rusage usage;
-  if (getrusage(RUSAGE_THREAD, &usage) != 0)
-    return 0;
-  return usage.ru_inblock;
-}
-
 // Whether the batch a worker has just read waited on the disk.
 bool waited_on_disk(const read_ahead_state &s, long *blocks)
 {
   read_ahead_waits waits = s.waits.load(std::memory_order_relaxed);
   if (waits != read_ahead_waits::by_disk)
     return waits == read_ahead_waits::always;
-  long now = blocks_read();
+  long now = thread_blocks_read();
   bool waited = now != *blocks;
   *blocks = now;
   return waited;
@@ -261,7 +251,7 @@ void worker(unsigned index)
   read_ahead_state &s = state();
   worker_room w;
   bool holds = false;  // directories or a block, since it last rested
-  long blocks = blocks_read();
+  long blocks = thread_blocks_read();
   // A worker that can't read is never given work.
   bool can_read = read_with_own_descriptors() != own_table::unusable;
   std::unique_lock<std::mutex> guard(s.lock);
