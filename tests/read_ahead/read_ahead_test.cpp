@@ -171,6 +171,19 @@ protected:
     return scan();
   }
 
+  // Scans until the pool has the size wanted, each scan giving plain's
+  // table; false when many don't get there (the workers may get few
+  // batches where the CPUs are busy).
+  static bool scan_until_pool_is(unsigned size, const scan_result &plain)
+  {
+    for (int round = 0; round < 200; ++round) {
+      EXPECT_EQ(scan(), plain);
+      if (read_ahead_pool_size() == size)
+        return true;
+    }
+    return false;
+  }
+
   static std::string root_;
   std::string old_cwd_;
 };
@@ -313,27 +326,79 @@ TEST_F(ReadAheadTest, PoolGrowsWhileWorkersWaitAndShrinksAfter)
 {
   scan_result plain = scan_without_read_ahead();
   read_ahead_configure(2, read_ahead_max_listings, read_ahead_max_bytes);
-  // Scans until the pool has the size wanted; false when many don't get
-  // there (the workers may get few batches where the CPUs are busy).
-  auto scan_until_pool_is = [&](unsigned size) {
-    for (int round = 0; round < 200; ++round) {
-      EXPECT_EQ(scan(), plain);
-      if (read_ahead_pool_size() == size)
-        return true;
-    }
-    return false;
-  };
   read_ahead_configure_growth(12, read_ahead_waits::always);
-  EXPECT_TRUE(scan_until_pool_is(12));
+  EXPECT_TRUE(scan_until_pool_is(12, plain));
   EXPECT_TRUE(ranged_listings());
   read_ahead_configure_growth(12, read_ahead_waits::never);
-  EXPECT_TRUE(scan_until_pool_is(2));
+  EXPECT_TRUE(scan_until_pool_is(2, plain));
   EXPECT_FALSE(ranged_listings());
   read_ahead_configure_growth(12, read_ahead_waits::always);
-  EXPECT_TRUE(scan_until_pool_is(12));
+  EXPECT_TRUE(scan_until_pool_is(12, plain));
   read_ahead_configure(3, read_ahead_max_listings, read_ahead_max_bytes);
   EXPECT_EQ(read_ahead_pool_size(), 3u);
   EXPECT_FALSE(ranged_listings());
+  EXPECT_EQ(scan(), plain);
+}
+
+// The threads of the process.
+size_t thread_count()
+{
+  size_t n = 0;
+  for (const auto &task : fs::directory_iterator("/proc/self/task")) {
+    (void)task;
+    ++n;
+  }
+  return n;
+}
+
+// The threads of the process once their number has not changed for two
+// seconds, twice as long as a thread beyond the pool rests before it ends.
+size_t settled_thread_count()
+{
+  size_t last = thread_count();
+  auto since = std::chrono::steady_clock::now();
+  for (auto end = since + std::chrono::seconds(30); std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    size_t now = thread_count();
+    if (now != last) {
+      last = now;
+      since = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - since >= std::chrono::seconds(2)) {
+      break;
+    }
+  }
+  return last;
+}
+
+// Whether the process comes down to count threads within half a minute.
+bool threads_come_to(size_t count)
+{
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       std::chrono::steady_clock::now() < end;) {
+    if (thread_count() == count)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// A pool grown for a cold disk ends the threads beyond its base once they
+// have rested a while, and starts them again when the disk is read once more.
+TEST_F(ReadAheadTest, ThreadsBeyondThePoolsBaseEndOnceTheyRest)
+{
+  scan_result plain = scan_without_read_ahead();
+  read_ahead_configure(2, read_ahead_max_listings, read_ahead_max_bytes);
+  EXPECT_EQ(scan(), plain);
+  const size_t at_base = settled_thread_count();
+  for (int cold = 0; cold < 2; ++cold) {
+    read_ahead_configure_growth(12, read_ahead_waits::always);
+    ASSERT_TRUE(scan_until_pool_is(12, plain));
+    EXPECT_GT(thread_count(), at_base);
+    EXPECT_TRUE(threads_come_to(at_base));
+    EXPECT_EQ(read_ahead_pool_size(), 2u);
+    EXPECT_FALSE(ranged_listings());
+  }
+  read_ahead_configure_growth(12, read_ahead_waits::never);
   EXPECT_EQ(scan(), plain);
 }
 

@@ -373,6 +373,11 @@ block_writer *new_block_writer()
   return new block_writer;
 }
 
+void free_block_writer(block_writer *w)
+{
+  delete w;
+}
+
 void write_into_blocks(dir_listing *l, block_writer *w)
 {
   drop_records(l);

@@ -137,6 +137,8 @@ void finish_listing(dir_listing *l);
 
 // The blocks of one worker, which only that worker writes into.
 block_writer *new_block_writer();
+// Frees a writer that has left its block (see leave_block).
+void free_block_writer(block_writer *w);
 
 // Writes the listing's next records into the writer's blocks.
 void write_into_blocks(dir_listing *l, block_writer *w);

@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -31,6 +32,11 @@ constexpr unsigned min_workers = 8;
 constexpr unsigned max_workers = 256;
 // Directories a worker takes at most at once.
 constexpr size_t max_batch = 16;
+// A worker beyond the pool's base that has rested this long ends: the pool
+// has shrunk to its base by then, and a thread is started again in a tenth
+// of a millisecond once the disk is read once more. After a cold scan the
+// program would otherwise keep a few hundred threads and their memory.
+constexpr std::chrono::seconds linger{1};
 
 // Never destroyed: detached workers may still wait on it while the process
 // ends.
@@ -146,6 +152,11 @@ void take_jobs(read_ahead_state &s, std::vector<job> *jobs)
 
 // What a worker keeps from one directory to the next.
 struct worker_room {
+  ~worker_room()
+  {
+    free_block_writer(writer);
+  }
+
   block_writer *writer = new_block_writer();
   dir_listing listing;
   std::string key, path;
@@ -246,6 +257,29 @@ void fit_pool(read_ahead_state &s, bool waited)
   set_ranged_listings(s.active > s.base);
 }
 
+// Under the lock, for a worker at or beyond the pool's base that has rested
+// for linger: it ends if it was started last (threads are known by the
+// order they were started in), and the pool shrinks to its base. The
+// pool's workers beyond the base then wait on their own, and each ends when
+// the one started after it calls it.
+bool ends_after_rest(read_ahead_state &s, unsigned index)
+{
+  if (index + 1 != s.started)
+    return false;
+  if (s.active > s.base) {
+    s.active = s.base;
+    set_ranged_listings(false);
+    s.work.notify_all();
+  }
+  s.idle--;
+  s.started--;
+  if (index > s.base)
+    s.spare[index - 1].notify_one();
+  if (s.program_waits)
+    s.done.notify_all();
+  return true;
+}
+
 void worker(unsigned index)
 {
   read_ahead_state &s = state();
@@ -277,15 +311,21 @@ void worker(unsigned index)
         s.done.notify_all();
       // A worker beyond the pool's size waits on its own until the pool
       // grows to it; one woken for work it may no longer do passes the
-      // wake-up on.
+      // wake-up on. One at or beyond the base that has rested for linger
+      // and was not started last waits to be called (see ends_after_rest).
+      const auto rest_enough = std::chrono::steady_clock::now() + linger;
       while (!has_work()) {
-        if (index < s.active) {
-          s.work.wait(guard);
-          if (index >= s.active)
-            s.work.notify_one();
-        } else {
-          s.spare[index].wait(guard);
-        }
+        bool long_rested = index >= s.base && std::chrono::steady_clock::now() >= rest_enough;
+        if (long_rested && ends_after_rest(s, index))
+          return;
+        bool in_pool = index < s.active;
+        std::condition_variable &wake = in_pool ? s.work : s.spare[index];
+        if (index >= s.base && !long_rested)
+          wake.wait_until(guard, rest_enough);
+        else
+          wake.wait(guard);
+        if (in_pool && index >= s.active)
+          s.work.notify_one();
       }
       s.idle--;
     }
