@@ -40,9 +40,12 @@ unsigned read_ahead_workers();
 // program waits for one large directory, and the scan slows down: on a cold
 // disk, a directory of 150,000 entries is listed one block at a time in
 // about a second, and the other workers filled a cache of 16,384 listings
-// before it was done. Listings of a million-directory tree average under
-// 300 bytes, so a full cache of them takes about 20 MB.
-constexpr size_t read_ahead_max_listings = 65536;
+// before it was done. From a warm cache the program's thread is at times the
+// slower one, as while it takes the entries of a large directory: 65,536
+// listings filled up meanwhile, and the workers rested for 40 ms of a
+// million-directory scan's 1.6 s. Listings of such a tree average under 300
+// bytes, so there the bytes are the bound a full cache reaches.
+constexpr size_t read_ahead_max_listings = 131072;
 constexpr size_t read_ahead_max_bytes = 32u << 20;
 
 // For tests: from the next read on, this many workers (0: none) and a cache
