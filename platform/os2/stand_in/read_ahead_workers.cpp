@@ -32,10 +32,10 @@ constexpr unsigned min_workers = 8;
 constexpr unsigned max_workers = 256;
 // Directories a worker takes at most at once.
 constexpr size_t max_batch = 16;
-// A worker beyond the pool's base that has rested this long ends: the pool
-// has shrunk to its base by then, and a thread is started again in a tenth
-// of a millisecond once the disk is read once more. After a cold scan the
-// program would otherwise keep a few hundred threads and their memory.
+// A worker beyond the pool's base that has rested this long ends, and the
+// pool grows again as before once the disk is read once more. After a cold
+// scan the program would otherwise keep a few hundred threads and their
+// memory.
 constexpr std::chrono::seconds linger{1};
 
 // Never destroyed: detached workers may still wait on it while the process
@@ -259,21 +259,24 @@ void fit_pool(read_ahead_state &s, bool waited)
 
 // Under the lock, for a worker at or beyond the pool's base that has rested
 // for linger: it ends if it was started last (threads are known by the
-// order they were started in), and the pool shrinks to its base. The
-// pool's workers beyond the base then wait on their own, and each ends when
-// the one started after it calls it.
+// order they were started in). One in the pool ends only once every worker
+// rests, and the pool then shrinks to its base: its workers beyond the base
+// wait on their own from then on, and each ends when the one started after
+// it calls it.
 bool ends_after_rest(read_ahead_state &s, unsigned index)
 {
   if (index + 1 != s.started)
     return false;
-  if (s.active > s.base) {
+  if (index < s.active) {
+    if (s.idle != s.started)
+      return false;
     s.active = s.base;
     set_ranged_listings(false);
     s.work.notify_all();
   }
   s.idle--;
   s.started--;
-  if (index > s.base)
+  if (index > s.active)
     s.spare[index - 1].notify_one();
   if (s.program_waits)
     s.done.notify_all();
@@ -311,19 +314,24 @@ void worker(unsigned index)
         s.done.notify_all();
       // A worker beyond the pool's size waits on its own until the pool
       // grows to it; one woken for work it may no longer do passes the
-      // wake-up on. One at or beyond the base that has rested for linger
-      // and was not started last waits to be called (see ends_after_rest).
-      const auto rest_enough = std::chrono::steady_clock::now() + linger;
+      // wake-up on. One at or beyond the base looks every linger whether it
+      // ends (see ends_after_rest); beyond the pool, once it has rested that
+      // long it waits to be called.
+      auto rest_enough = std::chrono::steady_clock::now() + linger;
       while (!has_work()) {
-        bool long_rested = index >= s.base && std::chrono::steady_clock::now() >= rest_enough;
-        if (long_rested && ends_after_rest(s, index))
-          return;
         bool in_pool = index < s.active;
+        auto now = std::chrono::steady_clock::now();
+        if (index >= s.base && now >= rest_enough) {
+          if (ends_after_rest(s, index))
+            return;
+          if (in_pool)
+            rest_enough = now + linger;
+        }
         std::condition_variable &wake = in_pool ? s.work : s.spare[index];
-        if (index >= s.base && !long_rested)
-          wake.wait_until(guard, rest_enough);
-        else
+        if (index < s.base || now >= rest_enough)
           wake.wait(guard);
+        else
+          wake.wait_until(guard, rest_enough);
         if (in_pool && index >= s.active)
           s.work.notify_one();
       }
