@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -343,12 +344,7 @@ TEST_F(ReadAheadTest, PoolGrowsWhileWorkersWaitAndShrinksAfter)
 // The threads of the process.
 size_t thread_count()
 {
-  size_t n = 0;
-  for (const auto &task : fs::directory_iterator("/proc/self/task")) {
-    (void)task;
-    ++n;
-  }
-  return n;
+  return (size_t)std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
 }
 
 // The threads of the process once their number has not changed for two

@@ -27,7 +27,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os2/stand_in/dir_ranges.h"
 #include "platform/os2/stand_in/read_ahead_nodes.h"
 #include "platform/os2/stand_in/read_ahead_workers.h"
 
@@ -257,9 +256,7 @@ bool give_up_workers(read_ahead_state &s)
     std::unique_lock<std::mutex> guard(s.lock);
     if (s.base == 0)
       return false;
-    s.most /= 2;
-    s.base = std::min(s.base, s.most);
-    s.active = std::min(s.active, s.most);
+    cap_pool(s, s.most / 2);
     wake_all(s);
     s.program_waits = true;
     s.done.wait(guard, [&] { return s.idle + s.active >= s.started; });
@@ -327,7 +324,7 @@ void read_ahead_configure(unsigned workers, size_t max_listings, size_t max_byte
   std::lock_guard<std::mutex> guard(s.lock);
   s.configured = true;
   s.base = s.active = s.most = workers;
-  set_ranged_listings(false);
+  pool_changed(s);
   s.pool_started = false;
   s.waits = read_ahead_waits::by_disk;
   s.max_listings = max_listings;

@@ -85,8 +85,8 @@ void after_fork_in_child()
   current = new read_ahead_state;
   current->configured = old->configured;
   current->base = current->active = old->base;
-  set_ranged_listings(false);
   current->most = old->most;
+  pool_changed(*current);
   current->waits.store(old->waits.load());
   current->max_listings = old->max_listings;
   current->max_bytes = old->max_bytes;
@@ -254,7 +254,7 @@ void fit_pool(read_ahead_state &s, bool waited)
     else
       s.spare[s.active - 1].notify_one();
   }
-  set_ranged_listings(s.active > s.base);
+  pool_changed(s);
 }
 
 // Under the lock, for a worker at or beyond the pool's base that has rested
@@ -271,7 +271,7 @@ bool ends_after_rest(read_ahead_state &s, unsigned index)
     if (s.idle != s.started)
       return false;
     s.active = s.base;
-    set_ranged_listings(false);
+    pool_changed(s);
     s.work.notify_all();
   }
   s.idle--;
@@ -462,10 +462,20 @@ void fewer_workers(read_ahead_state &s)
       !s.short_of_descriptors.exchange(false))
     return;
   std::lock_guard<std::mutex> guard(s.lock);
-  if (s.most > 1)
-    s.most--;
+  cap_pool(s, s.most > 1 ? s.most - 1 : s.most);
+}
+
+void pool_changed(read_ahead_state &s)
+{
+  set_ranged_listings(s.active > s.base);
+}
+
+void cap_pool(read_ahead_state &s, unsigned most)
+{
+  s.most = most;
   s.base = std::min(s.base, s.most);
   s.active = std::min(s.active, s.most);
+  pool_changed(s);
 }
 
 }  // namespace read_ahead_parts

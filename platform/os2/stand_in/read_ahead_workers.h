@@ -101,6 +101,14 @@ unsigned pool_size(read_ahead_state &s);
 // on a warm cache starts a thread or two, not every one the pool may grow to.
 void start_more_workers(read_ahead_state &s);
 
+// Under the lock, after the pool's size or base changed: large directories
+// are listed in ranges while the pool is grown beyond its base.
+void pool_changed(read_ahead_state &s);
+
+// Under the lock: the pool holds most workers at the most from now on, its
+// base and size no more than that.
+void cap_pool(read_ahead_state &s, unsigned most);
+
 // After a worker gave a directory back for want of descriptors: the pool
 // holds one worker fewer from now on, and the one left out lets go of what it
 // holds when it rests. The program's thread alone changes the pool's bounds.
