@@ -538,7 +538,12 @@ done
 # process is gone at once when the pane is killed (some 30 ms; the deadline of
 # three seconds leaves room for a machine busy with the rest of the suite).
 # A process that has ended but whose parent has not yet taken its status (a
-# zombie) is gone too.
+# zombie) is gone too. Under nohup the shell that started the program dies
+# of the hang-up and its end sends the process group a SIGCONT; in a build
+# with the leak checker that signal can cancel the SIGSTOP with which the
+# checker halts the threads at exit, and it then waits forever. That run
+# goes without the leak check, which the run with SIGHUP ignored still makes
+# on the same way out.
 running() {
   local state
   state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
@@ -553,7 +558,7 @@ gone_at_once() {
   done
 }
 start hupignored 80 25 "trap '' HUP; echo \$\$ >'$work/hupignored.pid'; exec '$kelvorit'"
-start nohup 80 25 "nohup sh -c 'echo \$\$ >\"$work/nohup.pid\"; exec \"$kelvorit\" </dev/tty >/dev/tty 2>/dev/tty'"
+start nohup 80 25 "ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0 nohup sh -c 'echo \$\$ >\"$work/nohup.pid\"; exec \"$kelvorit\" </dev/tty >/dev/tty 2>/dev/tty'"
 for name in hupignored nohup; do
   check "$name: the list shows" wait_for "$name" "Drive C is"
   tm kill-session -t "$name"
