@@ -23,8 +23,12 @@
 // printed beside it. A scan's reads come from system calls that each wait
 // for theirs, on as many threads as it runs, so a second floor takes the
 // rate fio gets from as many threads (--threads, 256, the most workers
-// kelvorit's read-ahead runs) each reading one block at a time. CPU is each
-// command's user and system time.
+// kelvorit's read-ahead runs) each reading one block at a time. The device's
+// own figures follow: the share of the run it had reads to serve (busy) and
+// how many it had on average (in flt). A disk busy all through a run, whose
+// rate doesn't rise with more reads in flight, is the floor for those blocks
+// whatever fio gets from its file, which the host may hold in its cache. CPU
+// is each command's user and system time.
 // Each round runs every command once, starting one command later than the
 // round before, so no command always runs first or right after another. The
 // full-screen programs run in a pseudo-terminal: their time is that until
@@ -69,6 +73,8 @@ struct sample {
   long peak_kb = 0;
   double cpu_s = 0;
   double reads = 0;  // completed by the tree's device while it ran
+  double busy = 0;    // share of the run the device had requests in flight
+  double queued = 0;  // requests in flight on average over the run
 };
 
 struct options {
@@ -206,12 +212,17 @@ std::string device_stat_path(const std::string &path) {
   return access(p.c_str(), R_OK) == 0 ? p : "";
 }
 
-// Read requests the device has completed.
-double device_reads(const std::string &stat_path) {
+// The device's counters: read requests completed, milliseconds with requests
+// in flight, and those milliseconds weighted by the requests in flight.
+struct device_counts {
+  double reads = 0, busy_ms = 0, queue_ms = 0;
+};
+
+device_counts device_now(const std::string &stat_path) {
   std::ifstream f(stat_path);
-  double reads = 0;
-  f >> reads;
-  return reads;
+  double field[11] = {};
+  for (double &v : field) f >> v;
+  return {field[0], field[9], field[10]};
 }
 
 // fio's 4 KiB random direct reads per second on a file of the trees' file
@@ -281,11 +292,12 @@ std::vector<double> print_table(const std::string &title, uint32_t dirs, bool co
   std::printf("%-26s %9s %7s %9s %9s %9s %7s %9s %7s", "command", "list/done", "x kel", "us/dir",
               "exit", "peak MiB", "x kel", "B/dir", "CPU s");
   if (cold)
-    std::printf(" %8s %8s %7s %8s %7s", "reads", "floor s", "x floor", "thr fl s", "x thr");
+    std::printf(" %8s %8s %7s %8s %7s %6s %7s", "reads", "floor s", "x floor", "thr fl s", "x thr",
+                "busy", "in flt");
   std::printf(" %5s\n", "fails");
   double kel_time = 0, kel_mem = 0;
   for (size_t i = 0; i < cmds.size(); ++i) {
-    std::vector<double> main_s, exit_s, peak, cpu, reads;
+    std::vector<double> main_s, exit_s, peak, cpu, reads, busy, queued;
     int fails = 0;
     for (const sample &s : samples[i]) {
       if (!s.ok) {
@@ -297,6 +309,8 @@ std::vector<double> print_table(const std::string &title, uint32_t dirs, bool co
       peak.push_back(static_cast<double>(s.peak_kb));
       cpu.push_back(s.cpu_s);
       reads.push_back(s.reads);
+      busy.push_back(s.busy);
+      queued.push_back(s.queued);
     }
     double t = median(main_s), m = median(peak);
     peaks.push_back(m);
@@ -310,8 +324,9 @@ std::vector<double> print_table(const std::string &title, uint32_t dirs, bool co
       double r = median(reads);
       double floor_s = floor_rates.iops_depth > 0 ? r / floor_rates.iops_depth : 0;
       double threads_s = floor_rates.iops_threads > 0 ? r / floor_rates.iops_threads : 0;
-      std::printf(" %8.0f %8.3f %7.2f %8.3f %7.2f", r, floor_s, floor_s > 0 ? t / floor_s : 0.0,
-                  threads_s, threads_s > 0 ? t / threads_s : 0.0);
+      std::printf(" %8.0f %8.3f %7.2f %8.3f %7.2f %5.0f%% %7.1f", r, floor_s,
+                  floor_s > 0 ? t / floor_s : 0.0, threads_s, threads_s > 0 ? t / threads_s : 0.0,
+                  median(busy) * 100, median(queued));
     }
     std::printf(" %5d\n", fails);
   }
@@ -358,9 +373,15 @@ std::vector<double> bench_tree(const options &o, const std::string &name, bool c
     for (size_t k = 0; k < cmds.size(); ++k) {
       size_t i = (k + static_cast<size_t>(r)) % cmds.size();
       if (cold) drop_caches();
-      double reads_before = stat_path.empty() ? 0 : device_reads(stat_path);
+      device_counts before = stat_path.empty() ? device_counts{} : device_now(stat_path);
       sample s = run_command(cmds[i], tree);
-      if (!stat_path.empty()) s.reads = device_reads(stat_path) - reads_before;
+      if (!stat_path.empty()) {
+        device_counts after = device_now(stat_path);
+        double run_ms = (s.main_s + s.exit_s) * 1000;
+        s.reads = after.reads - before.reads;
+        s.busy = run_ms > 0 ? (after.busy_ms - before.busy_ms) / run_ms : 0;
+        s.queued = run_ms > 0 ? (after.queue_ms - before.queue_ms) / run_ms : 0;
+      }
       samples[i].push_back(s);
     }
   }
