@@ -390,6 +390,67 @@ TEST_F(SearchTest, ReaderListsADirectoryOfAnotherFileSystemAsEmpty)
   EXPECT_EQ(status, 0);
 }
 
+// On a file system that fills its reads of a directory's records, a read
+// with room left for one more record ends the listing; one stopped by the
+// next record not fitting does not. Directories of long names, from well
+// within one read to over two, list whole on the tree's own file system and
+// on a tmpfs.
+TEST_F(SearchTest, DirectoriesAroundOneReadOfRecordsListWhole)
+{
+  make_dir("mnt");
+  int status = in_child([this] {
+    std::vector<std::string> places = {""};
+    if (mount_tmpfs_in_private_namespace(host_path("mnt")))
+      places.push_back("mnt/inner");
+    host_root root;
+    if (!open_host_root(root_.c_str(), 1000, &root))
+      return 1;
+    host_root on_tmpfs;
+    bool any_fills = root.reads_fill;
+    if (places.size() > 1) {
+      if (!open_host_root(host_path("mnt/inner").c_str(), 1001, &on_tmpfs) || !on_tmpfs.reads_fill)
+        return 2;
+      any_fills = true;
+    }
+    if (!any_fills)
+      return 77;
+    for (size_t p = 0; p < places.size(); p++) {
+      const host_root &r = p == 0 ? root : on_tmpfs;
+      for (size_t length : {200u, 255u}) {
+        for (uint32_t files = 40; files <= 130; files++) {
+          std::string dir = "d" + std::to_string(length) + "-" + std::to_string(files);
+          std::string full = (p == 0 ? root_ : host_path(places[p])) + "/" + dir;
+          if (mkdir(full.c_str(), 0755) != 0)
+            return 3;
+          for (uint32_t k = 0; k < files; k++) {
+            std::string name = std::to_string(k);
+            name.append(length - name.size(), 'n');
+            int fd = open((full + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd < 0)
+              return 4;
+            close(fd);
+          }
+          dir_listing listing;
+          if (read_host_dir(r, dir.c_str(), true, &listing) != os2_ok)
+            return 5;
+          if (listing.count != files + 2) {
+            ADD_FAILURE() << places[p] << "/" << dir << ": " << listing.count << " entries";
+            return 6;
+          }
+        }
+      }
+      release_held_dirs();
+    }
+    close_host_root(&root);
+    if (places.size() > 1)
+      close_host_root(&on_tmpfs);
+    return 0;
+  });
+  if (status == 77)
+    GTEST_SKIP() << "no file system here fills its reads of directories";
+  EXPECT_EQ(status, 0);
+}
+
 TEST_F(SearchTest, NextAfterTheEndKeepsFailing)
 {
   make_file("only", 1);

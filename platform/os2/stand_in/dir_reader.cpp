@@ -12,6 +12,7 @@
 #include <stddef.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -330,7 +331,25 @@ int add_rest_in_ranges(int fd, uint64_t from, dir_listing *out, bool *done)
 // Appends every entry of the open directory, read from its start (fresh: it
 // was just opened), then stats them; 0, or errno of a failed read. A first
 // read that fills most of the buffer may be of a large directory.
-int list_entries(int fd, bool fresh, dir_listing *out)
+// File systems that stop a read of a directory's records only at its end
+// or when the next record doesn't fit: ext2, ext3 and ext4, and tmpfs. Others
+// may stop short of both (FUSE gives what its server sent), so there the
+// reads go on until one gives nothing.
+bool fills_reads(const struct statfs &fs)
+{
+  constexpr unsigned long ext_magic = 0xEF53, tmpfs_magic = 0x01021994;
+  unsigned long type = (unsigned long)fs.f_type;
+  return type == ext_magic || type == tmpfs_magic;
+}
+
+// Whether a read of got bytes was the last one: it left room for the
+// largest record a read can give.
+bool read_to_end(bool reads_fill, size_t got)
+{
+  return reads_fill && got + sizeof(struct dirent64) <= records_size;
+}
+
+int list_entries(int fd, bool fresh, bool reads_fill, dir_listing *out)
 {
   if (!dirents)
     dirents.reset(new char[records_size]);
@@ -346,6 +365,8 @@ int list_entries(int fd, bool fresh, dir_listing *out)
     uint64_t next = 0;
     if (int err = add_records(dirents.get(), (size_t)got, out, &next))
       return err;
+    if (read_to_end(reads_fill, (size_t)got))
+      break;
     if (first && (size_t)got > records_size / 2 && ranges_pay()) {
       bool done = false;
       if (int err = add_rest_in_ranges(fd, next, out, &done))
@@ -376,6 +397,8 @@ bool open_host_root(const char *path, uint64_t id, host_root *root)
   root->dev = makedev(st.stx_dev_major, st.stx_dev_minor);
   root->mount = (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0;
   root->id = id;
+  struct statfs fs;
+  root->reads_fill = fstatfs(fd, &fs) == 0 && fills_reads(fs);
   return true;
 }
 
@@ -408,7 +431,7 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
       (!add_listing_entry(out, ".", 1, true, &at) || !add_listing_entry(out, "..", 2, true, &at)))
     err = ENOMEM;
   if (listed && err == 0)
-    err = list_entries(fd, fresh, out);
+    err = list_entries(fd, fresh, root.reads_fill, out);
   if (err != 0)
     clear_listing(out);
   out->other_mount = !listed && err == 0;
