@@ -328,9 +328,6 @@ int add_rest_in_ranges(int fd, uint64_t from, dir_listing *out, bool *done)
   return *done ? add_records(rest.data(), rest.size(), out, &from) : 0;
 }
 
-// Appends every entry of the open directory, read from its start (fresh: it
-// was just opened), then stats them; 0, or errno of a failed read. A first
-// read that fills most of the buffer may be of a large directory.
 // File systems that stop a read of a directory's records only at its end
 // or when the next record doesn't fit: ext2, ext3 and ext4, and tmpfs. Others
 // may stop short of both (FUSE gives what its server sent), so there the
@@ -349,6 +346,10 @@ bool read_to_end(bool reads_fill, size_t got)
   return reads_fill && got + sizeof(struct dirent64) <= records_size;
 }
 
+// Appends every entry of the open directory, read from its start (fresh: it
+// was just opened), then stats them; 0, or errno of a failed read. A first
+// read that fills most of the buffer may be of a large directory; with
+// reads_fill, one that leaves room for another record was the last.
 int list_entries(int fd, bool fresh, bool reads_fill, dir_listing *out)
 {
   if (!dirents)
