@@ -399,27 +399,28 @@ TEST_F(SearchTest, DirectoriesAroundOneReadOfRecordsListWhole)
 {
   make_dir("mnt");
   int status = in_child([this] {
-    std::vector<std::string> places = {""};
+    struct place {
+      std::string path;
+      host_root root;
+    };
+    std::vector<place> places = {{root_, {}}};
     if (mount_tmpfs_in_private_namespace(host_path("mnt")))
-      places.push_back("mnt/inner");
-    host_root root;
-    if (!open_host_root(root_.c_str(), 1000, &root))
-      return 1;
-    host_root on_tmpfs;
-    bool any_fills = root.reads_fill;
-    if (places.size() > 1) {
-      if (!open_host_root(host_path("mnt/inner").c_str(), 1001, &on_tmpfs) || !on_tmpfs.reads_fill)
-        return 2;
-      any_fills = true;
+      places.push_back({host_path("mnt/inner"), {}});
+    bool any_fills = false;
+    for (size_t p = 0; p < places.size(); p++) {
+      if (!open_host_root(places[p].path.c_str(), 1000 + p, &places[p].root))
+        return 1;
+      any_fills |= places[p].root.reads_fill;
     }
+    if (places.size() > 1 && !places[1].root.reads_fill)
+      return 2;
     if (!any_fills)
       return 77;
-    for (size_t p = 0; p < places.size(); p++) {
-      const host_root &r = p == 0 ? root : on_tmpfs;
+    for (place &at : places) {
       for (size_t length : {200u, 255u}) {
         for (uint32_t files = 40; files <= 130; files++) {
           std::string dir = "d" + std::to_string(length) + "-" + std::to_string(files);
-          std::string full = (p == 0 ? root_ : host_path(places[p])) + "/" + dir;
+          std::string full = at.path + "/" + dir;
           if (mkdir(full.c_str(), 0755) != 0)
             return 3;
           for (uint32_t k = 0; k < files; k++) {
@@ -431,19 +432,17 @@ TEST_F(SearchTest, DirectoriesAroundOneReadOfRecordsListWhole)
             close(fd);
           }
           dir_listing listing;
-          if (read_host_dir(r, dir.c_str(), true, &listing) != os2_ok)
+          if (read_host_dir(at.root, dir.c_str(), true, &listing) != os2_ok)
             return 5;
           if (listing.count != files + 2) {
-            ADD_FAILURE() << places[p] << "/" << dir << ": " << listing.count << " entries";
+            ADD_FAILURE() << full << ": " << listing.count << " entries";
             return 6;
           }
         }
       }
       release_held_dirs();
+      close_host_root(&at.root);
     }
-    close_host_root(&root);
-    if (places.size() > 1)
-      close_host_root(&on_tmpfs);
     return 0;
   });
   if (status == 77)
