@@ -37,33 +37,34 @@ kel_sources(KEL_OS2_CONSOLE_SOURCES platform/os2/console.cpp)
 set(KEL_OS2_API_SOURCES
   ${KEL_OS2_SERVICES_SOURCES} ${KEL_OS2_KEYBOARD_SOURCES} ${KEL_OS2_CONSOLE_SOURCES})
 
-# The Linux stand-in for the OS/2 calls: the screen and keyboard calls over
-# curses, and the control program's calls over the file system; beside them
-# the services the Linux program implements itself.
-kel_sources(KEL_STAND_IN_SCREEN_SOURCES
-  platform/os2/stand_in/vio_calls.cpp platform/os2/stand_in/screen_cells.cpp
-  platform/os2/stand_in/screen_session.cpp platform/os2/stand_in/terminal_look.cpp
-  platform/os2/stand_in/terminal_signals.cpp platform/os2/stand_in/kbd_calls.cpp
-  platform/os2/stand_in/cp437.cpp platform/os2/stand_in/colours.cpp
-  platform/os2/stand_in/key_map.cpp platform/os2/stand_in/term_probe.cpp
-  platform/os2/stand_in/block_look.cpp platform/os2/stand_in/signal_sets.cpp
-  platform/os2/stand_in/mouse.cpp)
-kel_sources(KEL_STAND_IN_FILES_SOURCES
-  platform/os2/stand_in/dos_calls.cpp platform/os2/stand_in/drives.cpp
-  platform/os2/stand_in/dir_listing.cpp platform/os2/stand_in/dir_reader.cpp
-  platform/os2/stand_in/dir_ranges.cpp platform/os2/stand_in/entry_stats.cpp
-  platform/os2/stand_in/read_ahead.cpp platform/os2/stand_in/read_ahead_nodes.cpp
-  platform/os2/stand_in/read_ahead_workers.cpp platform/os2/stand_in/fd_budget.cpp)
+# The Linux stand-in for the OS/2 calls, in two rooms: the terminal (the
+# video and keyboard calls over curses) and the scanner (the control
+# program's calls over the file system, with the parallel scanner beneath
+# the directory search); beside them the services Linux gives the program.
+kel_sources(KEL_TERMINAL_SOURCES
+  platform/os2/terminal/vio_calls.cpp platform/os2/terminal/screen_cells.cpp
+  platform/os2/terminal/screen_session.cpp platform/os2/terminal/terminal_look.cpp
+  platform/os2/terminal/terminal_signals.cpp platform/os2/terminal/kbd_calls.cpp
+  platform/os2/terminal/cp437.cpp platform/os2/terminal/colours.cpp
+  platform/os2/terminal/key_map.cpp platform/os2/terminal/term_probe.cpp
+  platform/os2/terminal/block_look.cpp platform/os2/terminal/signal_sets.cpp
+  platform/os2/terminal/mouse.cpp)
+kel_sources(KEL_SCANNER_SOURCES
+  platform/os2/scanner/dos_calls.cpp platform/os2/scanner/drives.cpp
+  platform/os2/scanner/dir_listing.cpp platform/os2/scanner/dir_reader.cpp
+  platform/os2/scanner/dir_ranges.cpp platform/os2/scanner/entry_stats.cpp
+  platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp
+  platform/os2/scanner/read_ahead_workers.cpp platform/os2/scanner/fd_budget.cpp)
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES
   platform/os2/linux/directory_argument.cpp platform/os2/linux/mouse_cell.cpp)
-# The Linux program's scan files, which the directory search writes and
-# serves (export, import, and what the status line says of them), and its
-# own command line and printed report.
-kel_sources(KEL_LINUX_SCAN_FILE_SOURCES
-  platform/os2/linux/scan_export.cpp platform/os2/linux/scan_import.cpp
-  platform/os2/linux/scan_source.cpp platform/os2/linux/scan_compare.cpp)
-kel_sources(KEL_LINUX_MAIN_SOURCES platform/os2/linux/main.cpp platform/os2/linux/scan_print.cpp)
+
+# The Linux program's own part: its scan files (export, import, comparison,
+# and what the status line says of them), its command line and printed list.
+kel_sources(KEL_SCAN_FILE_SOURCES
+  linux/scan_file/export.cpp linux/scan_file/import.cpp
+  linux/scan_file/source_note.cpp linux/scan_file/compare.cpp)
+kel_sources(KEL_LINUX_MAIN_SOURCES linux/main.cpp linux/print_list.cpp)
 
 # What a real OS/2 program needs beneath the API layer, and the LX program's
 # own services.

@@ -34,7 +34,7 @@ uword take_directory(const char *path)
 }
 
 // The directory argument, and the options of the Linux program's scan files
-// (platform/os2/linux/main.cpp), which may stand before or after it.
+// (linux/main.cpp), which may stand before or after it.
 const char *directory_usage()
 {
   return "  /dir, ./dir   that directory as drive C: (else C: is where kelvorit starts)\n"

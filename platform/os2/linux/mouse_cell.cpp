@@ -1,5 +1,5 @@
 // Where the last click of the terminal's mouse fell.
-#include "platform/os2/stand_in/mouse.h"
+#include "platform/os2/terminal/mouse.h"
 #include "platform/services.h"
 
 uword mouse_cell(sword *col, sword *row)

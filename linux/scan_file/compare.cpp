@@ -1,0 +1,126 @@
+// The comparison with an earlier scan. A directory's change is its whole
+// size now less its whole size then: "new" where the earlier scan has no
+// directory of its path, "gone" with the earlier size where only that scan
+// has one.
+#include "linux/scan_file/compare.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/dir_table.h"
+#include "core/dot_entry.h"
+#include "core/size_text.h"
+#include "platform/services.h"
+#include "linux/scan_file/import.h"
+
+namespace {
+
+kept_tree *old_tree = nullptr;
+// Keys of the directories only the earlier scan has.
+std::unordered_set<std::string> gone;
+
+// The change column: a sign and a size text, "new", or "gone" and the size
+// it had, and a blank.
+constexpr uword column_width = 12;
+
+// The key of directory dir: the names below the root, a 0 byte between them.
+std::string key_of(uword dir)
+{
+  std::vector<uword> path;
+  for (uword d = dir; dir_table[d].parent; d = dir_table[d].parent)
+    path.push_back(d);
+  std::string key;
+  for (size_t i = path.size(); i-- > 0;) {
+    key += dir_name(path[i]);
+    if (i)
+      key += '\0';
+  }
+  return key;
+}
+
+// "+1234MB", "-300kb", "0b": a size text with the sign of the change.
+std::string signed_size(bytes64 now, bytes64 then)
+{
+  const bool grew = now >= then;
+  return std::string(now == then ? "" : grew ? "+" : "-") + format_size(grew ? now - then : then - now);
+}
+
+}  // namespace
+
+void compare_keep_old()
+{
+  old_tree = import_keep();
+}
+
+bool compare_gone(std::string_view key)
+{
+  return old_tree && gone.count(std::string(key)) != 0;
+}
+
+bool compare_listing(std::string_view key, dir_listing *listing)
+{
+  if (!old_tree)
+    return true;
+  std::vector<std::string_view> now;
+  size_t offset = 0;
+  for (uint32_t i = 0; i < listing->count; i++) {
+    const listing_entry *r = listing_record(*listing, offset);
+    offset += entry_length(r);
+    if ((r->attributes & file_directory) && !is_dot_entry(r->name, r->name_length))
+      now.emplace_back(r->name, r->name_length);
+  }
+  std::sort(now.begin(), now.end());
+  for (std::string_view name : kept_subdirs(old_tree, key)) {
+    if (std::binary_search(now.begin(), now.end(), name))
+      continue;
+    size_t at = 0;
+    if (!add_listing_entry(listing, name.data(), name.size(), true, &at))
+      return false;
+    std::string sub(key);
+    if (!sub.empty() || !key.empty())
+      sub += '\0';
+    gone.insert(sub.append(name));
+  }
+  return true;
+}
+
+std::string compare_total_text()
+{
+  uint64_t then = 0;
+  kept_total(old_tree, "", &then);
+  return signed_size(grand_total, then);
+}
+
+uword change_width()
+{
+  return old_tree ? column_width : 0;
+}
+
+void change_amount(uword dir, uword *grew, bytes64 *bytes)
+{
+  const std::string key = key_of(dir);
+  uint64_t then = 0;
+  const uint64_t now = gone.count(key) ? 0 : dir_table[dir].tree_bytes;
+  kept_total(old_tree, key, &then);
+  *grew = now >= then;
+  *bytes = now >= then ? now - then : then - now;
+}
+
+void change_text(uword dir, char *text)
+{
+  const std::string key = key_of(dir);
+  uint64_t then = 0;
+  std::string shown;
+  if (!kept_total(old_tree, key, &then))
+    shown = "new";
+  else if (gone.count(key))
+    shown = std::string("gone ") + format_size(then);
+  else
+    shown = signed_size(dir_table[dir].tree_bytes, then);
+  snprintf(text, change_text_size, "%s", shown.c_str());
+}

@@ -1,0 +1,61 @@
+// The status line's sentence for a tree that came from a file, or that is
+// compared with an earlier scan, in place of the drive's summary.
+#include "linux/scan_file/source_note.h"
+
+#include <stdio.h>
+#include <time.h>
+
+#include <string>
+
+#include "linux/scan_file/compare.h"
+#include "platform/services.h"
+
+namespace {
+
+bool from_file = false;
+std::string file_name;
+uint64_t file_time = 0;
+bool compared = false;
+uint64_t old_time = 0;
+
+}  // namespace
+
+void source_from_file(const char *name, const import_facts &facts)
+{
+  from_file = true;
+  file_name = name;
+  file_time = facts.timestamp;
+}
+
+void source_compared_with(const import_facts &old)
+{
+  compared = true;
+  old_time = old.timestamp;
+}
+
+std::string source_time(uint64_t timestamp)
+{
+  if (timestamp == 0)
+    return "an unknown time";
+  const time_t t = (time_t)timestamp;
+  tm local = {};
+  char text[32];
+  if (!localtime_r(&t, &local) || strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0)
+    return "an unknown time";
+  return text;
+}
+
+uword source_summary(char *text, size_t size)
+{
+  if (compared) {
+    const std::string now = from_file ? source_time(file_time) : "now";
+    snprintf(text, size, " %s since %s (scan of %s)", compare_total_text().c_str(),
+             source_time(old_time).c_str(), now.c_str());
+    return 1;
+  }
+  if (from_file) {
+    snprintf(text, size, " %s, scanned %s", file_name.c_str(), source_time(file_time).c_str());
+    return 1;
+  }
+  return 0;
+}

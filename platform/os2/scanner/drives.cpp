@@ -1,0 +1,114 @@
+// The stand-in's drives, their host directories and their allocation.
+#include "platform/os2/scanner/drives.h"
+
+#include <string.h>
+
+#include "core/dot_entry.h"
+
+namespace {
+
+struct drive_slot {
+  bool probed = false;
+  bool exists = false;
+  host_drive drive;
+};
+
+drive_slot slots[26];
+
+// Counts the drives opened, so that a drive opened anew is told apart from
+// the one before it, even at the same descriptor.
+uint64_t drives_opened = 0;
+
+// The host directory of drive letter index (0 = A): the working directory
+// for C:, opened as "." so that its path is never needed.
+bool probe_drive(int index, host_drive *drive)
+{
+  char mount[] = "/mnt/?";
+  mount[5] = (char)('a' + index);
+  const char *path = index == (int)current_disk - 1 ? "." : mount;
+  return open_host_root(path, ++drives_opened, &drive->root);
+}
+
+}  // namespace
+
+const host_drive *find_drive(os2_ulong disk)
+{
+  if (disk < 1 || disk > 26)
+    return nullptr;
+  drive_slot &slot = slots[disk - 1];
+  if (!slot.probed) {
+    slot.exists = probe_drive((int)disk - 1, &slot.drive);
+    slot.probed = true;
+  }
+  return slot.exists ? &slot.drive : nullptr;
+}
+
+void forget_drives()
+{
+  for (drive_slot &slot : slots) {
+    close_host_root(&slot.drive.root);
+    slot = drive_slot();
+  }
+}
+
+os2_rc host_dir_of_pattern(const char *pattern, std::string *key, const host_drive **drive,
+                           bool *is_root)
+{
+  char letter = pattern[0];
+  if (letter >= 'a' && letter <= 'z')
+    letter = (char)(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z' || pattern[1] != ':' || pattern[2] != '\\')
+    return os2_error_path_not_found;
+  *drive = find_drive((os2_ulong)(letter - 'A' + 1));
+  if (!*drive)
+    return os2_error_invalid_drive;
+  const char *names = pattern + 3;
+  const char *last = strrchr(names - 1, '\\');
+  if (strcmp(last + 1, "*.*") != 0)
+    return os2_error_file_not_found;
+  *is_root = last == names - 1;
+  key->assign(names, *is_root ? 0 : (size_t)(last - names));
+  if (*is_root)
+    return os2_ok;
+  // Each name ends at a backslash, which becomes the key's 0 byte.
+  char *p = key->data();
+  char *end = p + key->size();
+  for (;;) {
+    char *sep = (char *)memchr(p, '\\', (size_t)(end - p));
+    char *name_end = sep ? sep : end;
+    if (name_end == p || is_dot_entry(p, (unsigned long)(name_end - p)))
+      return os2_error_path_not_found;
+    if (!sep)
+      return os2_ok;
+    *sep = 0;
+    p = sep + 1;
+  }
+}
+
+void describe_allocation(uint64_t block_size, uint64_t blocks, uint64_t free_blocks,
+                         fs_allocation *out)
+{
+  uint64_t sectors = 1;
+  uint64_t sector_bytes = block_size;
+  if (block_size % 512 == 0 && block_size > 0) {
+    sectors = block_size / 512;
+    sector_bytes = 512;
+  } else if (block_size > 0xFFFF) {
+    sectors = block_size;
+    sector_bytes = 1;
+  }
+  // Units of 2^shift blocks; the used count is rounded to the nearest unit.
+  int shift = 0;
+  while ((blocks >> shift) > UINT32_MAX)
+    shift++;
+  uint64_t used = free_blocks < blocks ? blocks - free_blocks : 0;
+  uint64_t total_units = blocks >> shift;
+  uint64_t used_units = shift ? (used + (1ull << (shift - 1))) >> shift : used;
+  if (used_units > total_units)
+    used_units = total_units;
+  out->fs_id = 0;
+  out->sectors_per_unit = (os2_ulong)(sectors << shift);
+  out->total_units = (os2_ulong)total_units;
+  out->free_units = (os2_ulong)(total_units - used_units);
+  out->bytes_per_sector = (os2_ushort)sector_bytes;
+}

@@ -1,0 +1,16 @@
+// How the stand-in's cells reach the terminal through curses: the colour
+// pairs of the PC attributes, and the characters of code page 437 in the
+// terminal's locale.
+#ifndef KELVORIT_TERMINAL_TERMINAL_LOOK_H
+#define KELVORIT_TERMINAL_TERMINAL_LOOK_H
+
+// Whether characters go out as Unicode (a UTF-8 locale) or in the locale's
+// own character set.
+void look_draw_utf8(bool on);
+// Sets up colour pairs and line drawing for the terminal curses has just
+// taken over.
+void look_set_up();
+// Draws one row of the buffer, its first cols cells, into curses' screen.
+void draw_row(int row, int cols);
+
+#endif
