@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "core/size_text.h"
+#include "platform/program_hooks.h"
 #include "platform/services.h"
 
 static char invalid_drive()

@@ -1,5 +1,6 @@
-// The run sequence: the drive, the scan under the scan box, the first list,
-// the drive summary, the browser, and the user's screen back at the end.
+// The run sequence: the program's options, the drive, the scan under the
+// scan box, the first list, the drive summary, the browser, and the user's
+// screen back at the end.
 #include "app/run.h"
 
 #include <stdio.h>
@@ -10,6 +11,7 @@
 #include "core/dir_table.h"
 #include "core/report.h"
 #include "platform/console.h"
+#include "platform/program_hooks.h"
 #include "platform/services.h"
 #include "ui/browser.h"
 #include "ui/frame.h"
@@ -104,18 +106,29 @@ int scan_and_list(char letter, char *status)
   return list_ready;
 }
 
+// The options of a program that has them (program_hooks.h) take their part
+// of the run at its phases: the same sequence serves every program.
 int run_kelvorit(int argc, char **argv)
 {
+  const int taken = run_take_options(&argc, argv);
+  if (taken != run_goes_on)
+    return taken;
   if (answer_usage(argc, argv))
     return 0;
+  if (!run_prepare())
+    return 1;
   const char letter = choose_drive(argc, argv);
-  if (letter == 0)
+  if (letter == 0 || !run_open(letter))
     return 1;
   char status[status_size];
   const int result = scan_and_list(letter, status);
-  if (result != list_ready)
+  if (result != list_ready) {
+    run_abandon();
     return result;
-  browse();
+  }
+  const int exit_status = run_finish(status);
+  if (run_on_screen())
+    browse();
   screen_close();
-  return 0;
+  return exit_status;
 }

@@ -6,7 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/services.h"
+#include "platform/program_hooks.h"
 
 namespace {
 

@@ -22,10 +22,6 @@ void key_script_set(const std::vector<uword> &keys) {
 
 const std::vector<double> &key_script_times() { return asked; }
 
-uword take_directory(const char *) { return directory_not_taken; }
-
-const char *directory_usage() { return ""; }
-
 sword get_current_drive() { return 2; }
 
 bytes64 get_disk_space(uword, bytes64 *) { return 0; }
@@ -46,12 +42,6 @@ uword read_key() {
 }
 
 uword peek_key() { return 0; }
-
-uword mouse_cell(sword *col, sword *row) {
-  *col = 0;
-  *row = 0;
-  return 0;
-}
 
 uword get_cursor_shape() { return cursor_shape; }
 

@@ -26,8 +26,8 @@ kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp ui/popup_box.
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
 # What the DOS and the OS/2 console share, over each one's cell writer.
 kel_sources(KEL_CONSOLE_CORE_SOURCES platform/console_core.cpp)
-# Where the tree comes from in the programs that only scan drives.
-kel_sources(KEL_DRIVE_ONLY_SOURCES platform/drive_only.cpp)
+# The program's hooks for a program that has none of them (program_hooks.h).
+kel_sources(KEL_HOOK_DEFAULT_SOURCES platform/unsupported/program_hooks.cpp)
 
 # The OS/2 API layer: services, keyboard and console over the OS/2 calls, the
 # same source for kelvorit and the LX program.
@@ -50,7 +50,8 @@ kel_sources(KEL_TERMINAL_SOURCES
   platform/os2/terminal/block_look.cpp platform/os2/terminal/signal_sets.cpp
   platform/os2/terminal/mouse.cpp)
 kel_sources(KEL_SCANNER_SOURCES
-  platform/os2/scanner/dos_calls.cpp platform/os2/scanner/drives.cpp
+  platform/os2/scanner/dos_calls.cpp platform/os2/scanner/listing_seam.cpp
+  platform/os2/scanner/drives.cpp
   platform/os2/scanner/dir_listing.cpp platform/os2/scanner/dir_reader.cpp
   platform/os2/scanner/dir_ranges.cpp platform/os2/scanner/entry_stats.cpp
   platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp
@@ -62,16 +63,15 @@ kel_sources(KEL_LINUX_SERVICES_SOURCES
 # The Linux program's own part: its scan files (export, import, comparison,
 # and what the status line says of them), its command line and printed list.
 kel_sources(KEL_SCAN_FILE_SOURCES
-  linux/scan_file/export.cpp linux/scan_file/import.cpp
+  linux/scan_file/export.cpp linux/scan_file/import.cpp linux/scan_file/scan_tree.cpp
   linux/scan_file/source_note.cpp linux/scan_file/compare.cpp)
-kel_sources(KEL_LINUX_MAIN_SOURCES linux/main.cpp linux/print_list.cpp)
+kel_sources(KEL_LINUX_MAIN_SOURCES
+  linux/main.cpp linux/options.cpp linux/run_hooks.cpp linux/print_list.cpp)
 
-# What a real OS/2 program needs beneath the API layer, and the LX program's
-# own services.
+# What a real OS/2 program needs beneath the API layer.
 kel_sources(KEL_OS2_REAL_RUNTIME_SOURCES
   platform/os2/real/startup.cpp platform/os2/real/call16.cpp platform/os2/real/vio_calls.cpp
   platform/os2/real/kbd_calls.cpp platform/os2/real/libc_bottom.cpp)
-kel_sources(KEL_OS2_REAL_SERVICES_SOURCES platform/os2/real/mouse_cell.cpp)
 set(KEL_OS2_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/os2/real/kelvorit.ld)
 
 # The DOS platform, and what a real DOS program needs beneath it. The
@@ -110,11 +110,11 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
 set(KEL_SHARED_PROGRAM_SOURCES
   ${KEL_CORE_SOURCES} ${KEL_DRIVE_SOURCES} ${KEL_UI_SOURCES} ${KEL_RUN_SOURCES} ${KEL_MAIN_SOURCE})
 set(KEL_LX_PROGRAM_SOURCES
-  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_OS2_API_SOURCES} ${KEL_OS2_REAL_SERVICES_SOURCES}
-  ${KEL_CODE_PAGE_SOURCES} ${KEL_CONSOLE_CORE_SOURCES} ${KEL_DRIVE_ONLY_SOURCES})
+  ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_OS2_API_SOURCES}
+  ${KEL_CODE_PAGE_SOURCES} ${KEL_CONSOLE_CORE_SOURCES} ${KEL_HOOK_DEFAULT_SOURCES})
 set(KEL_DOS_PROGRAM_SOURCES
   ${KEL_SHARED_PROGRAM_SOURCES} ${KEL_DOS_PLATFORM_SOURCES} ${KEL_CODE_PAGE_SOURCES}
-  ${KEL_CONSOLE_CORE_SOURCES} ${KEL_DRIVE_ONLY_SOURCES})
+  ${KEL_CONSOLE_CORE_SOURCES} ${KEL_HOOK_DEFAULT_SOURCES})
 
 # The ELF-to-LX converter, a build tool for this machine.
 kel_sources(KEL_ELF2LX_SOURCES

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "core/dir_table.h"
-#include "platform/services.h"
+#include "platform/program_hooks.h"
 
 uword size_order = 0;
 

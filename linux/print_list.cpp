@@ -109,7 +109,7 @@ void fold_to_depth(int depth)
 
 }  // namespace
 
-int print_width()
+int print_list_width()
 {
   const char *columns = getenv("COLUMNS");
   char *end = nullptr;
@@ -120,14 +120,14 @@ int print_width()
   return (int)n;
 }
 
-void print_prepare()
+void print_list_prepare()
 {
   setlocale(LC_CTYPE, "");
   utf8_output = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  screen_use_memory(print_width() + 2 * box_margin, layout_min_rows, ' ', 0x07, 0, 0);
+  screen_use_memory(print_list_width() + 2 * box_margin, layout_min_rows, ' ', 0x07, 0, 0);
 }
 
-bool print_report(FILE *out, int depth, const char *status)
+bool print_list(FILE *out, int depth, const char *status)
 {
   if (depth >= 0)
     fold_to_depth(depth);

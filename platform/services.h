@@ -1,6 +1,7 @@
-// Platform services: current drive, drive size, directory search, keyboard,
-// cursor shape and the width of text on screen. One implementation per target
-// lives under platform/dos/ and platform/os2/.
+// Platform services, the system's calls: current drive, drive size,
+// directory search, keyboard, cursor shape and the width of text on screen.
+// One implementation per target lives under platform/dos/ and platform/os2/.
+// What a program adds to the run is in program_hooks.h.
 #ifndef KELVORIT_SERVICES_H
 #define KELVORIT_SERVICES_H
 
@@ -42,43 +43,6 @@ enum : uword {
   key_wheel_up = 0xFD00,
   key_wheel_down = 0xFC00,
 };
-
-// The cell of the last key_click, 1-based; 0 when there has been none (on a
-// platform without a mouse, always).
-uword mouse_cell(sword *col, sword *row);
-
-// A command-line argument that names a directory (it begins with '/' or
-// '.', which no drive letter does). Where the system can show a directory as
-// a drive, the directory becomes the current drive; where it can't, the
-// argument is not taken and stays what it was, an invalid drive letter.
-enum : uword {
-  directory_not_taken = 0,
-  directory_taken = 1,    // the directory is the current drive now
-  directory_refused = 2,  // no directory that can be read; the reason is
-                          // on standard error
-};
-uword take_directory(const char *path);
-// The usage's lines on the directory argument and any options the program
-// has besides, each ending in a newline; "" where there are none.
-const char *directory_usage();
-
-// Where the tree comes from elsewhere than a drive (a scan read back from a
-// file), the sentence the status line shows instead of the drive's summary,
-// written into text (size bytes); 1, or 0 where the drive's own summary
-// stands.
-uword source_summary(char *text, size_t size);
-
-// Where the tree is compared with an earlier scan: the width of the column
-// that shows each directory's change, its trailing blank included (0: there
-// is no such column), and the text of the change of directory dir (an index
-// into the directory table), at most change_text_size - 1 characters.
-constexpr size_t change_text_size = 16;
-uword change_width();
-void change_text(uword dir, char *text);
-// Where there is such a column: the change of directory dir's whole size,
-// *grew 1 and *bytes the bytes it grew by (a new directory: all of them), or
-// *grew 0 and *bytes the bytes it shrank by (one that is gone: all it had).
-void change_amount(uword dir, uword *grew, bytes64 *bytes);
 
 // Number of the current drive, 0 = A; -1 when it can't be had.
 sword get_current_drive();

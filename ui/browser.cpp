@@ -8,6 +8,7 @@
 #include "core/report.h"
 #include "core/size_order.h"
 #include "platform/console.h"
+#include "platform/program_hooks.h"
 #include "platform/services.h"
 #include "ui/files_box.h"
 #include "ui/frame.h"

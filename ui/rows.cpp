@@ -7,6 +7,7 @@
 #include "core/size_order.h"
 #include "core/size_text.h"
 #include "platform/console.h"
+#include "platform/program_hooks.h"
 #include "platform/services.h"
 #include "ui/frame.h"
 #include "ui/layout.h"

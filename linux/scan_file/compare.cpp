@@ -15,12 +15,13 @@
 #include "core/dir_table.h"
 #include "core/dot_entry.h"
 #include "core/size_text.h"
-#include "platform/services.h"
-#include "linux/scan_file/import.h"
+#include "platform/program_hooks.h"
 
 namespace {
 
-kept_tree *old_tree = nullptr;
+scan_tree *old_tree = nullptr;
+// The source the comparison lists through.
+listing_source compared_source = nullptr;
 // Keys of the directories only the earlier scan has.
 std::unordered_set<std::string> gone;
 
@@ -50,22 +51,11 @@ std::string signed_size(bytes64 now, bytes64 then)
   return std::string(now == then ? "" : grew ? "+" : "-") + format_size(grew ? now - then : then - now);
 }
 
-}  // namespace
-
-void compare_keep_old()
+// The subdirectories of the directory with key that only the earlier scan
+// has, added to its listing; false without memory. The names are gathered
+// before the listing grows, which may move its records.
+bool add_gone(std::string_view key, dir_listing *listing)
 {
-  old_tree = import_keep();
-}
-
-bool compare_gone(std::string_view key)
-{
-  return old_tree && gone.count(std::string(key)) != 0;
-}
-
-bool compare_listing(std::string_view key, dir_listing *listing)
-{
-  if (!old_tree)
-    return true;
   std::vector<std::string_view> now;
   size_t offset = 0;
   for (uint32_t i = 0; i < listing->count; i++) {
@@ -75,24 +65,49 @@ bool compare_listing(std::string_view key, dir_listing *listing)
       now.emplace_back(r->name, r->name_length);
   }
   std::sort(now.begin(), now.end());
-  for (std::string_view name : kept_subdirs(old_tree, key)) {
-    if (std::binary_search(now.begin(), now.end(), name))
-      continue;
+  std::vector<std::string_view> missing;
+  for (std::string_view name : tree_subdirs(*old_tree, key))
+    if (!std::binary_search(now.begin(), now.end(), name))
+      missing.push_back(name);
+  for (std::string_view name : missing) {
     size_t at = 0;
     if (!add_listing_entry(listing, name.data(), name.size(), true, &at))
       return false;
     std::string sub(key);
-    if (!sub.empty() || !key.empty())
+    if (!sub.empty())
       sub += '\0';
     gone.insert(sub.append(name));
   }
   return true;
 }
 
+// A directory only the earlier scan has is empty but for what it had below
+// it; any other is listed by the source, and gets beside its own
+// subdirectories those only the earlier scan has.
+os2_rc compared_listing(const listing_request &request, dir_listing *out)
+{
+  const bool was_gone = gone.count(std::string(request.key)) != 0;
+  const os2_rc rc =
+      was_gone ? empty_listing(request.with_dots, out) : compared_source(request, out);
+  if (rc == os2_ok && !add_gone(request.key, out))
+    return os2_error_not_enough_memory;
+  return rc;
+}
+
+}  // namespace
+
+void compare_with(scan_tree *old)
+{
+  tree_count_totals(old);
+  old_tree = old;
+  compared_source = current_listing_source();
+  set_listing_source(compared_listing);
+}
+
 std::string compare_total_text()
 {
   uint64_t then = 0;
-  kept_total(old_tree, "", &then);
+  tree_total(*old_tree, "", &then);
   return signed_size(grand_total, then);
 }
 
@@ -106,7 +121,7 @@ void change_amount(uword dir, uword *grew, bytes64 *bytes)
   const std::string key = key_of(dir);
   uint64_t then = 0;
   const uint64_t now = gone.count(key) ? 0 : dir_table[dir].tree_bytes;
-  kept_total(old_tree, key, &then);
+  tree_total(*old_tree, key, &then);
   *grew = now >= then;
   *bytes = now >= then ? now - then : then - now;
 }
@@ -116,7 +131,7 @@ void change_text(uword dir, char *text)
   const std::string key = key_of(dir);
   uint64_t then = 0;
   std::string shown;
-  if (!kept_total(old_tree, key, &then))
+  if (!tree_total(*old_tree, key, &then))
     shown = "new";
   else if (gone.count(key))
     shown = std::string("gone ") + format_size(then);

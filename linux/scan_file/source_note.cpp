@@ -8,7 +8,7 @@
 #include <string>
 
 #include "linux/scan_file/compare.h"
-#include "platform/services.h"
+#include "platform/program_hooks.h"
 
 namespace {
 

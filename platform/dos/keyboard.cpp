@@ -65,11 +65,3 @@ void set_cursor_shape(uword shape)
   regs.cx = (uint16_t)shape;
   bios_call(0x10, &regs);
 }
-
-// The DOS program reads the keyboard alone: it is never told of a click.
-uword mouse_cell(sword *col, sword *row)
-{
-  *col = 0;
-  *row = 0;
-  return 0;
-}

@@ -1,10 +1,8 @@
 // Splitting a command line into words, as the C run-times of DOS and OS/2 do
-// it for argv, and what the real programs take of the arguments.
+// it for argv.
 #include "libc_internal.h"
 
 #include <string.h>
-
-#include "platform/services.h"
 
 namespace {
 
@@ -57,15 +55,3 @@ int argv_from_words(char *name, char *words, int count, int max_words, char **ar
 }
 
 KEL_LIBC_END
-
-// DOS and OS/2 show their drives as they are: a directory named on the
-// command line is not taken and stays an invalid drive letter.
-uword take_directory(const char *)
-{
-  return directory_not_taken;
-}
-
-const char *directory_usage()
-{
-  return "";
-}

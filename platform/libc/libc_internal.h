@@ -15,8 +15,6 @@
 #define handle_write kel_handle_write
 #define split_command_line kel_split_command_line
 #define argv_from_words kel_argv_from_words
-#define take_directory kel_take_directory
-#define directory_usage kel_directory_usage
 #endif
 
 KEL_LIBC_BEGIN

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_hooks.h"
 #include "platform/services.h"
 
 // Forgets every drive, key and search; the current drive becomes C (2).

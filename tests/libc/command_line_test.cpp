@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "libc_under_test.h"
-#include "platform/services.h"
 
 namespace {
 
@@ -70,13 +69,6 @@ TEST(CommandLine, ArgvIsTheNameThenTheWordsUpToTheMostItTakesThenNull) {
     for (int i = 0; i < argc; i++) EXPECT_EQ(argv[(size_t)i], c.args[(size_t)i]) << i;
     EXPECT_EQ(argv[(size_t)argc], nullptr);
   }
-}
-
-TEST(CommandLine, TheRealProgramsTakeNoDirectoryArgument) {
-  for (const char *path : {"/home", "./tree", "."}) {
-    EXPECT_EQ(kel_take_directory(path), directory_not_taken) << path;
-  }
-  EXPECT_STREQ(kel_directory_usage(), "");
 }
 
 }  // namespace

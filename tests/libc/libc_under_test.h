@@ -53,8 +53,5 @@ uint64_t kel_udivmoddi4(uint64_t n, uint64_t d, uint64_t *rest);
 int64_t kel_divmoddi4(int64_t n, int64_t d, int64_t *rest);
 }
 
-// The real programs' answer to a directory argument, in the DOS widths.
-uint16_t kel_take_directory(const char *path);
-const char *kel_directory_usage();
 
 #endif

@@ -7,7 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "platform/services.h"
+#include "platform/program_hooks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Where the last click of the terminal's mouse fell.
 #include "platform/os2/terminal/mouse.h"
-#include "platform/services.h"
+#include "platform/program_hooks.h"
 
 uword mouse_cell(sword *col, sword *row)
 {

@@ -25,10 +25,8 @@
 
 #include "platform/os2/scanner/dir_reader.h"
 #include "platform/os2/scanner/drives.h"
+#include "platform/os2/scanner/listing_seam.h"
 #include "platform/os2/scanner/read_ahead.h"
-#include "linux/scan_file/compare.h"
-#include "linux/scan_file/export.h"
-#include "linux/scan_file/import.h"
 
 namespace {
 
@@ -185,19 +183,7 @@ os2_rc start_search(search_slot *slot, const char *pattern, os2_ulong attribute,
   os2_rc rc = host_dir_of_pattern(pattern, &slot->key, &drive, &is_root);
   if (rc != os2_ok)
     return rc;
-  // A scan read back from a file stands in for the drives, and a directory
-  // only an earlier scan has is empty; a comparison adds such directories to
-  // their parent's listing; a scan being exported records each listing
-  // before later links lose their sizes.
-  if (compare_gone(slot->key))
-    rc = import_empty_listing(!is_root, &slot->listing);
-  else if (import_active())
-    rc = import_listing(slot->key, !is_root, &slot->listing);
-  else
-    rc = read_ahead_dir(drive->root, slot->key, !is_root, &slot->listing);
-  if (rc == os2_ok && !compare_listing(slot->key, &slot->listing))
-    rc = os2_error_not_enough_memory;
-  export_listing(slot->key, rc, slot->listing);
+  rc = seam_listing({drive, slot->key, !is_root}, &slot->listing);
   if (rc != os2_ok)
     return rc;
   count_links_once(&slot->listing, slot->key);
@@ -341,6 +327,7 @@ void dos_calls_reset()
   for (std::unique_ptr<search_slot> &slot : searches)
     slot->open = false;
   read_ahead_reset();
+  reset_listing_seam();
   release_held_dirs();
   forget_drives();
   linked_files.clear();

@@ -1,0 +1,67 @@
+// Reading the Linux program's options off its command line.
+#include "linux/options.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+int refuse(const char *what)
+{
+  fprintf(stderr, "kelvorit: %s\n", what);
+  return 1;
+}
+
+// A depth: a whole number from 0 on.
+bool read_depth(const char *text, int *depth)
+{
+  char *end = nullptr;
+  errno = 0;
+  long n = strtol(text, &end, 10);
+  if (end == text || *end || errno || n < 0 || n > 1000000)
+    return false;
+  *depth = (int)n;
+  return true;
+}
+
+}  // namespace
+
+int read_options(int *argc, char **argv, linux_options *o)
+{
+  int kept = 1;
+  for (int i = 1; i < *argc; i++) {
+    const char *a = argv[i];
+    const char **value = strcmp(a, "-o") == 0          ? &o->output
+                         : strcmp(a, "-f") == 0        ? &o->input
+                         : strcmp(a, "--compare") == 0 ? &o->compare
+                                                       : nullptr;
+    if (value || strcmp(a, "--depth") == 0) {
+      if (i + 1 == *argc) {
+        fprintf(stderr, "kelvorit: %s needs a value\n", a);
+        return 1;
+      }
+      const char *v = argv[++i];
+      if (value) {
+        *value = v;
+      } else if (!read_depth(v, &o->depth)) {
+        fprintf(stderr, "kelvorit: --depth %s: not a depth (0, 1, 2 ...)\n", v);
+        return 1;
+      }
+    } else if (strcmp(a, "--print") == 0) {
+      o->print = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argv[kept] = nullptr;
+  *argc = kept;
+  if (o->depth >= 0 && !o->print)
+    return refuse("--depth goes with --print");
+  if (o->compare && o->output)
+    return refuse("--compare shows what changed; -o writes a scan: one at a time");
+  if (o->input && kept > 1)
+    return refuse("-f reads a scan from a file: no directory or drive goes with it");
+  return 0;
+}

@@ -1,0 +1,21 @@
+// The Linux program's own options: besides the drive or directory argument
+// of every program, a scan can be written to a file (-o), read back from one
+// (-f), printed as text (--print, --depth) and compared with an earlier one
+// (--compare).
+#ifndef KELVORIT_OPTIONS_H
+#define KELVORIT_OPTIONS_H
+
+struct linux_options {
+  const char *output = nullptr;   // -o
+  const char *input = nullptr;    // -f
+  const char *compare = nullptr;  // --compare
+  bool print = false;
+  int depth = -1;  // --depth; -1: the first screen's list
+};
+
+// Takes the options out of argv, leaving the program's name and the other
+// arguments in order, *argc their count. 0, or 1 after a message on
+// standard error.
+int read_options(int *argc, char **argv, linux_options *o);
+
+#endif

@@ -1,0 +1,151 @@
+// What the Linux program's options add to the run: the scans they read are
+// sources of the directory search's listings (a scan from a file in place of
+// the drive, a comparison over either), the export is told of every listing,
+// and the printed list or the export takes the place of the screen.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "core/dir_table.h"
+#include "linux/options.h"
+#include "linux/print_list.h"
+#include "linux/scan_file/compare.h"
+#include "linux/scan_file/export.h"
+#include "linux/scan_file/import.h"
+#include "linux/scan_file/source_note.h"
+#include "platform/os2/scanner/listing_seam.h"
+#include "platform/program_hooks.h"
+
+namespace {
+
+linux_options options;
+import_facts facts;
+
+// The directory a drive letter stands for, as an export names its top.
+std::string drive_path(char letter)
+{
+  if (letter != 'C')
+    return std::string("/mnt/") + (char)(letter - 'A' + 'a');
+  std::string path(4096, 0);
+  while (!getcwd(path.data(), path.size())) {
+    if (errno != ERANGE)
+      return ".";
+    path.resize(path.size() * 2);
+  }
+  path.resize(strlen(path.c_str()));
+  return path;
+}
+
+// A directory argument becomes the working directory, so an export's
+// relative path is made whole first.
+std::string whole_path(const char *path)
+{
+  if (path[0] == '/' || strcmp(path, "-") == 0)
+    return path;
+  return drive_path('C') + "/" + path;
+}
+
+const char *shown_name(const char *path)
+{
+  return strcmp(path, "-") == 0 ? "standard input" : path;
+}
+
+// Reads a scan from path ("-": standard input); null after a message.
+scan_tree *read_scan(const char *path, import_facts *read_facts)
+{
+  const bool from_stdin = strcmp(path, "-") == 0;
+  FILE *in = from_stdin ? stdin : fopen(path, "rb");
+  if (!in) {
+    fprintf(stderr, "kelvorit: %s: %s\n", path, strerror(errno));
+    return nullptr;
+  }
+  scan_tree *tree = import_read(in, shown_name(path), read_facts);
+  if (!from_stdin)
+    fclose(in);
+  return tree;
+}
+
+// Keys come from the terminal even when the scan came on standard input.
+bool keys_from_terminal()
+{
+  if (isatty(STDIN_FILENO))
+    return true;
+  const int fd = open("/dev/tty", O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) {
+    fprintf(stderr, "kelvorit: standard input and output must be a terminal\n");
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
+int run_take_options(int *argc, char **argv)
+{
+  return read_options(argc, argv, &options) == 0 ? run_goes_on : 1;
+}
+
+// The earlier scan is read first, as the user gives them, and the
+// comparison lists through whichever source then serves the scan.
+uword run_prepare()
+{
+  import_facts old_facts;
+  scan_tree *old = options.compare ? read_scan(options.compare, &old_facts) : nullptr;
+  if (options.compare && !old)
+    return 0;
+  if (options.input) {
+    scan_tree *tree = read_scan(options.input, &facts);
+    if (!tree)
+      return 0;
+    serve_tree(tree);
+    source_from_file(shown_name(options.input), facts);
+  }
+  if (old) {
+    compare_with(old);
+    source_compared_with(old_facts);
+  }
+  if (!run_on_screen())
+    print_list_prepare();
+  return 1;
+}
+
+uword run_open(char letter)
+{
+  if (options.output) {
+    const std::string path = whole_path(options.output);
+    const std::string root = options.input ? facts.root_name : drive_path(letter);
+    if (!export_open(path.c_str(), options.output, root.c_str()))
+      return 0;
+    add_listing_observer(export_listing);
+  }
+  if (run_on_screen() && options.input && strcmp(options.input, "-") == 0)
+    return keys_from_terminal();
+  return 1;
+}
+
+uword run_on_screen()
+{
+  return !options.output && !options.print;
+}
+
+int run_finish(const char *status)
+{
+  int exit_status = 0;
+  if (options.output && !export_close(scan_incomplete == 0))
+    exit_status = 1;
+  if (options.print && !print_list(stdout, options.depth, status)) {
+    fprintf(stderr, "kelvorit: standard output: %s\n", strerror(errno));
+    exit_status = 1;
+  }
+  return exit_status;
+}
+
+void run_abandon()
+{
+  export_abandon();
+}

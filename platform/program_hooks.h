@@ -1,0 +1,73 @@
+// The program's optional hooks: what one program adds to the run that every
+// program makes (its own options and what they ask of the run, a directory
+// shown as a drive, a tree that came from elsewhere than the drive, a column
+// of changes, the mouse). A program without them links the defaults in
+// platform/unsupported/, which leave the run as it is everywhere.
+#ifndef KELVORIT_PROGRAM_HOOKS_H
+#define KELVORIT_PROGRAM_HOOKS_H
+
+#include <stddef.h>
+
+#include "platform/target.h"
+
+// The run's own phases (app/run.cpp), in their order.
+
+// What run_take_options returns when the run goes on.
+constexpr int run_goes_on = -1;
+// Takes the program's own options out of argv, leaving the program's name
+// and the other arguments in order, *argc their count: run_goes_on, or the
+// exit status to end with after a message.
+int run_take_options(int *argc, char **argv);
+// Before the drive is chosen: reads what the options name (scans kept in
+// files). 1, or 0 after a message: the run ends with status 1.
+uword run_prepare();
+// The drive is chosen: opens what the options write (an export). 1, or 0
+// after a message: the run ends with status 1.
+uword run_open(char letter);
+// Whether the list is shown on the screen and browsed after the scan.
+uword run_on_screen();
+// The list is ready and status holds the status line's text: writes what
+// the options ask (the export's end, the printed list). The exit status: 0,
+// or 1 after a message.
+int run_finish(const char *status);
+// The scan did not come to its list: what run_open opened is let go of.
+void run_abandon();
+
+// A command-line argument that names a directory (it begins with '/' or
+// '.', which no drive letter does). Where the system can show a directory as
+// a drive, the directory becomes the current drive; where it can't, the
+// argument is not taken and stays what it was, an invalid drive letter.
+enum : uword {
+  directory_not_taken = 0,
+  directory_taken = 1,    // the directory is the current drive now
+  directory_refused = 2,  // no directory that can be read; the reason is
+                          // on standard error
+};
+uword take_directory(const char *path);
+// The usage's lines on the directory argument and any options the program
+// has besides, each ending in a newline; "" where there are none.
+const char *directory_usage();
+
+// Where the tree comes from elsewhere than a drive (a scan read back from a
+// file), the sentence the status line shows instead of the drive's summary,
+// written into text (size bytes); 1, or 0 where the drive's own summary
+// stands.
+uword source_summary(char *text, size_t size);
+
+// Where the tree is compared with an earlier scan: the width of the column
+// that shows each directory's change, its trailing blank included (0: there
+// is no such column), and the text of the change of directory dir (an index
+// into the directory table), at most change_text_size - 1 characters.
+constexpr size_t change_text_size = 16;
+uword change_width();
+void change_text(uword dir, char *text);
+// Where there is such a column: the change of directory dir's whole size,
+// *grew 1 and *bytes the bytes it grew by (a new directory: all of them), or
+// *grew 0 and *bytes the bytes it shrank by (one that is gone: all it had).
+void change_amount(uword dir, uword *grew, bytes64 *bytes);
+
+// The cell of the last key_click, 1-based; 0 when there has been none (on a
+// platform without a mouse, always).
+uword mouse_cell(sword *col, sword *row);
+
+#endif

@@ -1,0 +1,75 @@
+// The program's hooks where a program has none of them, as the DOS and the
+// real OS/2 program: no options of their own, a drive always shown as it is
+// and compared with no other scan, and the keyboard alone, never a click.
+// Each is weak, so that a program (or a test's fake) that has some of the
+// hooks links its own in their place and these for the rest.
+#include "platform/program_hooks.h"
+
+#define KEL_DEFAULT __attribute__((weak))
+
+KEL_DEFAULT int run_take_options(int *, char **)
+{
+  return run_goes_on;
+}
+
+KEL_DEFAULT uword run_prepare()
+{
+  return 1;
+}
+
+KEL_DEFAULT uword run_open(char)
+{
+  return 1;
+}
+
+KEL_DEFAULT uword run_on_screen()
+{
+  return 1;
+}
+
+KEL_DEFAULT int run_finish(const char *)
+{
+  return 0;
+}
+
+KEL_DEFAULT void run_abandon() {}
+
+// A directory named on the command line is not taken and stays an invalid
+// drive letter.
+KEL_DEFAULT uword take_directory(const char *)
+{
+  return directory_not_taken;
+}
+
+KEL_DEFAULT const char *directory_usage()
+{
+  return "";
+}
+
+KEL_DEFAULT uword source_summary(char *, size_t)
+{
+  return 0;
+}
+
+KEL_DEFAULT uword change_width()
+{
+  return 0;
+}
+
+KEL_DEFAULT void change_text(uword, char *text)
+{
+  text[0] = 0;
+}
+
+KEL_DEFAULT void change_amount(uword, uword *grew, bytes64 *bytes)
+{
+  *grew = 1;
+  *bytes = 0;
+}
+
+KEL_DEFAULT uword mouse_cell(sword *col, sword *row)
+{
+  *col = 0;
+  *row = 0;
+  return 0;
+}
