@@ -102,7 +102,7 @@ int scan_and_list(char letter, char *status)
   rebuild_lines(root);
 
   if (form_status(letter, status))
-    show_status(status);
+    set_status_line(status);
   return list_ready;
 }
 

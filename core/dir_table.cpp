@@ -7,7 +7,6 @@
 
 #include "core/dot_entry.h"
 #include "platform/services.h"
-#include "ui/frame.h"
 
 dir_record *dir_table = 0;
 uword dir_count = 1;

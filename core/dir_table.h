@@ -66,6 +66,10 @@ uword make_search_path(uword index);
 int compare_dir_names(const void *a, const void *b);
 // Reads directory index and, depth-first, everything below it.
 void scan_dir(uword index);
+// Called by the scan before each new directory, with the number found so
+// far; the screen frame shows it as the progress number (ui/frame.cpp).
+// Returns 1 when the user asked for the scan to stop (Esc), else 0.
+uword show_scan_count(uword count);
 // Leaves out the records from first on (first > 1: the root stays), with
 // their names and bytes, as if the scan had never added them, and gives
 // their memory back. Sets scan_incomplete.

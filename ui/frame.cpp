@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/dir_table.h"
 #include "platform/console.h"
 #include "platform/services.h"
 
@@ -26,7 +27,7 @@ static sword scan_count_row = 0;
 static char scan_count_shown[12] = "";
 static sword scan_box_top = 0;        // 0 while no scan box is shown
 static uword screen_fits = 1;         // 0 while the notice asks for a larger screen
-static const char *status_text = "";  // what show_status was last given
+static const char *status_text = "";  // what set_status_line was last given
 
 void screen_open()
 {
@@ -170,7 +171,7 @@ static void draw_kept_status()
   con_putc(cut_mark);
 }
 
-void show_status(const char *text)
+void set_status_line(const char *text)
 {
   status_text = text;
   draw_kept_status();

@@ -17,15 +17,14 @@ void put_run(int ch, sword count);
 void put_long_run(int ch, sword count);
 void draw_title_bar();
 void draw_status_line(const char *text);
-// Shows text in the status line, cut to the screen's width, and keeps it
-// (the text itself, which stays while the screen is open) to show again
-// after a resize.
-void show_status(const char *text);
+// Sets the status line's text: shown now, cut to the screen's width with
+// the cut mark, and shown again after each resize (the text itself is kept,
+// so it must stay while the screen is open). draw_status_line draws a text
+// once, as it is.
+void set_status_line(const char *text);
 void show_scan_box();
-// Writes count as the progress number. Returns 1 when the user asked for the
-// scan to stop (Esc), else 0; after a resize the frame and the scan box are
-// laid out again first.
-uword show_scan_count(uword count);
+// show_scan_count, which the scan calls, is declared with it in
+// core/dir_table.h and drawn here.
 // After the scan: where the scan box reached above the list box, the frame is
 // drawn again.
 void end_scan_box();

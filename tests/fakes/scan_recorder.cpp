@@ -1,7 +1,7 @@
 // Stands in for the screen's scan progress and keeps every number shown.
 #include "tests/fakes/scan_recorder.h"
 
-#include "ui/frame.h"
+#include "core/dir_table.h"
 
 static std::vector<uword> &counts()
 {

@@ -1,5 +1,6 @@
 // The screen frame on the memory console: title bar, status line, boxes, the
 // scan box and giving the user's screen back, cell by cell.
+#include "core/dir_table.h"
 #include "ui/frame.h"
 
 #include <gtest/gtest.h>

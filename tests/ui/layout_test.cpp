@@ -10,6 +10,7 @@
 #include "platform/services.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/ui/screen_check.h"
+#include "core/dir_table.h"
 #include "ui/frame.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(FrameLayout, TheStatusTextIsCutToTheWidthAndShownWholeAfterAWiderResize)
   for (int k = 0; text.size() < 100; k++)
     text += char('a' + k % 26);
   open(80, 25);
-  show_status(text.c_str());
+  set_status_line(text.c_str());
   EXPECT_EQ(mem_console_text(25), text.substr(0, 79) + "\xAF") << "cut with the list's mark";
   EXPECT_EQ(mem_console_scrolls(), 0);
 
@@ -115,7 +116,7 @@ TEST_F(FrameLayout, AStatusNoteCutToTheWidthEndsInTheMarkAndOneThatFitsHasNone)
   for (auto &c : cases) {
     SCOPED_TRACE(c.cols);
     open(c.cols, 25);
-    show_status(text.c_str());
+    set_status_line(text.c_str());
     EXPECT_EQ(mem_console_text(25), c.row);
     EXPECT_EQ(mem_console_scrolls(), 0);
   }
@@ -129,7 +130,7 @@ TEST_F(FrameLayout, BelowTheLayoutsSizeANoticeAsksForALargerScreen)
   for (auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows);
     open(80, 25);
-    show_status(" Drive C is 25% full");
+    set_status_line(" Drive C is 25% full");
     mem_console_resize(c.cols, c.rows);
     EXPECT_EQ(screen_refit(), 0u);
     expected_screen e(c.cols, c.rows, {' ', grey});

@@ -54,7 +54,7 @@ protected:
     EXPECT_EQ(con_open(), 1);
     screen_open();
     draw_status_line("");
-    show_status(status_text);
+    set_status_line(status_text);
     std::vector<screen> screens;
     std::vector<uword> script = keys;
     script.push_back(key_esc);

@@ -240,12 +240,12 @@ dir_listing::~dir_listing()
   drop_records(this);
 }
 
-kept_listing::~kept_listing()
+cached_listing::~cached_listing()
 {
-  drop_kept_listing(this);
+  drop_cached_listing(this);
 }
 
-bool keep_listing(dir_listing *from, kept_listing *to)
+bool cache_listing(dir_listing *from, cached_listing *to)
 {
   if (!from->links.empty()) {
     to->links = new (std::nothrow) std::vector<linked_file>();
@@ -264,7 +264,7 @@ bool keep_listing(dir_listing *from, kept_listing *to)
   return true;
 }
 
-void take_kept_listing(kept_listing *from, dir_listing *to)
+void restore_cached_listing(cached_listing *from, dir_listing *to)
 {
   *to = dir_listing();
   to->records = std::exchange(from->records, nullptr);
@@ -278,7 +278,7 @@ void take_kept_listing(kept_listing *from, dir_listing *to)
   }
 }
 
-void drop_kept_listing(kept_listing *l)
+void drop_cached_listing(cached_listing *l)
 {
   let_go_records(l->records, l->block);
   delete l->links;

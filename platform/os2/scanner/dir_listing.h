@@ -76,10 +76,10 @@ struct dir_listing {
   ~dir_listing();
 };
 
-// A finished listing as the read-ahead keeps it until the program takes it:
+// A finished listing as the read-ahead caches it until the program asks:
 // the same records in half the room of a dir_listing, since every directory
 // read ahead has one.
-struct kept_listing {
+struct cached_listing {
   char *records = nullptr;
   listing_block *block = nullptr;            // null: a buffer of its own
   std::vector<linked_file> *links = nullptr;  // only for a listing with linked files
@@ -87,21 +87,21 @@ struct kept_listing {
   uint32_t count = 0;
   bool other_mount = false;
 
-  kept_listing() = default;
-  kept_listing(const kept_listing &) = delete;
-  kept_listing &operator=(const kept_listing &) = delete;
-  ~kept_listing();
+  cached_listing() = default;
+  cached_listing(const cached_listing &) = delete;
+  cached_listing &operator=(const cached_listing &) = delete;
+  ~cached_listing();
 };
 
 // Moves the finished listing *from into *to, which holds nothing; without
 // memory for its linked files both are left empty, and it gives false.
-bool keep_listing(dir_listing *from, kept_listing *to);
+bool cache_listing(dir_listing *from, cached_listing *to);
 
-// Moves the kept listing *from into *to, letting go of what *to held.
-void take_kept_listing(kept_listing *from, dir_listing *to);
+// Moves the cached listing *from into *to, letting go of what *to held.
+void restore_cached_listing(cached_listing *from, dir_listing *to);
 
 // Lets go of what *l holds.
-void drop_kept_listing(kept_listing *l);
+void drop_cached_listing(cached_listing *l);
 
 // The entry at offset in records.
 inline listing_entry *entry_at(char *records, size_t offset)

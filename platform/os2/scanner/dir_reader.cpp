@@ -144,7 +144,7 @@ int open_beneath(const host_root &root, int base, const char *path, size_t lengt
 // The directories a thread holds open: a chain from the root down to the
 // one it read last (the deepest max_held_dirs of them), each known by the
 // length of its path, a beginning of path.
-struct held_chain {
+struct open_dir_chain {
   uint64_t root_id = 0;
   std::string path;
   bool fresh_root = false;  // the root's descriptor has not been read yet
@@ -152,7 +152,7 @@ struct held_chain {
   size_t lengths[max_held_dirs];
   int fds[max_held_dirs];
 
-  ~held_chain()
+  ~open_dir_chain()
   {
     release();
   }
@@ -180,7 +180,7 @@ struct held_chain {
   }
 };
 
-thread_local held_chain held;
+thread_local open_dir_chain held;
 
 // A pidfd of this process in the table of a thread with a descriptor table
 // of its own, through which it takes a root from the process's table; -1
@@ -449,16 +449,16 @@ constexpr bool tables_of_their_own = false;
 constexpr bool tables_of_their_own = true;
 #endif
 
-own_table read_with_own_descriptors()
+descriptor_table read_with_own_descriptors()
 {
   if (!tables_of_their_own || held.count != 0 || !pidfd_works())
-    return own_table::shared;
+    return descriptor_table::shared;
   // The copies of the process's descriptors but the standard ones are let
   // go of, so that the thread keeps nothing else open.
   if (syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_UNSHARE) != 0)
-    return own_table::shared;
+    return descriptor_table::shared;
   process_fd = open_pidfd();
-  return process_fd >= 0 ? own_table::taken : own_table::unusable;
+  return process_fd >= 0 ? descriptor_table::own : descriptor_table::unusable;
 }
 
 size_t held_dir_count()

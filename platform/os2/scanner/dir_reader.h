@@ -54,8 +54,8 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
 // the kernel can't, and the thread reads on with the process's table;
 // unusable: it has a table of its own but no pidfd in it, and must read no
 // directory.
-enum class own_table { taken, shared, unusable };
-own_table read_with_own_descriptors();
+enum class descriptor_table { own, shared, unusable };
+descriptor_table read_with_own_descriptors();
 
 // Directories the calling thread holds open.
 size_t held_dir_count();

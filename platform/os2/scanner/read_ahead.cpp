@@ -83,7 +83,7 @@ node *drop_slot(read_ahead_state &s, sub_slot &slot)
   slot.state.store(dropped, std::memory_order_relaxed);
   s.ahead_listings.fetch_sub(1, std::memory_order_relaxed);
   s.ahead_bytes.fetch_sub(slot.listing.size, std::memory_order_relaxed);
-  drop_kept_listing(&slot.listing);
+  drop_cached_listing(&slot.listing);
   node *below = slot.below;
   slot.below = nullptr;
   return below;
@@ -236,7 +236,7 @@ os2_rc take_slot(read_ahead_state &s, sub_slot &slot, std::string_view key, dir_
   slot.state.store(taken, std::memory_order_relaxed);
   s.ahead_listings.fetch_sub(1, std::memory_order_relaxed);
   s.ahead_bytes.fetch_sub(slot.listing.size, std::memory_order_relaxed);
-  take_kept_listing(&slot.listing, out);
+  restore_cached_listing(&slot.listing, out);
   os2_rc rc = slot.rc;
   node *below = slot.below;
   slot.below = nullptr;

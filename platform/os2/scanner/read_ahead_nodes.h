@@ -29,7 +29,7 @@ struct sub_slot {
   std::atomic<uint32_t> state{unclaimed};
   uint32_t name_at = 0;  // in the node's names
   node *below = nullptr;  // the node of its own subdirectories, once read
-  kept_listing listing;
+  cached_listing listing;
   os2_rc rc = os2_ok;
   uint32_t name_length = 0;
 };

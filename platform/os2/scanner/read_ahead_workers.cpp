@@ -198,7 +198,7 @@ void read_job(read_ahead_state &s, const job &j, worker_room *w)
     }
     node *below = rc == os2_ok ? make_node(j.n, j.index, w->key, j.n->root, w->listing) : nullptr;
     size_t bytes = w->listing.size;
-    if (!keep_listing(&w->listing, &slot.listing)) {
+    if (!cache_listing(&w->listing, &slot.listing)) {
       rc = os2_error_not_enough_memory;
       bytes = 0;
       if (below)
@@ -217,7 +217,7 @@ void read_job(read_ahead_state &s, const job &j, worker_room *w)
     } else {
       // Dropped while it was read: nobody else has seen what was read.
       s.ahead_bytes.fetch_sub(bytes, std::memory_order_relaxed);
-      drop_kept_listing(&slot.listing);
+      drop_cached_listing(&slot.listing);
       slot.below = nullptr;
       if (below)
         free_node(below);
@@ -290,7 +290,7 @@ void worker(unsigned index)
   bool holds = false;  // directories or a block, since it last rested
   long blocks = thread_blocks_read();
   // A worker that can't read is never given work.
-  bool can_read = read_with_own_descriptors() != own_table::unusable;
+  bool can_read = read_with_own_descriptors() != descriptor_table::unusable;
   std::unique_lock<std::mutex> guard(s.lock);
   auto has_work = [&] {
     return can_read && index < s.active && !s.heap.empty() && !s.full.load() && !s.forking;
