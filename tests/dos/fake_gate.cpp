@@ -4,7 +4,6 @@
 
 #include <string.h>
 
-#include <deque>
 #include <map>
 
 namespace {
@@ -38,7 +37,6 @@ struct gate_state {
   uint16_t cursor_pos[pages] = {};  // each page's: row high, column low, 0-based
   uint16_t cursor_shape = 0x0607;
   int bells = 0;
-  std::deque<uint16_t> keys;
   uint8_t current_drive = 2;
   std::map<uint8_t, allocation> drives;
   std::map<uint8_t, extended_space> extended_drives;
@@ -69,6 +67,25 @@ uint8_t *address(uint16_t segment, uint16_t offset) {
 uint16_t video_segment() { return state->mode == 7 ? 0xB000 : 0xB800; }
 
 uint8_t low(uint16_t v) { return (uint8_t)(v & 0xFF); }
+
+// The keyboard buffer as the BIOS keeps it in its data area: head and tail
+// at 0040:001Ah and 001Ch, the ring's start and end at 0040:0080h and 0082h.
+uint16_t bios_word(uint16_t offset) {
+  uint16_t v;
+  memcpy(&v, linear(0x40, offset), 2);
+  return v;
+}
+void set_bios_word(uint16_t offset, uint16_t v) { memcpy(linear(0x40, offset), &v, 2); }
+uint16_t key_ring_head() { return bios_word(0x1A); }
+uint16_t key_ring_tail() { return bios_word(0x1C); }
+void set_key_ring_head(uint16_t at) { set_bios_word(0x1A, at); }
+void set_key_ring_tail(uint16_t at) { set_bios_word(0x1C, at); }
+bool key_ring_empty() { return key_ring_head() == key_ring_tail(); }
+uint16_t next_key_slot(uint16_t at) {
+  at = (uint16_t)(at + 2);
+  return at == bios_word(0x82) ? bios_word(0x80) : at;
+}
+uint16_t key_ring_word(uint16_t at) { return bios_word(at); }
 uint8_t high(uint16_t v) { return (uint8_t)(v >> 8); }
 
 void scroll_window(const dos_regs &r) {
@@ -259,16 +276,16 @@ void dos_int(uint8_t number, dos_regs *regs) {
   r.flags = 0;
   if (number == 0x10) video(r);
   if (number == 0x16 && high(r.ax) == 0x00) {
-    r.ax = state->keys.empty() ? 0x011B : state->keys.front();
-    if (!state->keys.empty()) state->keys.pop_front();
+    r.ax = key_ring_empty() ? 0x011B : key_ring_word(key_ring_head());
+    if (!key_ring_empty()) set_key_ring_head(next_key_slot(key_ring_head()));
   }
   // Function 01h: the key at the head of the buffer, left there; the zero
   // flag when there is none.
   if (number == 0x16 && high(regs->ax) == 0x01) {
-    if (state->keys.empty())
+    if (key_ring_empty())
       r.flags |= 0x0040;
     else
-      r.ax = state->keys.front();
+      r.ax = key_ring_word(key_ring_head());
   }
   if (number == 0x21) dos(r, call);
   call.out = r;
@@ -296,6 +313,7 @@ void *fake_gate_data_address(uint16_t offset) {
 void fake_gate_reset() {
   *state = gate_state{};
   fake_gate_set_video(3, 80, 25, true);
+  fake_gate_set_key_ring(0x1E, 0x3E);
 }
 
 void fake_gate_set_no_entry_error(uint16_t error) { state->no_entry_error = error; }
@@ -342,8 +360,26 @@ int fake_gate_cursor_row() { return high(state->cursor_pos[state->page]) + 1; }
 uint16_t fake_gate_cursor_shape() { return state->cursor_shape; }
 void fake_gate_set_cursor_shape(uint16_t shape) { state->cursor_shape = shape; }
 int fake_gate_bells() { return state->bells; }
-void fake_gate_push_key(uint16_t ax) { state->keys.push_back(ax); }
-std::vector<uint16_t> fake_gate_keys() { return {state->keys.begin(), state->keys.end()}; }
+void fake_gate_push_key(uint16_t ax) {
+  const uint16_t tail = key_ring_tail(), next = next_key_slot(tail);
+  if (next == key_ring_head()) return;  // full: the BIOS beeps and drops the key
+  set_bios_word(tail, ax);
+  set_key_ring_tail(next);
+}
+
+std::vector<uint16_t> fake_gate_keys() {
+  std::vector<uint16_t> keys;
+  for (uint16_t at = key_ring_head(); at != key_ring_tail(); at = next_key_slot(at))
+    keys.push_back(key_ring_word(at));
+  return keys;
+}
+
+void fake_gate_set_key_ring(uint16_t start, uint16_t end) {
+  uint16_t bounds[2] = {start, end};
+  memcpy(linear(0x40, 0x80), bounds, sizeof bounds);
+  set_key_ring_head(start);
+  set_key_ring_tail(start);
+}
 
 far_vector fake_gate_vector(uint8_t number) {
   far_vector vector;

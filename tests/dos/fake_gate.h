@@ -65,7 +65,13 @@ void fake_gate_set_cursor_shape(uint16_t shape);
 int fake_gate_bells();
 
 // Keys as INT 16h function 00h gives them in AX: scan code high, character low.
+// They lie in the BIOS's keyboard buffer, a ring of 16 words in its data area
+// (0040:001Eh to 003Eh, head and tail at 001Ah and 001Ch), which holds 15
+// keys; a key past those is dropped, as the BIOS drops it.
 void fake_gate_push_key(uint16_t ax);
+// Empties the buffer and moves its ring to start to end (offsets in segment
+// 40h, as at 0040:0080h and 0082h).
+void fake_gate_set_key_ring(uint16_t start, uint16_t end);
 
 // The interrupt vector table, which INT 21h functions 25h and 35h set and
 // read.

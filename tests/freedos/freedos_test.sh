@@ -123,6 +123,20 @@ case $case_name in
     expect_status 0
     finished=1
     ;;
+  key_then_esc_scan)
+    # A key typed during the scan, then Esc: the Esc behind it stops the
+    # scan at once, and the key stays in the buffer, for DOS's prompt now.
+    many_tree
+    make_data_disk "$dir/d.img" 64 16 "$folder"
+    make_boot_disk D:
+    start_qemu "$dir/d.img"
+    wait_for SCAN "Scanning directories..." 60
+    keys x esc
+    wait_for AFTER 'C:\>x' 20
+    stop_qemu
+    expect_status 0
+    finished=1
+    ;;
   ctrl_break_list)
     # In the list both are ignored, and nothing of them reaches DOS.
     small_tree
