@@ -80,17 +80,17 @@ bool stops_the_scan(uint16_t key)
   return ch == key_esc || ch == ctrl_c || key == ctrl_break_key;
 }
 
-// Takes the key at slot at out of the ring: the keys before it move one
-// slot on and the head follows them. The keyboard interrupt writes only at
+// Moves the key at slot at to the head, where the BIOS takes it out: the
+// keys before it move one slot on. The keyboard interrupt writes only at
 // the tail, which none of these slots is, so no key typed meanwhile is lost.
-void take_out(const key_ring &ring, uint16_t at)
+void move_to_head(const key_ring &ring, uint16_t at)
 {
+  const uint16_t key = key_at(at);
   for (; at != ring.head; at = previous_slot(ring, at)) {
-    const uint16_t key = key_at(previous_slot(ring, at));
-    far_write(segment_bios_data, at, &key, sizeof key);
+    const uint16_t before = key_at(previous_slot(ring, at));
+    far_write(segment_bios_data, at, &before, sizeof before);
   }
-  const uint16_t head = next_slot(ring, ring.head);
-  far_write(segment_bios_data, bios_key_head, &head, sizeof head);
+  far_write(segment_bios_data, ring.head, &key, sizeof key);
 }
 
 }  // namespace
@@ -117,7 +117,8 @@ uword peek_key()
     return 0;
   for (uint16_t at = ring.head; at != ring.tail; at = next_slot(ring, at)) {
     if (stops_the_scan(key_at(at))) {
-      take_out(ring, at);
+      move_to_head(ring, at);
+      read_key();
       return key_esc;
     }
   }
