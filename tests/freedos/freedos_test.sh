@@ -137,6 +137,41 @@ case $case_name in
     expect_status 0
     finished=1
     ;;
+  mono)
+    # Text mode 7, as on an MDA or a Hercules card: only the attributes a
+    # monochrome adapter shows plainly, the selection in reverse video.
+    small_tree
+    make_data_disk "$dir/d.img" 32 16 "$folder"
+    mkdir -p "$dir/boot_extra"
+    # MONO.COM: INT 10h function 00h, mode 7; a near return ends it.
+    printf '\xb8\x07\x00\xcd\x10\xc3' > "$dir/boot_extra/MONO.COM"
+    first='C:\MONO.COM'
+    make_boot_disk D:
+    start_qemu "$dir/d.img"
+    video_memory=0xb0000
+    wait_for LIST "└─WORK" 60
+    keys down
+    wait_for MOVED "└─WORK" 10
+    keys esc
+    wait_for AFTER 'C:\>' 20
+    stop_qemu
+    cat "$dir/LIST.TXT"
+    attributes() {
+      od -An -v -tx1 -w160 "$dir/$1.BIN" | sed -n "${2}p" |
+        awk '{ for (i = 2; i <= NF; i += 2) print $i }' | sort -u | tr '\n' ' '
+    }
+    all=$(od -An -v -tx1 -w2 "$dir/LIST.BIN" "$dir/MOVED.BIN" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
+    echo "attributes: $all"
+    for a in $all; do
+      case $a in 00 | 07 | 0f | 70) ;; *) fail "attribute $a on the screen" ;; esac
+    done
+    [[ "$(attributes LIST 5)" == *70* ]] || fail "the selected root line is not in reverse video"
+    [[ "$(attributes MOVED 5)" != *70* ]] || fail "the root line kept the reverse video"
+    [[ "$(attributes MOVED 6)" == *70* ]] || fail "the line below the root is not selected"
+    [[ "$(attributes LIST 6)" == *0f* ]] || fail "the list's lines are not bright"
+    expect_status 0
+    finished=1
+    ;;
   ctrl_break_list)
     # In the list both are ignored, and nothing of them reaches DOS.
     small_tree
