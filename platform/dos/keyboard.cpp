@@ -3,7 +3,12 @@
 // its data area: a ring of key words between a start and an end offset, the
 // BIOS taking keys out at its head and the keyboard interrupt putting them
 // in at its tail.
+//
+// A DOS screen never changes its size, but DOS's critical-error question is
+// written over the program's screen: the first look at the keys after it
+// answers key_resize, so that the screen is drawn again whole.
 #include "platform/dos/break_keys.h"
+#include "platform/dos/real/break_handlers.h"
 #include "platform/dos/real/dos_gate.h"
 #include "platform/services.h"
 
@@ -93,32 +98,52 @@ void move_to_head(const key_ring &ring, uint16_t at)
   far_write(segment_bios_data, ring.head, &key, sizeof key);
 }
 
-}  // namespace
+// 1 once after DOS has written its question on the screen.
+bool screen_spoilt()
+{
+  if (!kel_critical_asked)
+    return false;
+  kel_critical_asked = 0;
+  return true;
+}
 
-uword read_key()
+// Waits for a key and takes it out (function 00h): scan code high,
+// character low.
+uint16_t bios_read_key()
 {
   dos_regs regs = {};
   regs.ax = 0x0000;
   bios_call(0x16, &regs);
-  uint16_t ch = regs.ax & 0xFF;
-  return ch ? ch : regs.ax;
+  return regs.ax;
+}
+
+}  // namespace
+
+uword read_key()
+{
+  if (screen_spoilt())
+    return key_resize;
+  const uint16_t key = bios_read_key();
+  const uint16_t ch = key & 0xFF;
+  return ch ? ch : key;
 }
 
 // Esc, Ctrl-C and Ctrl-Break wherever they wait among the keys typed, or
 // seen by the break handler, count as Esc: the first of them is taken out,
-// and every other key stays where it is, in its order, for read_key. A DOS
-// screen never changes its size.
+// and every other key stays where it is, in its order, for read_key.
 uword peek_key()
 {
   if (take_break())
     return key_esc;
+  if (screen_spoilt())
+    return key_resize;
   key_ring ring;
   if (!read_ring(&ring))
     return 0;
   for (uint16_t at = ring.head; at != ring.tail; at = next_slot(ring, at)) {
     if (stops_the_scan(key_at(at))) {
       move_to_head(ring, at);
-      read_key();
+      bios_read_key();
       return key_esc;
     }
   }

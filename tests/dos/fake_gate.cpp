@@ -47,6 +47,8 @@ struct gate_state {
   std::map<std::string, std::vector<find_item>> entries;
   uint16_t no_entry_error = 0x12;
   uint16_t dta_segment = fake_psp_segment, dta_offset = fake_psp_dta;
+  int unready_drive = -1;
+  int questions = 0;
 };
 
 gate_state state_object;
@@ -162,8 +164,25 @@ void fill_record(size_t search, size_t position) {
   memcpy(record + 30, item.name.c_str(), item.name.size() < 12 ? item.name.size() : 12);
 }
 
+// A call on the drive that isn't ready: DOS asks its question, answered
+// Fail by the program's handler, and the call comes back as FreeDOS may
+// give it, with an error that reads as harmless (no more files).
+bool unready(uint8_t drive, dos_regs &r) {
+  if (drive != state->unready_drive) return false;
+  state->questions++;
+  kel_critical_asked = 1;
+  kel_critical_failed = 1;
+  set_carry(r, 0x12);
+  return true;
+}
+
+uint8_t drive_of_path(const std::string &path) {
+  return path.empty() ? 0xFF : (uint8_t)((path[0] | 0x20) - 'a');
+}
+
 void find_first(dos_regs &r, gate_call &call) {
   call.pattern = (const char *)address(r.ds, r.dx);
+  if (unready(drive_of_path(call.pattern), r)) return;
   auto found = state->entries.find(call.pattern);
   if (found == state->entries.end()) return set_carry(r, 0x03);
   std::vector<find_item> items;
@@ -190,6 +209,7 @@ void find_next(dos_regs &r) {
 // record, CX its size.
 void extended_free_space(dos_regs &r, gate_call &call) {
   call.pattern = (const char *)address(r.ds, r.dx);
+  if (unready(drive_of_path(call.pattern), r)) return;
   uint8_t letter = call.pattern.empty() ? 0 : (uint8_t)call.pattern[0];
   auto found = state->extended_drives.find((uint8_t)(letter - 'A' + 1));
   if (found == state->extended_drives.end() || call.pattern.substr(1) != ":\\" || r.cx < 44) {
@@ -229,6 +249,10 @@ void dos(dos_regs &r, gate_call &call) {
       break;
     case 0x36: {
       uint8_t drive = low(r.dx) ? low(r.dx) : (uint8_t)(state->current_drive + 1);
+      if (unready((uint8_t)(drive - 1), r)) {
+        r.ax = 0xFFFF;
+        break;
+      }
       auto found = state->drives.find(drive);
       if (found == state->drives.end()) {
         r.ax = 0xFFFF;
@@ -255,6 +279,9 @@ void dos(dos_regs &r, gate_call &call) {
 }  // namespace
 
 uint16_t data_segment() { return fake_data_segment; }
+
+volatile uint8_t kel_critical_asked = 0;
+volatile uint8_t kel_critical_failed = 0;
 
 far_vector break_handler_vector() { return fake_break_handler; }
 far_vector critical_handler_vector() { return fake_critical_handler; }
@@ -312,6 +339,8 @@ void *fake_gate_data_address(uint16_t offset) {
 
 void fake_gate_reset() {
   *state = gate_state{};
+  kel_critical_asked = 0;
+  kel_critical_failed = 0;
   fake_gate_set_video(3, 80, 25, true);
   fake_gate_set_key_ring(0x1E, 0x3E);
 }
@@ -393,6 +422,8 @@ void fake_gate_set_vector(uint8_t number, far_vector vector) {
 
 uint8_t *fake_gate_break_flag() { return linear(0x40, 0x71); }
 void fake_gate_set_current_drive(uint8_t drive) { state->current_drive = drive; }
+void fake_gate_set_unready_drive(uint8_t drive) { state->unready_drive = drive; }
+int fake_gate_questions() { return state->questions; }
 
 void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t available,
                               uint16_t sector_bytes, uint16_t clusters) {

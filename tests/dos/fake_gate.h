@@ -83,6 +83,13 @@ uint8_t *fake_gate_break_flag();
 std::vector<uint16_t> fake_gate_keys();
 
 void fake_gate_set_current_drive(uint8_t drive);  // 0 = A
+// A drive that isn't ready (0 = A): each search or size query on it is a
+// critical error, whose question the program's handler answers Fail
+// (kel_critical_asked and kel_critical_failed set), and it comes back with
+// the carry and 12h, as if there were no more files.
+void fake_gate_set_unready_drive(uint8_t drive);
+// The questions asked so far.
+int fake_gate_questions();
 // What INT 21h function 36h answers for drive (1 = A); a drive not set
 // answers AX = FFFFh.
 void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t available,

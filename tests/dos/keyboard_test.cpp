@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_gate.h"
+#include "platform/dos/real/break_handlers.h"
 #include "platform/services.h"
 
 namespace {
@@ -94,6 +95,19 @@ TEST(DosKeyboard, TheRingIsWhereTheBiosDataAreaSaysOrElseTheStandardOne) {
   far_write(0x40, 0x80, no_bounds, sizeof no_bounds);
   EXPECT_EQ(peek_key(), key_esc);
   EXPECT_EQ(fake_gate_keys(), std::vector<uint16_t>{0x1E61});
+}
+
+// DOS's critical-error question is written over the screen: the next look
+// at the keys, waiting or not, asks for the screen to be drawn again, once.
+TEST(DosKeyboard, AfterDosAskedItsQuestionTheScreenIsDrawnAgain) {
+  fake_gate_reset();
+  fake_gate_push_key(0x5000);
+  kel_critical_asked = 1;
+  EXPECT_EQ(read_key(), key_resize);
+  EXPECT_EQ(read_key(), key_down);
+  kel_critical_asked = 1;
+  EXPECT_EQ(peek_key(), key_resize);
+  EXPECT_EQ(peek_key(), 0u);
 }
 
 TEST(DosKeyboard, CursorShapeIsReadFromPageZeroAndSetBack) {

@@ -161,6 +161,8 @@ int main(int argc, char **argv) {
     *width = 1;
     return 1;
   });
+  // The DOS program names the first directory DOS refused.
+  fake_keep_failed_dir();
   copy_folder(folder);
   fake_push_keys(key_codes(read_bytes(run_dir / "AHEAD.BIN")));
   fake_push_keys(key_codes(read_bytes(run_dir / "KEYS.BIN")));

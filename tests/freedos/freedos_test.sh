@@ -217,6 +217,28 @@ case $case_name in
     grep -qx 'next command *' "$dir/NEXT.TXT" || fail "the command typed did not run"
     finished=1
     ;;
+  critical_fail | critical_ignore)
+    # An empty floppy drive: DOS asks once, and one answer of Fail, or of
+    # Ignore, which the program takes as Fail, brings the list of the root
+    # alone, without DOS's text, and the status line says why.
+    make_data_disk "$dir/d.img" 32 16 "$folder"
+    make_boot_disk A:
+    start_qemu "$dir/d.img"
+    wait_for QUESTION "(F)ail?" 60
+    if [ "$case_name" = critical_fail ]; then keys f; else keys i; fi
+    wait_for LIST "Files  Dir Size" 20
+    sleep 2
+    grab LIST
+    keys esc
+    wait_for AFTER 'C:\>' 20
+    stop_qemu
+    cat "$dir/QUESTION.TXT" "$dir/LIST.TXT"
+    ! grep -q "ail?\|Error reading" "$dir/LIST.TXT" || fail "DOS's text is on the list's screen"
+    [[ "$(row LIST 5)" == *" A: "* ]] || fail "the root line is '$(row LIST 5)'"
+    [[ "$(row LIST 25)" == " Drive A could not be read "* ]] || fail "the status line is '$(row LIST 25)'"
+    expect_status 0
+    finished=1
+    ;;
   two_thousand)
     two_thousand_tree
     expect_two_thousand_listed
