@@ -32,7 +32,8 @@ constexpr uint16_t search_attributes = 0x16;
 // What find first answers for a directory without a single entry (only a
 // root can be one): "no more files", or in some DOS versions "file not
 // found", which a directory that is missing never gives (it is "path not
-// found").
+// found"). A subdirectory has "." and "..", so for one either answer is a
+// refusal (FreeDOS gives one for a path too long for it).
 constexpr uint16_t dos_file_not_found = 0x02;
 constexpr uint16_t dos_no_more_files = 0x12;
 
@@ -229,11 +230,11 @@ uword find_first_entry(const char *pattern, find_entry *entry)
   search_pattern = pattern;
   uword result = find_call(0x4E00, &regs, entry);
   note_drive(drive_of(pattern));
-  if (result == dos_file_not_found || result == dos_no_more_files)
+  const uword root = strlen(pattern) == sizeof "A:\\*.*" - 1;
+  if (root && (result == dos_file_not_found || result == dos_no_more_files))
     return no_more_entries;
   // A drive's root is named only when the drive is there but could not be
   // read: a missing drive shows its root alone, as an empty one does.
-  const uword root = strlen(pattern) == sizeof "A:\\*.*" - 1;
   if (result != 0 && (!root || kel_critical_failed))
     note_failed_search(pattern);
   return result;

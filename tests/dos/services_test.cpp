@@ -232,10 +232,13 @@ TEST_F(DosServices, SearchOfADirectoryWithoutEntriesGivesNoMoreEntries) {
       {"no more files (12h)", "C:\\*.*", 0x12, no_more_entries},
       {"file not found (02h)", "C:\\*.*", 0x02, no_more_entries},
       {"path not found (03h)", "C:\\GONE\\*.*", 0x12, 0x03},
+      {"a subdirectory: no more files is a refusal", "C:\\DEEP\\*.*", 0x12, 0x12},
+      {"a subdirectory: file not found is a refusal", "C:\\DEEP\\*.*", 0x02, 0x02},
   };
   for (const auto &c : cases) {
     fake_gate_reset();
     fake_gate_add_entry("C:\\*.*", "VOLUME", 0x08, 0);
+    fake_gate_add_entry("C:\\DEEP\\*.*", "VOLUME", 0x08, 0);
     fake_gate_set_no_entry_error(c.dos_error);
     EXPECT_EQ(find_first_entry(pattern_of(c.pattern), &entry), c.result) << c.what;
   }

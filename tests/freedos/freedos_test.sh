@@ -62,6 +62,19 @@ host_total() {
     else printf "%.0fMB", n / 1048576 }'
 }
 
+# A chain of 20 directories, their names made by the function given of the
+# level, with a file of level bytes at each: the first k levels read hold k
+# files of k (k + 1) / 2 bytes.
+chain_tree() {
+  local name_of=$1 path= i
+  for i in $(seq 1 20); do
+    path=$path/$($name_of "$i")
+    file_of "${path#/}/F.DAT" "$i"
+  done
+}
+eight_three_name() { printf 'LEVEL%03d.D%02d' "$1" "$1"; }
+one_letter_name() { printf "\\x$(printf '%x' $((64 + $1)))"; }
+
 finished=0
 case $case_name in
   small_tree)
@@ -236,6 +249,31 @@ case $case_name in
     ! grep -q "ail?\|Error reading" "$dir/LIST.TXT" || fail "DOS's text is on the list's screen"
     [[ "$(row LIST 5)" == *" A: "* ]] || fail "the root line is '$(row LIST 5)'"
     [[ "$(row LIST 25)" == " Drive A could not be read "* ]] || fail "the status line is '$(row LIST 25)'"
+    expect_status 0
+    finished=1
+    ;;
+  deep_one_letter | deep_eight_three)
+    # 20 levels: of one-letter names all are read; of 8.3 names as many as
+    # FreeDOS takes, 8 (a path of 106 characters; the ninth's, of 119, it
+    # refuses), and the status line names the first it refused.
+    if [ "$case_name" = deep_one_letter ]; then chain_tree one_letter_name; else chain_tree eight_three_name; fi
+    make_data_disk "$dir/d.img" 32 16 "$folder"
+    make_boot_disk D:
+    start_qemu "$dir/d.img"
+    wait_for LIST "Files  Dir Size" 60
+    wait_for LIST "─" 20
+    keys esc
+    wait_for AFTER 'C:\>' 20
+    stop_qemu
+    cat "$dir/LIST.TXT"
+    if [ "$case_name" = deep_one_letter ]; then
+      [[ "$(row LIST 6)" == *"└─A "*" 20      210b "* ]] || fail "not all 20 levels were read: '$(row LIST 6)'"
+      ! grep -q "could not be read\|unreadable" "$dir/LIST.TXT" || fail "a directory could not be read"
+    else
+      [[ "$(row LIST 6)" == *"└─LEVEL001.D01 "*" 8       36b "* ]] || fail "not 8 levels were read: '$(row LIST 6)'"
+      [[ "$(row LIST 25)" == *" - ...\LEVEL009.D09 could not be read"* ]] ||
+        fail "the status line is '$(row LIST 25)'"
+    fi
     expect_status 0
     finished=1
     ;;
