@@ -6,6 +6,7 @@
 // drive is noted, so that the drive's size is not asked for again (which
 // would ask the question again). The first search that fails is kept, for
 // the status line.
+#include <stdlib.h>
 #include <string.h>
 
 #include "platform/dos/real/break_handlers.h"
@@ -65,7 +66,7 @@ uint32_t failed_drives = 0;  // bit n: drive n has had a call failed
 // The pattern of the search under way, and the directory of the first
 // search that failed.
 const char *search_pattern = "";
-char first_failed[search_path_size];
+char *first_failed = 0;  // on the heap, once there is one
 
 // In the small model a pointer into the program's data is its offset in the
 // data segment.
@@ -106,15 +107,16 @@ void note_drive(uword drive)
 // last part, "*.*", and without the backslash before it but for a root.
 void note_failed_search(const char *pattern)
 {
-  if (first_failed[0] != 0)
+  if (first_failed)
     return;
   size_t length = strlen(pattern);
-  if (length >= sizeof first_failed)
-    length = sizeof first_failed - 1;
   while (length > 0 && pattern[length - 1] != '\\')
     length--;
   if (length > 3)
     length--;
+  first_failed = (char *)malloc(length + 1);
+  if (!first_failed)
+    return;
   memcpy(first_failed, pattern, length);
   first_failed[length] = 0;
 }
@@ -252,7 +254,7 @@ uword find_next_entry(find_entry *entry)
 
 const char *first_failed_dir()
 {
-  return first_failed[0] ? first_failed : 0;
+  return first_failed;
 }
 
 // DOS keeps nothing open between searches.
