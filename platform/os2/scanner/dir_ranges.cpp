@@ -18,6 +18,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/os2/scanner/dir_records.h"
 #include "platform/os2/terminal/signal_sets.h"
 
 namespace {
@@ -62,7 +63,7 @@ void read_range(int fd, range *r)
   bool first = true;
   uint64_t at = r->start;
   for (;;) {
-    ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    ssize_t got = read_dir_records(fd, buffer, sizeof buffer);
     if (got < 0) {
       r->err = errno;
       return;

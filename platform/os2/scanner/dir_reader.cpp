@@ -25,6 +25,7 @@
 
 #include "core/dot_entry.h"
 #include "platform/os2/scanner/dir_ranges.h"
+#include "platform/os2/scanner/dir_records.h"
 #include "platform/os2/scanner/entry_stats.h"
 
 namespace {
@@ -360,7 +361,7 @@ int list_entries(int fd, bool fresh, bool marks_end, dir_listing *out)
     return errno;
   pending.clear();
   for (bool first = true;; first = false) {
-    ssize_t got = getdents64(fd, dirents.get(), records_size);
+    ssize_t got = read_dir_records(fd, dirents.get(), records_size);
     if (got < 0)
       return errno;
     if (got == 0)
