@@ -113,8 +113,8 @@ uword form_status(char letter, char *status)
     append_text(status, has_summary ? incomplete_after_summary : incomplete_alone);
   if (is_drive_root(first_failed_dir())) {
     const size_t used = strlen(status);
-    snprintf(status + used, status_size - used, "%sDrive %c could not be read",
-             note_start(status), letter);
+    snprintf(status + used, status_size - used, "%sDrive %c could not be read", note_start(status),
+             letter);
   } else if (unreadable_dirs) {
     append_unreadable(status, unreadable_dirs);
   }

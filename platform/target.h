@@ -17,11 +17,11 @@ typedef uint16_t uword;
 // Screen coordinates and the browser's line numbers.
 typedef int16_t sword;
 
-constexpr size_t name_size = 13;         // an 8.3 name and its terminator
+constexpr size_t name_size = 13;          // an 8.3 name and its terminator
 constexpr size_t search_path_size = 160;  // pattern of the directory being read
-constexpr size_t text_size = 32;         // display text of a report line
-constexpr size_t tree_prefix_size = 20;  // guides of the ancestors of a line
-constexpr uword max_dir_slots = 2520;    // slot 0 included
+constexpr size_t text_size = 32;          // display text of a report line
+constexpr size_t tree_prefix_size = 20;   // guides of the ancestors of a line
+constexpr uword max_dir_slots = 2520;     // slot 0 included
 // The most files the list of one directory's files keeps, the largest.
 constexpr uword file_budget = 256;
 // Memory is tight and the tables small: the directory table and its names
