@@ -2,9 +2,9 @@
 // before its subdirectories and those depth-first in name order, so each
 // listing opens a directory's array inside its parent's, writes its files,
 // and the directories it lies outside of are closed first. Names are the
-// host's bytes: quotes, backslashes and control characters are escaped, any
-// other byte goes out as it is, which is how ncdu itself writes a name that
-// is not UTF-8, and how it reads one back.
+// host's bytes: quotes, backslashes and control characters (DEL among them)
+// are escaped, any other byte goes out as it is, which is how ncdu itself
+// writes a name that is not UTF-8, and how it reads one back.
 #include "linux/scan_file/export.h"
 
 #include <errno.h>
@@ -71,6 +71,7 @@ struct export_state {
   std::string shown;      // as the user named it
   std::string temporary;  // the name written under; "" for standard output
   std::string root_name;
+  std::string quoted;  // the name being written, as JSON
   export_stream stream;
   rapidjson::Writer<export_stream> writer;
   std::vector<open_dir> open;
@@ -89,10 +90,35 @@ std::string host_name(const char *name, size_t length)
   return s;
 }
 
+// A name as a JSON string into *q, escaped as ncdu escapes one. RapidJSON's
+// own escapes leave DEL as it is, which ncdu refuses to read.
+void quote(const std::string &name, std::string *q)
+{
+  static const char short_escapes[] = "\"\"\\\\\bb\ff\nn\rr\tt";
+  q->assign(1, '"');
+  for (unsigned char c : name) {
+    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7f) {
+      *q += (char)c;
+      continue;
+    }
+    const char *short_escape = strchr(short_escapes, c);
+    if (c && short_escape && (short_escape - short_escapes) % 2 == 0) {
+      *q += '\\';
+      *q += short_escape[1];
+    } else {
+      char escape[8];
+      snprintf(escape, sizeof escape, "\\u%04x", c);
+      *q += escape;
+    }
+  }
+  *q += '"';
+}
+
 void write_name(const std::string &name)
 {
   state->writer.Key("name");
-  state->writer.String(name.data(), (rapidjson::SizeType)name.size());
+  quote(name, &state->quoted);
+  state->writer.RawValue(state->quoted.data(), state->quoted.size(), rapidjson::kStringType);
 }
 
 // The last name of a key: what follows its last 0 byte.

@@ -110,6 +110,17 @@ all_names() {
   done <"$work/names"
 }
 check "names are escaped where JSON must and kept as bytes elsewhere" all_names
+# Every control byte, DEL among them, in a name of its own: none goes out
+# as it is.
+mkdir "$work/controls"
+for byte in $(seq 1 31) 127; do
+  : >"$work/controls/$(printf "c\\$(printf %03o "$byte")c")"
+done
+check "every control byte of a name is escaped, DEL as \\u007f" eval \
+  '"$kelvorit" -o "$work/controls.json" "$work/controls" </dev/null &&
+   ! LC_ALL=C grep -qP "[\\x00-\\x1f\\x7f]" "$work/controls.json" &&
+   grep -qF "{\"name\":\"c\\u007fc\"" "$work/controls.json" &&
+   [ "$(grep -o "\"name\":\"c" "$work/controls.json" | wc -l)" = 32 ]'
 check "the second link carries its inode and link count" eval \
   'grep -qE "\{\"name\":\"second\",\"asize\":500,\"dsize\":[0-9]+,\"ino\":[0-9]+,\"hlnkc\":true,\"nlink\":2\}" "$work/tree.json"'
 
