@@ -121,6 +121,14 @@ void write_name(const std::string &name)
   state->writer.RawValue(state->quoted.data(), state->quoted.size(), rapidjson::kStringType);
 }
 
+void write_dev(bool has_dev, uint64_t dev)
+{
+  if (!has_dev)
+    return;
+  state->writer.Key("dev");
+  state->writer.Uint64(dev);
+}
+
 // The last name of a key: what follows its last 0 byte.
 std::string last_name(const std::string &key)
 {
@@ -169,12 +177,41 @@ void pass_to(open_dir &parent, const std::string &name)
     parent.next++;
 }
 
+// The note of the entry at offset at, if it has one; *next is where the
+// notes of later entries begin.
+const entry_note *note_at(const dir_listing &l, size_t at, size_t *next)
+{
+  if (!l.notes)
+    return nullptr;
+  const std::vector<entry_note> &notes = l.notes->entries;
+  while (*next < notes.size() && notes[*next].offset < at)
+    ++*next;
+  return *next < notes.size() && notes[*next].offset == at ? &notes[*next] : nullptr;
+}
+
+// The entries the scan that made the file left out, as they were.
+void write_left_out(const dir_listing &l)
+{
+  if (!l.notes)
+    return;
+  rapidjson::Writer<export_stream> &w = state->writer;
+  for (const left_out_entry &e : l.notes->left_out) {
+    w.StartObject();
+    write_name(host_name(e.name.data(), e.name.size()));
+    write_dev(e.has_dev, e.dev);
+    w.Key("excluded");
+    w.String(e.excluded);
+    w.EndObject();
+  }
+}
+
 // Each file's object, and the names of the subdirectories into *subdirs in
 // the order the scan will enter them.
 void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
 {
   rapidjson::Writer<export_stream> &w = state->writer;
   size_t link = 0;
+  size_t note = 0;
   size_t offset = 0;
   for (uint32_t i = 0; i < l.count; i++) {
     const listing_entry *r = listing_record(l, offset);
@@ -191,6 +228,9 @@ void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
     w.Uint64(r->file_size);
     w.Key("dsize");
     w.Uint64(r->alloc_size);
+    const entry_note *n = note_at(l, at, &note);
+    if (n)
+      write_dev(n->has_dev, n->dev);
     while (link < l.links.size() && l.links[link].offset < at)
       link++;
     if (link < l.links.size() && l.links[link].offset == at) {
@@ -201,8 +241,13 @@ void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
       w.Key("nlink");
       w.Uint64(l.links[link].nlink);
     }
+    if (n && n->read_error) {
+      w.Key("read_error");
+      w.Bool(true);
+    }
     w.EndObject();
   }
+  write_left_out(l);
   std::sort(subdirs->begin(), subdirs->end());
 }
 
@@ -315,12 +360,16 @@ void export_listing(std::string_view key_view, os2_rc rc, const dir_listing &lis
   w.StartArray();
   w.StartObject();
   write_name(top ? state->root_name : host_name(name.data(), name.size()));
-  if (rc != os2_ok) {
+  const listing_notes *notes = rc == os2_ok ? listing.notes.get() : nullptr;
+  if (notes)
+    write_dev(notes->has_dev, notes->dev);
+  if (rc != os2_ok || (notes && notes->read_error)) {
     w.Key("read_error");
     w.Bool(true);
-  } else if (listing.other_mount) {
+  }
+  if (rc == os2_ok && listing.other_mount) {
     w.Key("excluded");
-    w.String("otherfs");
+    w.String(notes && notes->excluded ? notes->excluded : "otherfs");
   }
   w.EndObject();
   state->dirs++;
