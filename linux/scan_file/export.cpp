@@ -8,10 +8,8 @@
 #include "linux/scan_file/export.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include <rapidjson/writer.h>
 
 #include "core/dot_entry.h"
+#include "linux/scan_file/export_target.h"
 #include "platform/os2/terminal/screen_session.h"
 
 namespace {
@@ -67,9 +66,8 @@ struct open_dir {
 
 struct export_state {
   bool active = false;
-  std::string path;       // where it is written
-  std::string shown;      // as the user named it
-  std::string temporary;  // the name written under; "" for standard output
+  std::string shown;  // as the user named it
+  export_target target;
   std::string root_name;
   std::string quoted;  // the name being written, as JSON
   export_stream stream;
@@ -266,38 +264,11 @@ void show_progress(bool done)
 }
 
 // The file could not be written: the message, and no file left behind.
-bool fail(int error)
+bool fail(const std::string &why)
 {
-  fprintf(stderr, "kelvorit: %s: %s\n", state->shown.c_str(), strerror(error));
-  if (!state->temporary.empty())
-    unlink(state->temporary.c_str());
+  fprintf(stderr, "kelvorit: %s: %s\n", state->shown.c_str(), why.c_str());
+  drop_target(&state->target);
   return false;
-}
-
-// A file beside path, so that the rename at the end stays on its file system.
-int open_temporary(const std::string &path, std::string *temporary)
-{
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = dir + "." + base + ".XXXXXX";
-  int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0)
-    return -1;
-  // The file gets the mode a new file gets, not mkstemp's 0600.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  *temporary = pattern;
-  return fd;
-}
-
-// A device, a pipe or a socket is written into as it is: a file put in its
-// place would take it away (/dev/null among them).
-bool is_special_file(const char *path)
-{
-  struct stat st;
-  return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -306,24 +277,13 @@ bool export_open(const char *path, const char *shown, const char *root_name)
 {
   static export_state the_state;
   state = &the_state;
-  state->path = path;
-  state->shown = shown;
+  state->shown = strcmp(path, "-") == 0 ? "standard output" : shown;
   state->root_name = root_name;
-  state->temporary.clear();
-  if (strcmp(path, "-") == 0) {
-    state->shown = "standard output";
-    state->stream.fd = STDOUT_FILENO;
-  } else if (is_special_file(path)) {
-    state->stream.fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (state->stream.fd < 0)
-      return fail(errno);
-  } else {
-    state->stream.fd = open_temporary(path, &state->temporary);
-    if (state->stream.fd < 0) {
-      state->temporary.clear();
-      return fail(errno);
-    }
-  }
+  state->target = export_target();
+  const std::string why = open_target(path, &state->target);
+  if (!why.empty())
+    return fail(why);
+  state->stream.fd = state->target.fd;
   state->progress = isatty(STDERR_FILENO) != 0;
   state->writer.Reset(state->stream);
   rapidjson::Writer<export_stream> &w = state->writer;
@@ -395,24 +355,14 @@ bool export_close(bool complete)
   state->stream.Flush();
   if (!complete) {
     fprintf(stderr, "kelvorit: %s: the scan is incomplete, out of memory\n", state->shown.c_str());
-    if (!state->temporary.empty())
-      unlink(state->temporary.c_str());
+    drop_target(&state->target);
     return false;
   }
   int error = state->stream.error;
-  if (state->temporary.empty()) {
-    if (state->stream.fd != STDOUT_FILENO && close(state->stream.fd) != 0 && error == 0)
-      error = errno;
-    return error == 0 || fail(error);
-  }
-  // Whole means on the disk, not only handed to the system.
-  if (error == 0 && fsync(state->stream.fd) != 0)
-    error = errno;
-  if (close(state->stream.fd) != 0 && error == 0)
-    error = errno;
-  if (error == 0 && rename(state->temporary.c_str(), state->path.c_str()) != 0)
-    error = errno;
-  return error == 0 || fail(error);
+  if (error != 0)
+    return fail(strerror(error));
+  error = close_target(&state->target);
+  return error == 0 || fail(strerror(error));
 }
 
 void export_abandon()
@@ -421,8 +371,5 @@ void export_abandon()
     return;
   state->active = false;
   show_progress(true);
-  if (state->stream.fd != STDOUT_FILENO)
-    close(state->stream.fd);
-  if (!state->temporary.empty())
-    unlink(state->temporary.c_str());
+  drop_target(&state->target);
 }
