@@ -17,6 +17,9 @@
 
 #include <vector>
 
+#include "platform/os2/terminal/ending_signals.h"
+#include "platform/os2/terminal/signal_sets.h"
+
 namespace {
 
 // As many symbolic links as the kernel follows in one path.
@@ -230,12 +233,19 @@ void take_mode(const export_target &t)
   fchmod(t.fd, 0666 & ~mask);
 }
 
-// The temporary file beside p's name.
+// The temporary file beside p's name, named for removal by an ending
+// signal from the moment it is made.
 std::string open_temporary(const place &p, export_target *t)
 {
   for (int tries = 0; tries < 100; tries++) {
     const std::string temporary = temporary_name(p.name);
-    const int fd = openat(p.dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd;
+    {
+      asynchronous_signals_blocked held;
+      fd = openat(p.dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0)
+        remove_on_ending_signal(p.dir, temporary.c_str());
+    }
     if (fd < 0 && errno == EEXIST)
       continue;
     if (fd < 0)
@@ -347,6 +357,7 @@ int close_target(export_target *t)
     error = errno;
   if (error != 0)
     unlinkat(t->dir_fd, t->temporary.c_str(), 0);
+  keep_on_ending_signal();
   close(t->dir_fd);
   t->dir_fd = -1;
   return error;
@@ -360,6 +371,7 @@ void drop_target(export_target *t)
   if (t->dir_fd < 0)
     return;
   unlinkat(t->dir_fd, t->temporary.c_str(), 0);
+  keep_on_ending_signal();
   close(t->dir_fd);
   t->dir_fd = -1;
 }

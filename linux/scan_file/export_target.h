@@ -16,7 +16,7 @@ struct export_target {
   int fd = -1;            // written into
   int dir_fd = -1;        // the directory of a file written under a temporary name; -1: none
   std::string name;       // that file's name in it
-  std::string temporary;  // the temporary name in it
+  std::string temporary;  // the temporary name in it, which an ending signal removes
 };
 
 // Opens path ("-" and /dev/stdout: standard output) for an export into *t:
