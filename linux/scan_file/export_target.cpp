@@ -225,17 +225,27 @@ std::string temporary_name(const std::string &name)
   return t;
 }
 
-// The file gets the mode a new file gets, not the temporary's 0600.
+// The temporary takes the mode, owner and group of the file it replaces as
+// that was when checked, those that can be kept (set-id bits only with
+// both owner and group); a new file gets the mode a new file gets.
 void take_mode(const export_target &t)
 {
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(t.fd, 0666 & ~mask);
+  if (!t.replaces) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(t.fd, 0666 & ~mask);
+    return;
+  }
+  const struct stat &old = t.replaced;
+  const bool kept = fchown(t.fd, old.st_uid, old.st_gid) == 0;
+  if (!kept)
+    fchown(t.fd, (uid_t)-1, old.st_gid);
+  fchmod(t.fd, old.st_mode & (kept ? 07777 : 0777));
 }
 
 // The temporary file beside p's name, named for removal by an ending
 // signal from the moment it is made.
-std::string open_temporary(const place &p, export_target *t)
+std::string open_temporary(const place &p, const struct stat *old, export_target *t)
 {
   for (int tries = 0; tries < 100; tries++) {
     const std::string temporary = temporary_name(p.name);
@@ -254,6 +264,9 @@ std::string open_temporary(const place &p, export_target *t)
     t->dir_fd = p.dir;
     t->name = p.name;
     t->temporary = temporary;
+    t->replaces = old != nullptr;
+    if (old)
+      t->replaced = *old;
     return "";
   }
   return error_text(EEXIST);
@@ -269,11 +282,11 @@ std::string open_link_end(const place &p, const place &target, export_target *t)
   if (target.kernel_link)
     return open_special(target, dir, &t->fd);
   if (fstatat(target.dir, target.name.c_str(), &end, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT ? open_temporary(p, t) : error_text(errno);
+    return errno == ENOENT ? open_temporary(p, nullptr, t) : error_text(errno);
   if (S_ISDIR(end.st_mode))
     return error_text(EISDIR);
   if (S_ISREG(end.st_mode))
-    return open_temporary(p, t);
+    return open_temporary(p, &end, t);
   return open_special(target, dir, &t->fd);
 }
 
@@ -286,7 +299,7 @@ std::string open_place(const place &p, export_target *t)
   if (fstat(p.dir, &dir) != 0)
     return error_text(errno);
   if (fstatat(p.dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT ? open_temporary(p, t) : error_text(errno);
+    return errno == ENOENT ? open_temporary(p, nullptr, t) : error_text(errno);
   if (p.kernel_link)
     return open_special(p, dir, &t->fd);
   if (S_ISDIR(st.st_mode))
@@ -295,7 +308,7 @@ std::string open_place(const place &p, export_target *t)
   if (!why.empty())
     return why;
   if (S_ISREG(st.st_mode))
-    return open_temporary(p, t);
+    return open_temporary(p, &st, t);
   if (!S_ISLNK(st.st_mode))
     return open_special(p, dir, &t->fd);
   // A link: what it leads to decides.

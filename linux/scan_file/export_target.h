@@ -10,6 +10,8 @@
 #ifndef KELVORIT_SCAN_EXPORT_TARGET_H
 #define KELVORIT_SCAN_EXPORT_TARGET_H
 
+#include <sys/stat.h>
+
 #include <string>
 
 struct export_target {
@@ -17,6 +19,8 @@ struct export_target {
   int dir_fd = -1;        // the directory of a file written under a temporary name; -1: none
   std::string name;       // that file's name in it
   std::string temporary;  // the temporary name in it, which an ending signal removes
+  bool replaces = false;  // a file is there, whose mode, owner and group are these
+  struct stat replaced = {};
 };
 
 // Opens path ("-" and /dev/stdout: standard output) for an export into *t:
@@ -24,8 +28,9 @@ struct export_target {
 // refused). A pipe that no process reads is waited for a while.
 std::string open_target(const char *path, export_target *t);
 
-// The export is whole: a file is put on the disk and takes its name. 0, or
-// the errno of what failed, and then the temporary is gone too.
+// The export is whole: a file gets the mode, owner and group of the file it
+// replaces (those the user may give it), is put on the disk and takes its
+// name. 0, or the errno of what failed, and then the temporary is gone too.
 int close_target(export_target *t);
 
 // The export is let go of: closed, the temporary gone.
