@@ -51,7 +51,7 @@ kel_sources(KEL_TERMINAL_SOURCES
   platform/os2/terminal/mouse.cpp platform/os2/terminal/memory_screen.cpp)
 kel_sources(KEL_SCANNER_SOURCES
   platform/os2/scanner/dos_calls.cpp platform/os2/scanner/listing_seam.cpp
-  platform/os2/scanner/drives.cpp
+  platform/os2/scanner/drives.cpp platform/os2/scanner/common_prefix.cpp
   platform/os2/scanner/dir_listing.cpp platform/os2/scanner/dir_reader.cpp
   platform/os2/scanner/dir_ranges.cpp platform/os2/scanner/entry_stats.cpp
   platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp

@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "core/dir_table.h"
 #include "core/report.h"
@@ -39,10 +40,15 @@ void blank_row(sword row)
   put_long_run(0x20, screen_cols());
 }
 
+// Each directory's depth is its parent's and one, the parent coming first
+// in the table, so that a deep tree costs one step a directory.
 void fold_to_depth(int depth)
 {
+  std::vector<int> depths(dir_count, 0);
+  for (uword i = 2; i < dir_count; i++)
+    depths[i] = depths[dir_table[i].parent] + 1;
   for (uword i = 1; i < dir_count; i++)
-    dir_table[i].collapsed = dir_table[i].child_count != 0 && (int)dir_depth(i) >= depth;
+    dir_table[i].collapsed = dir_table[i].child_count != 0 && depths[i] >= depth;
   rebuild_lines(1);
 }
 
