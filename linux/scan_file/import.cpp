@@ -131,7 +131,10 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     if (!in_object)
       return version(value, negative);
     after_key = false;
-    if (negative)
+    // A time before 1970 is no time a scan was made: it is not known.
+    if (negative && current == field_timestamp)
+      value = 0;
+    else if (negative)
       return refuse(field_text() + " is negative");
     switch (current) {
     case field_asize: it.asize = value; return true;
