@@ -56,7 +56,8 @@ kel_sources(KEL_SCANNER_SOURCES
   platform/os2/scanner/dir_ranges.cpp platform/os2/scanner/entry_stats.cpp
   platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp
   platform/os2/scanner/read_ahead_workers.cpp platform/os2/scanner/fd_budget.cpp)
-kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
+kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp
+  platform/os2/linux/printable_name.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES
   platform/os2/linux/directory_argument.cpp platform/os2/linux/mouse_cell.cpp)
 

@@ -17,6 +17,7 @@
 #include "core/dir_table.h"
 #include "core/report.h"
 #include "platform/console.h"
+#include "platform/os2/linux/printable_name.h"
 #include "platform/os2/terminal/memory_screen.h"
 #include "ui/frame.h"
 #include "ui/rows.h"
@@ -94,7 +95,8 @@ bool print_list(FILE *out, int depth, const char *status)
     draw_line(&view);
     fprintf(out, "%s\n", row_text(row).c_str());
   }
-  // The status text begins with the blank that keeps it off the screen's edge.
-  fprintf(out, "%s\n", status[0] == ' ' ? status + 1 : status);
+  // The status text begins with the blank that keeps it off the screen's
+  // edge; the name of a scan's file in it shows as names do.
+  fprintf(out, "%s\n", printable_name(status[0] == ' ' ? status + 1 : status).c_str());
   return fflush(out) == 0 && !ferror(out);
 }

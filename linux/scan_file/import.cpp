@@ -20,6 +20,8 @@
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
+#include "platform/os2/linux/printable_name.h"
+
 namespace {
 
 // Directories nested deeper than this are refused, so that a hostile file
@@ -458,7 +460,8 @@ scan_tree *import_read(FILE *in, const char *name, import_facts *facts)
     what = "the file ends before the export does";
   else
     what = rapidjson::GetParseError_En(ok.Code());
-  fprintf(stderr, "kelvorit: %s: byte %zu: %s\n", name, ok.Offset(), what.c_str());
+  fprintf(stderr, "kelvorit: %s: byte %zu: %s\n", printable_name(name).c_str(), ok.Offset(),
+          printable_name(what).c_str());
   delete tree;
   return nullptr;
 }
