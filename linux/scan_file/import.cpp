@@ -17,9 +17,9 @@
 #include <vector>
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
+#include "linux/scan_file/export_stream.h"
 #include "platform/os2/linux/printable_name.h"
 
 namespace {
@@ -438,7 +438,7 @@ scan_tree *import_read(FILE *in, const char *name, import_facts *facts)
   *facts = import_facts();
   facts->timestamp = 0;
   static char buffer[64 * 1024];
-  rapidjson::FileReadStream stream(in, buffer, sizeof buffer);
+  export_stream stream(in, buffer, sizeof buffer);
   scan_tree *tree = new scan_tree;
   import_reader handler;
   handler.facts = facts;
@@ -455,8 +455,10 @@ scan_tree *import_read(FILE *in, const char *name, import_facts *facts)
     what = "the export holds no directory tree";
   else if (!handler.problem.empty())
     what = handler.problem;
-  else if (ok.Code() != rapidjson::kParseErrorDocumentEmpty && stream.Peek() == '\0' &&
-           feof(in))
+  else if (stream.Peek() == '\0' && !stream.at_end())
+    what = ok.Code() == rapidjson::kParseErrorDocumentEmpty ? "a 0 byte where the export begins"
+                                                             : "a 0 byte where the export goes on";
+  else if (ok.Code() != rapidjson::kParseErrorDocumentEmpty && stream.Peek() == '\0')
     what = "the file ends before the export does";
   else
     what = rapidjson::GetParseError_En(ok.Code());
