@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Deep and branching trees read back from a file: every directory of a chain
 # 65,535 directories deep is found and counted, and a tree whose names begin
-# alike ("a", "a b", "ab", "a/b", "a/bc") lists read back exactly as it
-# lists on the disk, whichever directory the scan asked for before.
+# alike ("a", "a b", "ab", "a/b", "a/bc", and "*.*" as the search pattern
+# ends) lists on the disk and read back exactly as it is, whichever
+# directory the scan asked for before.
 #
 #   deep_test.sh PATH/TO/kelvorit
 set -u
@@ -30,9 +31,11 @@ check "no directory of the chain is unread" eval \
 
 # The tree on the disk, its export, and both lists of every directory.
 t=$work/tree
-mkdir -p "$t/a/b/c/d" "$t/a/b/cd" "$t/a/bc" "$t/a/b c" "$t/ab/x" "$t/a b/a" "$t/b/a/b"
+mkdir -p "$t/a/b/c/d" "$t/a/b/cd" "$t/a/bc" "$t/a/b c" "$t/ab/x" "$t/a b/a" "$t/b/a/b" \
+  "$t/*.*/x/*.*" "$t/a/*.*/b"
 size=1
-for d in a a/b a/b/c a/b/c/d a/b/cd a/bc "a/b c" ab ab/x "a b" "a b/a" b b/a b/a/b; do
+for d in a a/b a/b/c a/b/c/d a/b/cd a/bc "a/b c" ab ab/x "a b" "a b/a" b b/a b/a/b \
+  "*.*" "*.*/x" "*.*/x/*.*" "a/*.*" "a/*.*/b"; do
   truncate -s $size "$t/$d/file"
   size=$((size * 2))
 done
@@ -41,7 +44,7 @@ list_of() {
 }
 check "the tree is exported" "$kelvorit" -o "$work/tree.json" "$t"
 disk=$(list_of "$t")
-check "the disk's list shows every directory" eval '[ "$(wc -l <<<"$disk")" = 16 ]'
+check "the disk's list shows every directory" eval '[ "$(wc -l <<<"$disk")" = 21 ]'
 check "the list read back is the disk's" eval '[ "$(list_of -f "$work/tree.json")" = "$disk" ]'
 
 checks_done

@@ -5,22 +5,40 @@
 
 #include <string.h>
 
-size_t common_prefix(std::string_view a, std::string_view b)
+// The bytes at and after at that both begin with, for left of them at most;
+// same_bytes(at, n) tells whether the n bytes from at are the same.
+template <class same_bytes>
+size_t common_part(size_t left, same_bytes same)
 {
   size_t at = 0;
-  size_t left = a.size() < b.size() ? a.size() : b.size();
   while (left > 16) {
     const size_t half = left / 2;
-    if (memcmp(a.data() + at, b.data() + at, half) == 0) {
+    if (same(at, half)) {
       at += half;
       left -= half;
     } else {
       left = half;
     }
   }
-  while (left > 0 && a[at] == b[at]) {
+  while (left > 0 && same(at, 1)) {
     at++;
     left--;
   }
   return at;
+}
+
+size_t common_prefix(std::string_view a, std::string_view b)
+{
+  return common_part(a.size() < b.size() ? a.size() : b.size(), [&](size_t at, size_t n) {
+    return memcmp(a.data() + at, b.data() + at, n) == 0;
+  });
+}
+
+// strncmp stops at the text's terminator, which differs from every byte of
+// prefix.
+size_t common_prefix_of_text(const char *text, std::string_view prefix)
+{
+  return common_part(prefix.size(), [&](size_t at, size_t n) {
+    return strncmp(text + at, prefix.data() + at, n) == 0;
+  });
 }

@@ -56,7 +56,8 @@ void forget_drives()
 
 namespace {
 
-// The names of the last pattern taken apart and their key. The scan asks for
+// The names of the last pattern taken apart and their key, which
+// host_dir_of_pattern hands out until its next call. The scan asks for
 // a directory after its parent or after a directory below one of its
 // ancestors, so only the names past those the two patterns have in common
 // are taken apart again: a deep directory costs its own name, not its path.
@@ -64,10 +65,10 @@ std::string last_names;
 std::string last_key;
 
 // How many bytes of names begin with names of last_names, whole and checked,
-// and are in last_key already; 0 when not even the first name is shared.
-size_t names_in_common(std::string_view names)
+// and are in last_key already, when the two begin with same bytes alike; 0
+// when not even the first name is shared.
+size_t names_in_common(std::string_view names, size_t same)
 {
-  const size_t same = common_prefix(names, last_names);
   const bool ends_there = (same == names.size() || names[same] == '\\') &&
                           (same == last_names.size() || last_names[same] == '\\');
   if (same > 0 && ends_there)
@@ -102,7 +103,7 @@ bool take_names(std::string_view path, bool after_name)
 
 }  // namespace
 
-os2_rc host_dir_of_pattern(const char *pattern, std::string *key, const host_drive **drive,
+os2_rc host_dir_of_pattern(const char *pattern, std::string_view *key, const host_drive **drive,
                            bool *is_root)
 {
   char letter = pattern[0];
@@ -114,16 +115,21 @@ os2_rc host_dir_of_pattern(const char *pattern, std::string *key, const host_dri
   if (!*drive)
     return os2_error_invalid_drive;
   const char *names = pattern + 3;
-  const char *last = strrchr(names - 1, '\\');
+  // The pattern is read once: the names it shares with the one before, in
+  // blocks, and the rest for its last backslash.
+  const size_t same = common_prefix_of_text(names, last_names);
+  const char *last = strrchr(names - 1 + same, '\\');
+  if (!last)
+    last = strrchr(names - 1, '\\');
   if (strcmp(last + 1, "*.*") != 0)
     return os2_error_file_not_found;
   *is_root = last == names - 1;
   if (*is_root) {
-    key->clear();
+    *key = "";
     return os2_ok;
   }
   const std::string_view path(names, (size_t)(last - names));
-  const size_t shared = names_in_common(path);
+  const size_t shared = names_in_common(path, same < path.size() ? same : path.size());
   last_names.resize(shared);
   last_key.resize(shared);
   const bool more = shared == 0 || shared < path.size();
@@ -132,7 +138,7 @@ os2_rc host_dir_of_pattern(const char *pattern, std::string *key, const host_dri
     last_key.clear();
     return os2_error_path_not_found;
   }
-  key->assign(last_key);
+  *key = last_key;
   return os2_ok;
 }
 
