@@ -20,7 +20,7 @@ kel_sources(KEL_RUN_SOURCES app/run.cpp app/usage.cpp)
 set(KEL_APP_SOURCES ${KEL_DRIVE_SOURCES} ${KEL_RUN_SOURCES})
 kel_sources(KEL_MAIN_SOURCE app/main.cpp)
 kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp
-  core/size_order.cpp core/file_list.cpp)
+  core/size_order.cpp core/file_list.cpp core/tree_change.cpp)
 kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp ui/popup_box.cpp ui/files_box.cpp
   ui/help_box.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
@@ -53,9 +53,11 @@ kel_sources(KEL_SCANNER_SOURCES
   platform/os2/scanner/dos_calls.cpp platform/os2/scanner/listing_seam.cpp
   platform/os2/scanner/drives.cpp platform/os2/scanner/common_prefix.cpp
   platform/os2/scanner/dir_listing.cpp platform/os2/scanner/dir_reader.cpp
-  platform/os2/scanner/dir_ranges.cpp platform/os2/scanner/entry_stats.cpp
+  platform/os2/scanner/dir_records.cpp platform/os2/scanner/dir_ranges.cpp
+  platform/os2/scanner/entry_stats.cpp
   platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp
-  platform/os2/scanner/read_ahead_workers.cpp platform/os2/scanner/fd_budget.cpp)
+  platform/os2/scanner/read_ahead_workers.cpp platform/os2/scanner/read_ahead_fork.cpp
+  platform/os2/scanner/fd_budget.cpp)
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp
   platform/os2/linux/printable_name.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES

@@ -73,6 +73,9 @@ struct read_ahead_state {
 };
 
 read_ahead_state &state();
+// From the first call on, a child made by fork starts with a state of its
+// own (read_ahead_fork.cpp).
+void watch_forks();
 
 bool has_room(const read_ahead_state &s);
 
