@@ -25,7 +25,7 @@ constexpr size_t tree_prefix_size = 20;  // guides of the ancestors of a line
 // begins with: wider than any screen of DOS, 132 columns at most.
 constexpr size_t status_size = 256;
 constexpr size_t summary_size = 80;
-constexpr uword max_dir_slots = 2520;    // slot 0 included
+constexpr uword max_dir_slots = 2520;  // slot 0 included
 // The most files the list of one directory's files keeps, the largest.
 constexpr uword file_budget = 256;
 // Memory is tight and the tables small: the directory table and its names

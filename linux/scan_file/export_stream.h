@@ -17,7 +17,10 @@ public:
     fill();
   }
 
-  Ch Peek() const { return at < length ? buffer[at] : '\0'; }
+  Ch Peek() const
+  {
+    return at < length ? buffer[at] : '\0';
+  }
   Ch Take()
   {
     const Ch c = Peek();
@@ -25,16 +28,28 @@ public:
       fill();
     return c;
   }
-  size_t Tell() const { return before + at; }
+  size_t Tell() const
+  {
+    return before + at;
+  }
   // Whether every byte of the file has been taken, rather than the next
   // being a 0 byte of it.
-  bool at_end() const { return at == length; }
+  bool at_end() const
+  {
+    return at == length;
+  }
 
   // The reader writes into no stream it reads.
-  Ch *PutBegin() { return nullptr; }
+  Ch *PutBegin()
+  {
+    return nullptr;
+  }
   void Put(Ch) {}
   void Flush() {}
-  size_t PutEnd(Ch *) { return 0; }
+  size_t PutEnd(Ch *)
+  {
+    return 0;
+  }
 
 private:
   void fill()

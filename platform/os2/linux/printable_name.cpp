@@ -20,8 +20,8 @@ std::string printable_name(std::string_view text)
       shown.size = 1;
     // The name's own bytes are the locale's characters; one the screen
     // shows as "?" (an invisible one) is "?" here too.
-    const bool as_question = !showable || (shown.cols == 0 && !any) ||
-                             (shown.length == 1 && shown.text[0] == '?');
+    const bool as_question =
+        !showable || (shown.cols == 0 && !any) || (shown.length == 1 && shown.text[0] == '?');
     if (as_question)
       out += '?';
     else

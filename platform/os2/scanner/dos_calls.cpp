@@ -92,8 +92,7 @@ void count_links_once(dir_listing *listing, std::string_view key)
 {
   for (const linked_file &f : listing->links) {
     listing_entry *r = entry_at(listing->records, f.offset);
-    const std::string place =
-        std::string(key).append(1, '\0').append(r->name, r->name_length);
+    const std::string place = std::string(key).append(1, '\0').append(r->name, r->name_length);
     const auto seen = linked_files.emplace(file_id{f.dev, f.ino}, place);
     if (!seen.second && seen.first->second != place) {
       r->file_size = 0;
