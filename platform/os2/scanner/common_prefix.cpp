@@ -1,14 +1,15 @@
 // The common beginning of two byte strings, by halving the part still in
-// question: memcmp compares whole blocks, so the cost is that of one pass
-// over the shorter string, whatever its length.
+// question: memcmp and strncmp compare whole blocks, so the cost is that of
+// one pass over the shorter string, whatever its length.
 #include "platform/os2/scanner/common_prefix.h"
 
 #include <string.h>
 
-// The bytes at and after at that both begin with, for left of them at most;
-// same_bytes(at, n) tells whether the n bytes from at are the same.
-template <class same_bytes>
-size_t common_part(size_t left, same_bytes same)
+namespace {
+
+// How many bytes the two begin with alike, left at most; same(at, n) tells
+// whether their n bytes from at are alike.
+template <class same_bytes> size_t common_part(size_t left, same_bytes same)
 {
   size_t at = 0;
   while (left > 16) {
@@ -26,6 +27,8 @@ size_t common_part(size_t left, same_bytes same)
   }
   return at;
 }
+
+}  // namespace
 
 size_t common_prefix(std::string_view a, std::string_view b)
 {
