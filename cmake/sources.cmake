@@ -52,14 +52,15 @@ kel_sources(KEL_TERMINAL_SOURCES
   platform/os2/terminal/memory_screen.cpp)
 kel_sources(KEL_SCANNER_SOURCES
   platform/os2/scanner/dos_calls.cpp platform/os2/scanner/listing_seam.cpp
-  platform/os2/scanner/drives.cpp
+  platform/os2/scanner/drives.cpp platform/os2/scanner/common_prefix.cpp
   platform/os2/scanner/dir_listing.cpp platform/os2/scanner/dir_reader.cpp
   platform/os2/scanner/dir_records.cpp platform/os2/scanner/dir_ranges.cpp
   platform/os2/scanner/entry_stats.cpp
   platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp
   platform/os2/scanner/read_ahead_workers.cpp platform/os2/scanner/read_ahead_fork.cpp
   platform/os2/scanner/fd_budget.cpp)
-kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
+kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp
+  platform/os2/linux/printable_name.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES
   platform/os2/linux/directory_argument.cpp platform/os2/linux/mouse_cell.cpp)
 
