@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Deep and branching trees read back from a file: every directory of a chain
-# 65,535 directories deep is found and counted, and a tree whose names begin
+# 65,535 directories deep is found and counted and written again, and a tree whose names begin
 # alike ("a", "a b", "ab", "a/b", "a/bc", and "*.*" as the search pattern
 # ends) lists on the disk and read back exactly as it is, whichever
 # directory the scan asked for before.
@@ -28,6 +28,10 @@ check "every directory below is found: 65,536 files" eval \
   '[ "$(sed -n 3p <<<"$chain" | tr -s " " | cut -d" " -f3-)" = "65536 64kb 100.00" ]'
 check "no directory of the chain is unread" eval \
   '[ "$(sed -n 4p <<<"$chain")" = "$work/chain.json, scanned 2023-11-14 22:13" ]'
+
+check "the chain is written again" "$kelvorit" -f "$work/chain.json" -o "$work/again.json"
+check "and reads back as it was" eval \
+  '[ "$(LC_ALL=C TZ=UTC COLUMNS=80 "$kelvorit" -f "$work/again.json" --print 2>&1 </dev/null | sed \$d)" = "$(sed \$d <<<"$chain")" ]'
 
 # The tree on the disk, its export, and both lists of every directory.
 t=$work/tree

@@ -64,6 +64,10 @@ check "a name in the file is shown so in the message" eval \
   '[ "$("$kelvorit" -f "$work/twice.json" </dev/null 2>&1)" = "kelvorit: $work/twice.json: byte 68: two directories named \"?[2J\" in one" ]'
 check "a depth that is no number is shown so" eval \
   '[ "$("$kelvorit" --print --depth $'"'"'\e[2J'"'"' </dev/null 2>&1)" = "kelvorit: --depth ?[2J: not a depth (0, 1, 2 ...)" ]'
+check "an export that can't be written is named so" eval \
+  '[ "$("$kelvorit" -o "$odd.gone/x.json" "$work" </dev/null 2>&1 | head -n 1)" = "kelvorit: $shown.gone/x.json: No such file or directory" ]'
+check "a directory that can't be opened is named so" eval \
+  '[ "$("$kelvorit" --print "$odd.gone" </dev/null 2>&1)" = "kelvorit: $shown.gone: No such file or directory" ]'
 check "a name that is UTF-8 stays as it is" eval \
   'export_of "" >"$work/grüße.json" &&
    [ "$("$kelvorit" -f "$work/grüße.json" --print </dev/null | tail -n 1)" = "$work/grüße.json, scanned an unknown time" ]'
