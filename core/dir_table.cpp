@@ -15,6 +15,7 @@ char *name_pool = 0;
 uword name_bytes = 0;
 uword name_capacity = 0;
 bytes64 grand_total = 0;
+uword shown_figure = figure_length;
 uword scan_incomplete = 0;
 uword scan_stopped = 0;
 uword unreadable_dirs = 0;
@@ -213,6 +214,7 @@ static uword read_dir(uword d)
       dir_record *r = &dir_table[d];
       ++r->file_count;
       r->byte_count = add_bytes(r->byte_count, found.size);
+      r->alloc_count = add_bytes(r->alloc_count, found.alloc);
       grand_total = add_bytes(grand_total, found.size);
     }
     result = find_next_entry(&found);
@@ -343,7 +345,7 @@ void sum_subtrees()
 {
   for (uword i = 1; i < dir_count; ++i) {
     dir_record *r = &dir_table[i];
-    r->tree_bytes = r->byte_count;
+    r->tree_bytes = own_bytes(r);
     r->tree_files = r->file_count;
   }
   for (uword i = (uword)(dir_count - 1); i > 1; --i) {
@@ -354,6 +356,8 @@ void sum_subtrees()
     p->tree_bytes = add_bytes(p->tree_bytes, r->tree_bytes);
     p->tree_files += r->tree_files;
   }
+  if (dir_count > 1)
+    grand_total = dir_table[1].tree_bytes;
 }
 
 uword dir_depth(uword index)
@@ -375,6 +379,7 @@ void dir_table_reset()
   name_bytes = 0;
   name_capacity = 0;
   grand_total = 0;
+  shown_figure = figure_length;
   scan_incomplete = 0;
   scan_stopped = 0;
   unreadable_dirs = 0;

@@ -51,6 +51,11 @@ static_assert(sizeof(dos_space_record) == 44, "function 7303h fills 44 bytes");
 dos_space_record space_record;
 char drive_root[] = "A:\\";
 
+// The cluster of the drive being searched, in bytes: a file takes whole
+// clusters. 0 while it is not known, and then a file's disk use is its
+// length.
+uint32_t search_cluster = 0;
+
 // In the small model a pointer into the program's data is its offset in the
 // data segment.
 uint16_t data_offset(const void *object)
@@ -77,6 +82,14 @@ void set_transfer_area(uint16_t segment, uint16_t offset)
   dos_int(0x21, &regs);
 }
 
+bytes64 disk_use(uint32_t size)
+{
+  if (search_cluster == 0)
+    return size;
+  const uint32_t clusters = size / search_cluster + (size % search_cluster != 0 ? 1 : 0);
+  return (bytes64)clusters * search_cluster;
+}
+
 void copy_entry(find_entry *entry)
 {
   size_t n = 0;
@@ -85,6 +98,7 @@ void copy_entry(find_entry *entry)
   memcpy(entry->name, search_state.name, n);
   entry->name[n] = 0;
   entry->size = search_state.size;
+  entry->alloc = disk_use(search_state.size);
   entry->is_dir = (search_state.attribute & attr_directory) ? 1 : 0;
 }
 
@@ -107,8 +121,8 @@ uword find_call(uint16_t ax, dos_regs *call, find_entry *entry)
 // Function 7303h (DOS 7.1 and FreeDOS, for FAT32) counts clusters in 32 bits;
 // function 36h in 16, which stops at 2 GB. A DOS without 7303h sets the carry
 // or leaves the record as it was (some answer AL = 0 and clear the carry), so
-// only a record with all three counts filled in is taken.
-bytes64 extended_disk_space(uword drive, bytes64 *used)
+// only a record with all three counts filled in is taken: 1 when it is.
+uword read_space_record(uword drive)
 {
   memset(&space_record, 0, sizeof space_record);
   space_record.size = sizeof space_record;
@@ -118,8 +132,13 @@ bytes64 extended_disk_space(uword drive, bytes64 *used)
   regs.dx = data_offset(drive_root);
   regs.di = data_offset(&space_record);
   dos_call(0x7303, &regs);
-  if ((regs.flags & carry_flag) || space_record.sectors_per_cluster == 0 ||
-      space_record.bytes_per_sector == 0 || space_record.total_clusters == 0)
+  return !(regs.flags & carry_flag) && space_record.sectors_per_cluster != 0 &&
+         space_record.bytes_per_sector != 0 && space_record.total_clusters != 0;
+}
+
+bytes64 extended_disk_space(uword drive, bytes64 *used)
+{
+  if (!read_space_record(drive))
     return 0;
   const bytes64 cluster_bytes =
       (bytes64)space_record.sectors_per_cluster * space_record.bytes_per_sector;
@@ -130,11 +149,18 @@ bytes64 extended_disk_space(uword drive, bytes64 *used)
   return (bytes64)space_record.total_clusters * cluster_bytes;
 }
 
+// Function 36h: sectors per cluster in AX (FFFFh: no such drive), bytes per
+// sector in CX, free clusters in BX, all clusters in DX.
+uint16_t allocation_call(uword drive, dos_regs *regs)
+{
+  regs->dx = (uint16_t)((drive + 1) & 0xFF);
+  return dos_call(0x3600, regs);
+}
+
 bytes64 allocation_disk_space(uword drive, bytes64 *used)
 {
   dos_regs regs = {};
-  regs.dx = (uint16_t)((drive + 1) & 0xFF);
-  uint16_t sectors = dos_call(0x3600, &regs);
+  uint16_t sectors = allocation_call(drive, &regs);
   if (sectors == 0xFFFF)
     return 0;
   uint32_t cluster_bytes = (uint32_t)sectors * regs.cx;
@@ -158,6 +184,22 @@ bytes64 get_disk_space(uword drive, bytes64 *used)
 {
   const bytes64 total = extended_disk_space(drive, used);
   return total ? total : allocation_disk_space(drive, used);
+}
+
+// The drive's summary call gives its cluster: 7303h where DOS has it, else
+// 36h. A cluster that doesn't fit 32 bits is none DOS makes.
+void learn_drive_unit(uword drive)
+{
+  search_cluster = 0;
+  if (read_space_record(drive)) {
+    const bytes64 bytes = (bytes64)space_record.sectors_per_cluster * space_record.bytes_per_sector;
+    search_cluster = bytes > 0xFFFFFFFFu ? 0 : (uint32_t)bytes;
+    return;
+  }
+  dos_regs regs = {};
+  const uint16_t sectors = allocation_call(drive, &regs);
+  if (sectors != 0xFFFF)
+    search_cluster = (uint32_t)sectors * regs.cx;
 }
 
 uword find_first_entry(const char *pattern, find_entry *entry)
