@@ -5,6 +5,7 @@
 #include "ui/browser.h"
 
 #include "core/dir_table.h"
+#include "core/figure_switch.h"
 #include "core/report.h"
 #include "core/size_order.h"
 #include "platform/console.h"
@@ -36,6 +37,7 @@ struct browser_state {
   uword running;
   uword header_width;  // files_width when the header was drawn
   uword header_order;  // size_order then
+  uword header_figure; // shown_figure then
   uword shown;         // 0 while the screen has no room for the list
   uword popup;         // the box shown over the list
   uword redraw_popup;
@@ -66,6 +68,7 @@ void draw_list_frame(browser_state *s)
   print_list_header();
   s->header_width = files_width;
   s->header_order = size_order;
+  s->header_figure = shown_figure;
 }
 
 // Every list row from top_line on; the old highlight goes with the old page.
@@ -78,8 +81,9 @@ void draw_page(browser_state *s)
   s->redraw_popup = s->popup != no_popup;
 
   // A fold that changed the width of the Files column moves the header; a
-  // change of order changes its mark.
-  if (s->header_width != files_width || s->header_order != size_order)
+  // change of order changes its mark, a change of figure its words.
+  if (s->header_width != files_width || s->header_order != size_order ||
+      s->header_figure != shown_figure)
     draw_list_frame(s);
   formed_text text;
   row_view view;
@@ -157,6 +161,16 @@ sword line_of_dir(uword dir, sword from)
   return 0;
 }
 
+// After the list was made again, directory dir, selected before on row row
+// of the page, is selected again, on that row where the list allows.
+void keep_selection(browser_state *s, uword dir, sword row)
+{
+  const sword found = line_of_dir(dir, list_length());
+  s->cur_line = found ? found : 1;
+  s->top_line = (sword)(s->cur_line - row);
+  s->redraw_all = 1;
+}
+
 // The same lines in the other order: the selected directory keeps its row
 // on the page where the list allows.
 void set_order(browser_state *s, uword on)
@@ -167,10 +181,19 @@ void set_order(browser_state *s, uword on)
   const uword dir = line->dir;
   const sword row = (sword)(s->cur_line - s->top_line);
   rebuild_lines(1);
-  const sword found = line_of_dir(dir, list_length());
-  s->cur_line = found ? found : 1;
-  s->top_line = (sword)(s->cur_line - row);
-  s->redraw_all = 1;
+  keep_selection(s, dir, row);
+}
+
+// Lengths or disk use: the same lines in the other figure.
+void switch_figure(browser_state *s)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line)
+    return;
+  const uword dir = line->dir;
+  const sword row = (sword)(s->cur_line - s->top_line);
+  show_figure(shown_figure == figure_disk_use ? figure_length : figure_disk_use);
+  keep_selection(s, dir, row);
 }
 
 // Right unfolds a folded directory, or on an unfolded one goes to its first
@@ -287,6 +310,9 @@ void act_on_finding_key(browser_state *s, uword key)
     break;
   case key_name_order:
     set_order(s, 0);
+    break;
+  case key_disk_use:
+    switch_figure(s);
     break;
   case key_files:
     open_popup(s, files_popup);
@@ -405,6 +431,7 @@ void browse()
                      .running = 1,
                      .header_width = 0,
                      .header_order = 0,
+                     .header_figure = 0,
                      .shown = page_rows > 0,
                      .popup = no_popup,
                      .redraw_popup = 0,
