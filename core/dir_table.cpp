@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "core/dot_entry.h"
+#include "core/name_filter.h"
 #include "platform/services.h"
 
 dir_record *dir_table = 0;
@@ -210,7 +211,7 @@ static uword read_dir(uword d)
     if (found.is_dir) {
       if (!is_dot_entry(found.name))
         add_child(d, found.name);
-    } else {
+    } else if (file_counted(found.name)) {
       dir_record *r = &dir_table[d];
       ++r->file_count;
       r->byte_count = add_bytes(r->byte_count, found.size);
@@ -380,6 +381,7 @@ void dir_table_reset()
   name_capacity = 0;
   grand_total = 0;
   shown_figure = figure_length;
+  file_filter[0] = 0;
   scan_incomplete = 0;
   scan_stopped = 0;
   unreadable_dirs = 0;

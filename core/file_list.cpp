@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/dir_table.h"
+#include "core/name_filter.h"
 #include "platform/services.h"
 
 file_item *file_items = 0;
@@ -132,7 +133,7 @@ uword read_file_list(uword dir)
   take_room();
   uword result = find_first_entry(search_path, &found);
   while (result == 0) {
-    if (!found.is_dir) {
+    if (!found.is_dir && file_counted(found.name)) {
       ++file_total;
       file_bytes = add_bytes(file_bytes, entry_bytes(&found));
       keep_file(&found);
