@@ -23,7 +23,7 @@ kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.c
   core/size_order.cpp core/file_list.cpp core/tree_change.cpp core/figure_switch.cpp
   core/name_filter.cpp)
 kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp ui/popup_box.cpp ui/files_box.cpp
-  ui/help_box.cpp)
+  ui/help_box.cpp ui/filter_box.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
 # What the DOS and the OS/2 console share, over each one's cell writer.
 kel_sources(KEL_CONSOLE_CORE_SOURCES platform/console_core.cpp)

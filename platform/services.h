@@ -36,6 +36,8 @@ enum : uword {
   key_files = 'f',
   key_help = '?',
   key_disk_use = 'a',
+  key_filter = '/',
+  key_backspace = 8,
   // The screen has changed its size (a terminal was resized); no key of a
   // PC keyboard has this code.
   key_resize = 0xFF00,

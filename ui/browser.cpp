@@ -12,6 +12,7 @@
 #include "platform/program_hooks.h"
 #include "platform/services.h"
 #include "ui/files_box.h"
+#include "ui/filter_box.h"
 #include "ui/frame.h"
 #include "ui/help_box.h"
 #include "ui/layout.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // The box over the list, if any: while one shows, the keys go to it.
-enum : uword { no_popup = 0, files_popup = 1, help_popup = 2 };
+enum : uword { no_popup = 0, files_popup = 1, help_popup = 2, filter_popup = 3 };
 
 // Lines a notch of the mouse's wheel moves the selection.
 constexpr sword wheel_lines = 3;
@@ -42,6 +43,7 @@ struct browser_state {
   uword popup;         // the box shown over the list
   uword redraw_popup;
   files_view files;  // the files box's state while it shows
+  filter_view filter;  // the filter box's
 };
 
 // The number of lines, kept far enough below the largest line number that a
@@ -236,6 +238,8 @@ void open_popup(browser_state *s, uword popup)
     return;
   if (popup == files_popup)
     open_files_box(&s->files, line->dir);
+  if (popup == filter_popup)
+    open_filter_box(&s->filter);
   s->popup = popup;
   s->redraw_popup = 1;
 }
@@ -247,6 +251,8 @@ void draw_popup(browser_state *s)
     draw_files_box(&s->files);
   else if (s->popup == help_popup)
     draw_help_box();
+  else if (s->popup == filter_popup)
+    draw_filter_box(&s->filter);
 }
 
 // A click on a list row selects its line, and a click on the selected line
@@ -284,11 +290,29 @@ uword files_box_event(browser_state *s, uword key)
   return 1;
 }
 
+// The filter box takes every key but the one that closes it; after a
+// re-reading the list starts again at its first line. The list's frame is
+// drawn again, which the scan box may have covered. 1 while the box stays.
+uword filter_key(browser_state *s, uword key)
+{
+  const uword answer = filter_box_key(&s->filter, key);
+  if (answer == filter_box_stays)
+    return 1;
+  if (answer == filter_box_applied) {
+    s->cur_line = 1;
+    s->top_line = 1;
+  }
+  draw_list_frame(s);
+  return 0;
+}
+
 // Any key closes the help; the files box takes its own keys. A closed box
 // leaves the list as it was, drawn again.
 void act_on_popup_key(browser_state *s, uword key)
 {
   if (s->popup == files_popup && files_box_event(s, key))
+    return;
+  if (s->popup == filter_popup && filter_key(s, key))
     return;
   s->popup = no_popup;
   s->redraw_all = 1;
@@ -313,6 +337,9 @@ void act_on_finding_key(browser_state *s, uword key)
     break;
   case key_disk_use:
     switch_figure(s);
+    break;
+  case key_filter:
+    open_popup(s, filter_popup);
     break;
   case key_files:
     open_popup(s, files_popup);
@@ -435,7 +462,8 @@ void browse()
                      .shown = page_rows > 0,
                      .popup = no_popup,
                      .redraw_popup = 0,
-                     .files = {}};
+                     .files = {},
+                     .filter = {}};
   if (s.shown)
     draw_list_frame(&s);
   while (s.running) {
