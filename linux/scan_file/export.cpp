@@ -22,6 +22,7 @@
 #include <rapidjson/writer.h>
 
 #include "core/dot_entry.h"
+#include "linux/scan_file/exclude.h"
 #include "platform/os2/terminal/screen_session.h"
 
 namespace {
@@ -180,6 +181,20 @@ void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
   std::sort(subdirs->begin(), subdirs->end());
 }
 
+// The directories the user's patterns left out of the listing, as ncdu
+// marks them.
+void write_excluded(const std::string &key)
+{
+  rapidjson::Writer<export_stream> &w = state->writer;
+  for (const std::string &name : excluded_dirs_of(key)) {
+    w.StartObject();
+    write_name(host_name(name.data(), name.size()));
+    w.Key("excluded");
+    w.String("pattern");
+    w.EndObject();
+  }
+}
+
 void show_progress(bool done)
 {
   if (!state->progress)
@@ -300,8 +315,10 @@ void export_listing(std::string_view key_view, os2_rc rc, const dir_listing &lis
   state->dirs++;
   open_dir d;
   d.key = key;
-  if (rc == os2_ok)
+  if (rc == os2_ok) {
     write_files(listing, &d.subdirs);
+    write_excluded(key);
+  }
   state->open.push_back(std::move(d));
   if (rc != os2_ok || listing.other_mount)
     close_innermost();
