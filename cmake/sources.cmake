@@ -54,7 +54,8 @@ kel_sources(KEL_SCANNER_SOURCES
   platform/os2/scanner/dos_calls.cpp platform/os2/scanner/listing_seam.cpp
   platform/os2/scanner/drives.cpp
   platform/os2/scanner/dir_listing.cpp platform/os2/scanner/dir_reader.cpp
-  platform/os2/scanner/dir_ranges.cpp platform/os2/scanner/entry_stats.cpp
+  platform/os2/scanner/dir_records.cpp platform/os2/scanner/dir_ranges.cpp
+  platform/os2/scanner/entry_stats.cpp
   platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp
   platform/os2/scanner/read_ahead_workers.cpp platform/os2/scanner/read_ahead_fork.cpp
   platform/os2/scanner/fd_budget.cpp)
