@@ -89,8 +89,8 @@ void draw_text_row(const popup_box *box, const filter_view *view)
   con_set_bg(popup_colour);
   con_set_fg(popup_fg);
   clear_popup_row(box, 0);
-  const sword room = (sword)(popup_text_right(box) - popup_text_left(box) + 1 -
-                             (sword)(sizeof prompt - 1) - 1);
+  const sword room =
+      (sword)(popup_text_right(box) - popup_text_left(box) + 1 - (sword)(sizeof prompt - 1) - 1);
   if (room <= 0)
     return;
   const uword from = view->length > (uword)room ? (uword)(view->length - room) : 0;

@@ -64,8 +64,7 @@ os2_rc excluding_listing(const listing_request &request, dir_listing *out)
   for (uint32_t i = 0; i < out->count; i++) {
     const listing_entry *e = listing_record(*out, offset);
     const std::string_view name(e->name, e->name_length);
-    if (!is_dot_entry(e->name, e->name_length) &&
-        is_excluded(path_of(request.key, name), name)) {
+    if (!is_dot_entry(e->name, e->name_length) && is_excluded(path_of(request.key, name), name)) {
       gone.push_back((uint32_t)offset);
       if (e->attributes & file_directory)
         dirs.emplace_back(name);

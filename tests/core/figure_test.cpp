@@ -103,7 +103,7 @@ bytes64 count_files(const std::vector<test_file> &files, const std::string &dir,
 }
 
 class Figures : public CoreTest {
- protected:
+protected:
   void TearDown() override
   {
     drop_file_list();
@@ -171,8 +171,8 @@ std::vector<line_seen> lines_now()
 {
   std::vector<line_seen> out;
   for (uword k = 0; k < line_count; ++k)
-    out.push_back({line_table[k].dir, line_table[k].bytes, line_table[k].files,
-                   line_table[k].percent});
+    out.push_back(
+        {line_table[k].dir, line_table[k].bytes, line_table[k].files, line_table[k].percent});
   return out;
 }
 

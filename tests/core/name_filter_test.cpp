@@ -95,7 +95,7 @@ struct filtered_file {
 };
 
 class FilterSums : public CoreTest {
- protected:
+protected:
   void TearDown() override
   {
     drop_file_list();
@@ -135,9 +135,9 @@ std::string path_of(uword i)
 TEST_F(FilterSums, EveryDirectoryCountsOnlyTheMatchingFiles)
 {
   const std::vector<filtered_file> files = {
-      {"C:\\V\\A.MP4", 7000}, {"C:\\V\\B.MKV", 9000},    {"C:\\V\\C.TXT", 10},
-      {"C:\\V\\OLD\\D.MP4", 500}, {"C:\\SRC\\M.C", 300}, {"C:\\SRC\\M.O", 4000},
-      {"C:\\SRC\\OBJ\\X.O", 6000}, {"C:\\README", 50},   {"C:\\PIC\\IMG.JPG", 800},
+      {"C:\\V\\A.MP4", 7000},      {"C:\\V\\B.MKV", 9000}, {"C:\\V\\C.TXT", 10},
+      {"C:\\V\\OLD\\D.MP4", 500},  {"C:\\SRC\\M.C", 300},  {"C:\\SRC\\M.O", 4000},
+      {"C:\\SRC\\OBJ\\X.O", 6000}, {"C:\\README", 50},     {"C:\\PIC\\IMG.JPG", 800},
   };
   for (const filtered_file &f : files)
     fake_add_file(f.path, f.length);

@@ -20,7 +20,7 @@ const char length_header[] = " Files  Dir Size  %Total ";
 const char disk_use_header[] = " Files  Disk Use  %Total ";
 
 class FigureKey : public testing::Test {
- protected:
+protected:
   const int cols = 80;
   const int rows = 25;
   std::vector<screen> screens;  // the screen at each key read
@@ -92,7 +92,8 @@ TEST_F(FigureKey, AShowsDiskUseAndASecondAGoesBack)
   EXPECT_EQ(text(disk_use, 5, 54, 78), stats(1, 4096, 4096 * 100.0 / 24576));
   EXPECT_EQ(text(disk_use, 6, 54, 78), stats(3, 12288, 12288 * 100.0 / 24576));
   EXPECT_EQ(text(disk_use, 7, 54, 78), stats(1, 8192, 8192 * 100.0 / 24576));
-  EXPECT_EQ(text(disk_use, 6, 3, 8), "+\xC3\xC4" "DOS");
+  EXPECT_EQ(text(disk_use, 6, 3, 8), "+\xC3\xC4"
+                                     "DOS");
   EXPECT_EQ(screens[2], lengths);
   EXPECT_EQ(fake_learned_drives(), std::vector<uword>{2});
 }
@@ -101,9 +102,11 @@ TEST_F(FigureKey, OrderBySizeFollowsTheFigureAndTheHeaderKeepsItsArrow)
 {
   run({'s', 'a', 'a'});
   ASSERT_EQ(screens.size(), 4u);
-  EXPECT_EQ(text(screens[1], 4, 54, 78), " Files \x19" "Dir Size  %Total ");
+  EXPECT_EQ(text(screens[1], 4, 54, 78), " Files \x19"
+                                         "Dir Size  %Total ");
   EXPECT_EQ(text(screens[1], 6, 6, 7), "VM");
-  EXPECT_EQ(text(screens[2], 4, 54, 78), " Files \x19" "Disk Use  %Total ");
+  EXPECT_EQ(text(screens[2], 4, 54, 78), " Files \x19"
+                                         "Disk Use  %Total ");
   EXPECT_EQ(text(screens[2], 6, 6, 8), "DOS");
   EXPECT_EQ(text(screens[2], 7, 6, 7), "VM");
   EXPECT_EQ(screens[3], screens[1]);

@@ -19,7 +19,7 @@ namespace {
 const char summary[] = " Drive C is 25% full (1000b used from 4000b)";
 
 class FilterKey : public testing::Test {
- protected:
+protected:
   const int cols = 80;
   const int rows = 25;
   std::vector<screen> screens;  // the screen at each key read
@@ -109,8 +109,8 @@ TEST_F(FilterKey, ThePatternsTypedCountOnlyTheMatchingFiles)
 
 TEST_F(FilterKey, LeavingOutAndThenAnEmptyFilterShowAllAgain)
 {
-  const std::vector<uword> clear = {'/', key_backspace, key_backspace, key_backspace,
-                                    key_backspace, key_enter};
+  const std::vector<uword> clear = {'/',           key_backspace, key_backspace,
+                                    key_backspace, key_backspace, key_enter};
   run(std::vector<uword>{'/'} + typed("!*.o") + std::vector<uword>{key_enter} + clear);
   ASSERT_EQ(screens.size(), 13u);
   const screen &without_o = screens[6];
@@ -153,8 +153,8 @@ TEST_F(FilterKey, EscInTheBoxOrDuringTheReadingKeepsTheFigures)
 
 TEST_F(FilterKey, TheFilesBoxShowsOnlyTheMatchingFiles)
 {
-  run(std::vector<uword>{'/'} + typed("*.jpg") + std::vector<uword>{key_enter, key_down,
-                                                                     key_files});
+  run(std::vector<uword>{'/'} + typed("*.jpg") +
+      std::vector<uword>{key_enter, key_down, key_files});
   ASSERT_EQ(screens.size(), 11u);
   const screen &box = screens[9];
   EXPECT_EQ(text(box, 6, 8, 21), " Files of PIC ");

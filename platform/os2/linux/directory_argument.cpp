@@ -82,6 +82,5 @@ const char *directory_usage()
          "  -o FILE       no screen: write the scan to FILE (-: standard output) as ncdu\n"
          "  -f FILE       show the scan in FILE (-: standard input) of -o, ncdu or gdu\n"
          "  --print       print the list, no screen; with --depth N every directory to N\n"
-         "  --compare OLD show each directory's change since the scan OLD made with -o\n"
-         "  --exclude PAT leave out what PAT matches; --exclude-from F: a PAT a line\n";
+         "  --compare OLD show each directory's change since the scan OLD made with -o\n";
 }
