@@ -215,7 +215,7 @@ static uword read_dir(uword d)
       dir_record *r = &dir_table[d];
       ++r->file_count;
       r->byte_count = add_bytes(r->byte_count, found.size);
-      r->alloc_count = add_bytes(r->alloc_count, found.alloc);
+      r->disk_use = add_disk_use(r->disk_use, found.alloc);
       grand_total = add_bytes(grand_total, found.size);
     }
     result = find_next_entry(&found);

@@ -13,7 +13,7 @@ struct dir_record {
   uword child_count;
   uword file_count;    // files directly in the directory
   bytes64 byte_count;  // their bytes
-  bytes64 alloc_count; // the bytes they take on the disk
+  alloc_units disk_use;  // the bytes they take on the disk, in alloc_unit_bytes
   // The directory's files and bytes with those of every directory below it,
   // as sum_subtrees leaves them, in the figure shown.
   bytes64 tree_bytes;
@@ -53,7 +53,16 @@ inline const char *dir_name(uword index)
 // The bytes of the directory's own files in the figure shown.
 inline bytes64 own_bytes(const dir_record *r)
 {
-  return shown_figure == figure_disk_use ? r->alloc_count : r->byte_count;
+  return shown_figure == figure_disk_use ? (bytes64)r->disk_use * alloc_unit_bytes : r->byte_count;
+}
+
+// Adds a file's disk use of bytes to units, rounded up to whole units, at
+// most the largest count rather than wrapping.
+inline alloc_units add_disk_use(alloc_units units, bytes64 bytes)
+{
+  const alloc_units most = (alloc_units)~(alloc_units)0;
+  const bytes64 more = bytes / alloc_unit_bytes + (bytes % alloc_unit_bytes != 0);
+  return more > (bytes64)(most - units) ? most : (alloc_units)(units + more);
 }
 
 // Byte counts add up to at most the largest count rather than wrapping.

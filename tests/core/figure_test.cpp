@@ -257,6 +257,24 @@ TEST_F(Figures, FilesOfADirectoryComeInTheFigureShown)
   EXPECT_EQ(file_total, 4u);
 }
 
+// The DOS program keeps a directory's disk use in whole sectors, every
+// cluster's multiple; the OS/2 program keeps it to the byte.
+TEST_F(Figures, DiskUseIsKeptInWholeUnits)
+{
+  const bytes64 uses[] = {1, 511, 512, 513, 1000000, 3000000000ull};
+  std::vector<test_file> files;
+  bytes64 want = 0;
+  int k = 0;
+  for (bytes64 use : uses) {
+    files.push_back({"C:\\D\\F" + std::to_string(k++), use, use});
+    want += (use + alloc_unit_bytes - 1) / alloc_unit_bytes * alloc_unit_bytes;
+  }
+  scan_and_list(files);
+  show_figure(figure_disk_use);
+  EXPECT_EQ(own_bytes(&dir_table[dir_named("C:\\D")]), want);
+  EXPECT_EQ(grand_total, want);
+}
+
 // A directory read again counts its files' disk use afresh, not on top of
 // what it had.
 TEST_F(Figures, ADirectoryReadAgainCountsItsDiskUseOnce)
@@ -268,7 +286,7 @@ TEST_F(Figures, ADirectoryReadAgainCountsItsDiskUseOnce)
   ASSERT_TRUE(reread_subtree(d));
   ASSERT_TRUE(refit_lines());
   rebuild_lines(1);
-  EXPECT_EQ(dir_table[dir_named("C:\\D")].alloc_count, 4096u + 8192u);
+  EXPECT_EQ(own_bytes(&dir_table[dir_named("C:\\D")]), 4096u + 8192u);
   EXPECT_EQ(dir_table[dir_named("C:\\D")].tree_bytes, 4096u + 8192u + 4096u);
   EXPECT_EQ(grand_total, 16384u);
 }
