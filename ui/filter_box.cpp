@@ -25,7 +25,7 @@ const char prompt[] = "Files: ";
 // The status line as the run set it, which a filter's name goes in front
 // of, and the status line with that name.
 const char *plain_status = "";
-char filter_status[filter_size + 256];
+char filter_status[filter_size + status_size];
 
 // Every directory below the root with subdirectories folded, as in the
 // first list: the re-reading made every record afresh.
