@@ -138,6 +138,7 @@ int scan_and_list(char letter, char *status)
   }
 
   grand_total = 0;
+  learn_drive_unit((uword)(letter - 'A'));
   screen_open();
   draw_status_line("");
   show_scan_box();

@@ -26,6 +26,8 @@ sword get_current_drive() { return 2; }
 
 bytes64 get_disk_space(uword, bytes64 *) { return 0; }
 
+void learn_drive_unit(uword) {}
+
 uword find_first_entry(const char *, find_entry *) { return 1; }
 
 uword find_next_entry(find_entry *) { return 1; }

@@ -20,9 +20,10 @@ kel_sources(KEL_RUN_SOURCES app/run.cpp app/usage.cpp)
 set(KEL_APP_SOURCES ${KEL_DRIVE_SOURCES} ${KEL_RUN_SOURCES})
 kel_sources(KEL_MAIN_SOURCE app/main.cpp)
 kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp
-  core/size_order.cpp core/file_list.cpp core/tree_change.cpp)
+  core/size_order.cpp core/file_list.cpp core/tree_change.cpp core/figure_switch.cpp
+  core/name_filter.cpp)
 kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp ui/popup_box.cpp ui/files_box.cpp
-  ui/help_box.cpp)
+  ui/help_box.cpp ui/filter_box.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
 # What the DOS and the OS/2 console share, over each one's cell writer.
 kel_sources(KEL_CONSOLE_CORE_SOURCES platform/console_core.cpp)
@@ -68,7 +69,8 @@ kel_sources(KEL_LINUX_SERVICES_SOURCES
 # and what the status line says of them), its command line and printed list.
 kel_sources(KEL_SCAN_FILE_SOURCES
   linux/scan_file/export.cpp linux/scan_file/export_target.cpp linux/scan_file/import.cpp
-  linux/scan_file/scan_tree.cpp linux/scan_file/source_note.cpp linux/scan_file/compare.cpp)
+  linux/scan_file/scan_tree.cpp linux/scan_file/source_note.cpp linux/scan_file/compare.cpp
+  linux/scan_file/exclude.cpp)
 kel_sources(KEL_LINUX_MAIN_SOURCES
   linux/main.cpp linux/options.cpp linux/run_hooks.cpp linux/print_list.cpp)
 

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "core/dot_entry.h"
+#include "core/name_filter.h"
 #include "platform/services.h"
 
 dir_record *dir_table = 0;
@@ -15,6 +16,7 @@ char *name_pool = 0;
 uword name_bytes = 0;
 uword name_capacity = 0;
 bytes64 grand_total = 0;
+uword shown_figure = figure_length;
 uword scan_incomplete = 0;
 uword scan_stopped = 0;
 uword unreadable_dirs = 0;
@@ -209,10 +211,11 @@ static uword read_dir(uword d)
     if (found.is_dir) {
       if (!is_dot_entry(found.name))
         add_child(d, found.name);
-    } else {
+    } else if (file_counted(found.name)) {
       dir_record *r = &dir_table[d];
       ++r->file_count;
       r->byte_count = add_bytes(r->byte_count, found.size);
+      r->disk_use = add_disk_use(r->disk_use, found.alloc);
       grand_total = add_bytes(grand_total, found.size);
     }
     result = find_next_entry(&found);
@@ -343,7 +346,7 @@ void sum_subtrees()
 {
   for (uword i = 1; i < dir_count; ++i) {
     dir_record *r = &dir_table[i];
-    r->tree_bytes = r->byte_count;
+    r->tree_bytes = own_bytes(r);
     r->tree_files = r->file_count;
   }
   for (uword i = (uword)(dir_count - 1); i > 1; --i) {
@@ -354,6 +357,8 @@ void sum_subtrees()
     p->tree_bytes = add_bytes(p->tree_bytes, r->tree_bytes);
     p->tree_files += r->tree_files;
   }
+  if (dir_count > 1)
+    grand_total = dir_table[1].tree_bytes;
 }
 
 uword dir_depth(uword index)
@@ -375,6 +380,8 @@ void dir_table_reset()
   name_bytes = 0;
   name_capacity = 0;
   grand_total = 0;
+  shown_figure = figure_length;
+  file_filter[0] = 0;
   scan_incomplete = 0;
   scan_stopped = 0;
   unreadable_dirs = 0;

@@ -13,8 +13,9 @@ struct dir_record {
   uword child_count;
   uword file_count;    // files directly in the directory
   bytes64 byte_count;  // their bytes
+  alloc_units disk_use;  // the bytes they take on the disk, in alloc_unit_bytes
   // The directory's files and bytes with those of every directory below it,
-  // as sum_subtrees leaves them.
+  // as sum_subtrees leaves them, in the figure shown.
   bytes64 tree_bytes;
   uint32_t tree_files;
   uword name;       // offset of the name in name_pool
@@ -27,7 +28,13 @@ extern uword dir_capacity;   // slots the table has room for
 extern char *name_pool;      // the records' names, each zero-terminated
 extern uword name_bytes;     // bytes of the pool in use
 extern uword name_capacity;  // bytes the pool has room for
-extern bytes64 grand_total;  // bytes of all files counted
+// Bytes of all files counted: their lengths while the scan reads, the
+// figure shown once sum_subtrees has summed it.
+extern bytes64 grand_total;
+// The figure the sums, the lines and the files box show: the files' lengths
+// (the default), or the bytes they take on the disk. The scan gathers both.
+enum : uword { figure_length = 0, figure_disk_use = 1 };
+extern uword shown_figure;
 // Set when the table could not grow and the scan left directories out.
 extern uword scan_incomplete;
 // Set when the user stopped the scan; the table then holds what was read.
@@ -41,6 +48,21 @@ extern char *search_path;
 inline const char *dir_name(uword index)
 {
   return name_pool + dir_table[index].name;
+}
+
+// The bytes of the directory's own files in the figure shown.
+inline bytes64 own_bytes(const dir_record *r)
+{
+  return shown_figure == figure_disk_use ? (bytes64)r->disk_use * alloc_unit_bytes : r->byte_count;
+}
+
+// Adds a file's disk use of bytes to units, rounded up to whole units, at
+// most the largest count rather than wrapping.
+inline alloc_units add_disk_use(alloc_units units, bytes64 bytes)
+{
+  const alloc_units most = (alloc_units)~(alloc_units)0;
+  const bytes64 more = bytes / alloc_unit_bytes + (bytes % alloc_unit_bytes != 0);
+  return more > (bytes64)(most - units) ? most : (alloc_units)(units + more);
 }
 
 // Byte counts add up to at most the largest count rather than wrapping.
@@ -78,7 +100,8 @@ void leave_out_dirs(uword first);
 // where that is below where it is, so that the free memory behind them
 // lies together.
 void pack_tables();
-// Fills every record's tree_bytes and tree_files.
+// Fills every record's tree_bytes and tree_files, in the figure shown, and
+// makes grand_total the root's tree_bytes.
 void sum_subtrees();
 // The directory's distance from the root, which has depth 0.
 uword dir_depth(uword index);

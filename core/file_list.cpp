@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/dir_table.h"
+#include "core/name_filter.h"
 #include "platform/services.h"
 
 file_item *file_items = 0;
@@ -68,9 +69,15 @@ static void sift_down(uword i)
   }
 }
 
+// The file's bytes in the figure shown.
+static bytes64 entry_bytes(const find_entry *entry)
+{
+  return shown_figure == figure_disk_use ? entry->alloc : entry->size;
+}
+
 static void set_item(file_item *item, const find_entry *entry)
 {
-  item->size = entry->size;
+  item->size = entry_bytes(entry);
   // Both names have name_size bytes, the entry's zero-terminated.
   memcpy(item->name, entry->name, name_size);
   item->name[name_size - 1] = 0;
@@ -126,9 +133,9 @@ uword read_file_list(uword dir)
   take_room();
   uword result = find_first_entry(search_path, &found);
   while (result == 0) {
-    if (!found.is_dir) {
+    if (!found.is_dir && file_counted(found.name)) {
       ++file_total;
-      file_bytes = add_bytes(file_bytes, found.size);
+      file_bytes = add_bytes(file_bytes, entry_bytes(&found));
       keep_file(&found);
     }
     result = find_next_entry(&found);

@@ -123,7 +123,7 @@ static void set_counts(report_line *line)
 {
   const dir_record *r = &dir_table[line->dir];
   line->files = r->collapsed ? r->tree_files : r->file_count;
-  line->bytes = r->collapsed ? r->tree_bytes : r->byte_count;
+  line->bytes = r->collapsed ? r->tree_bytes : own_bytes(r);
   line->percent = percent_of(line->bytes);
 }
 

@@ -86,6 +86,18 @@ uword set_size_order(uword on)
   return 1;
 }
 
+void refresh_size_order()
+{
+  if (!size_sorted)
+    return;
+  free(size_sorted);
+  size_sorted = 0;
+  free(size_rank);
+  size_rank = 0;
+  if (!make_tables())
+    size_order = 0;
+}
+
 uword first_child_in_order(uword i)
 {
   const dir_record *r = &dir_table[i];

@@ -232,6 +232,7 @@ uword reread_subtree(uword d)
   dir_table[d].child_count = 0;
   dir_table[d].file_count = 0;
   dir_table[d].byte_count = 0;
+  dir_table[d].disk_use = 0;
   scan_incomplete = 0;
   scan_dir(d);
   if (scan_stopped || (scan_incomplete && first != end)) {
@@ -251,6 +252,7 @@ uword reread_subtree(uword d)
     dir_table[d].file_count = 0;
     take_from_total(dir_table[d].byte_count);
     dir_table[d].byte_count = 0;
+    dir_table[d].disk_use = 0;
     scan_dir(d);
     scan_stopped = 0;
     shrink_tables();

@@ -39,7 +39,10 @@ int read_options(int *argc, char **argv, linux_options *o)
                          : strcmp(a, "-f") == 0        ? &o->input
                          : strcmp(a, "--compare") == 0 ? &o->compare
                                                        : nullptr;
-    if (value || strcmp(a, "--depth") == 0) {
+    std::vector<const char *> *list = strcmp(a, "--exclude") == 0        ? &o->excludes
+                                      : strcmp(a, "--exclude-from") == 0 ? &o->exclude_files
+                                                                         : nullptr;
+    if (value || list || strcmp(a, "--depth") == 0) {
       if (i + 1 == *argc) {
         fprintf(stderr, "kelvorit: %s needs a value\n", a);
         return 1;
@@ -47,6 +50,8 @@ int read_options(int *argc, char **argv, linux_options *o)
       const char *v = argv[++i];
       if (value) {
         *value = v;
+      } else if (list) {
+        list->push_back(v);
       } else if (!read_depth(v, &o->depth)) {
         fprintf(stderr, "kelvorit: --depth %s: not a depth (0, 1, 2 ...)\n",
                 printable_name(v).c_str());

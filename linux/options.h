@@ -1,9 +1,12 @@
 // The Linux program's own options: besides the drive or directory argument
 // of every program, a scan can be written to a file (-o), read back from one
 // (-f), printed as text (--print, --depth) and compared with an earlier one
-// (--compare).
+// (--compare), and files and directories left out of it (--exclude,
+// --exclude-from).
 #ifndef KELVORIT_OPTIONS_H
 #define KELVORIT_OPTIONS_H
+
+#include <vector>
 
 struct linux_options {
   const char *output = nullptr;   // -o
@@ -11,6 +14,8 @@ struct linux_options {
   const char *compare = nullptr;  // --compare
   bool print = false;
   int depth = -1;  // --depth; -1: the first screen's list
+  std::vector<const char *> excludes;       // --exclude, each one given
+  std::vector<const char *> exclude_files;  // --exclude-from, each one given
 };
 
 // Takes the options out of argv, leaving the program's name and the other

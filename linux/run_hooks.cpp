@@ -15,6 +15,7 @@
 #include "linux/options.h"
 #include "linux/print_list.h"
 #include "linux/scan_file/compare.h"
+#include "linux/scan_file/exclude.h"
 #include "linux/scan_file/export.h"
 #include "linux/scan_file/import.h"
 #include "linux/scan_file/source_note.h"
@@ -101,6 +102,19 @@ bool keys_from_terminal()
   return true;
 }
 
+// The patterns of --exclude and of the files --exclude-from names, left
+// out of whichever source serves the scan.
+bool take_excludes()
+{
+  for (const char *file : options.exclude_files)
+    if (!add_excludes_from(file))
+      return false;
+  for (const char *pattern : options.excludes)
+    add_exclude(pattern);
+  start_excluding();
+  return true;
+}
+
 }  // namespace
 
 // Names in messages show in the user's locale, as on the screen.
@@ -131,6 +145,8 @@ uword run_prepare()
     compare_with(old);
     source_compared_with(old_facts);
   }
+  if (!take_excludes())
+    return 0;
   if (!run_on_screen())
     print_list_prepare();
   return 1;

@@ -11,6 +11,7 @@
 struct find_entry {
   char name[name_size];  // the entry's name, without any path
   bytes64 size;          // the file's size in bytes
+  bytes64 alloc;         // the bytes it takes on the disk
   uword is_dir;          // 1 for a directory, else 0
 };
 
@@ -34,6 +35,9 @@ enum : uword {
   key_name_order = 'n',
   key_files = 'f',
   key_help = '?',
+  key_disk_use = 'a',
+  key_filter = '/',
+  key_backspace = 8,
   // The screen has changed its size (a terminal was resized); no key of a
   // PC keyboard has this code.
   key_resize = 0xFF00,
@@ -50,6 +54,13 @@ sword get_current_drive();
 // Capacity of drive 0 = A, 1 = B ... in bytes, and its used bytes in *used;
 // 0 when the size can't be had, and then *used is left alone.
 bytes64 get_disk_space(uword drive, bytes64 *used);
+
+// Before the scan of drive 0 = A, 1 = B ...: where the system's search gives
+// no file's disk use of its own, what the drive allocates in (DOS: its
+// cluster) is learnt, at the drive's first search that finds an entry, so
+// that its searches round each file's length up to it. Where it can't be
+// had, a file's disk use is its length.
+void learn_drive_unit(uword drive);
 
 // 1 when the directory the program was started in can be read; 0 when it
 // can't (on Linux: it has been removed), and then a message saying so has

@@ -26,6 +26,11 @@ constexpr size_t tree_prefix_size = 20;   // guides of the ancestors of a line
 constexpr size_t status_size = 256;
 constexpr size_t summary_size = 80;
 constexpr uword max_dir_slots = 2520;  // slot 0 included
+// A directory's disk use is kept in whole sectors of 512 bytes, every
+// cluster's multiple, so that it takes 4 bytes of a record: 2 TiB, the
+// largest FAT drive.
+typedef uint32_t alloc_units;
+constexpr uword alloc_unit_bytes = 512;
 // The most files the list of one directory's files keeps, the largest.
 constexpr uword file_budget = 256;
 // Memory is tight and the tables small: the directory table and its names
@@ -60,6 +65,8 @@ constexpr size_t tree_prefix_size = 256;
 constexpr size_t status_size = 4160;
 constexpr size_t summary_size = 4100;
 constexpr uword max_dir_slots = UINT32_MAX;  // no limit but the index width
+typedef uint64_t alloc_units;  // a directory's disk use, in bytes
+constexpr uword alloc_unit_bytes = 1;
 constexpr uword file_budget = 2048;
 // The directory table, its names and the search pattern grow by half their
 // size at a time, so that a large tree costs few moves.

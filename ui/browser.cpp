@@ -5,12 +5,14 @@
 #include "ui/browser.h"
 
 #include "core/dir_table.h"
+#include "core/figure_switch.h"
 #include "core/report.h"
 #include "core/size_order.h"
 #include "platform/console.h"
 #include "platform/program_hooks.h"
 #include "platform/services.h"
 #include "ui/files_box.h"
+#include "ui/filter_box.h"
 #include "ui/frame.h"
 #include "ui/help_box.h"
 #include "ui/layout.h"
@@ -20,7 +22,7 @@
 namespace {
 
 // The box over the list, if any: while one shows, the keys go to it.
-enum : uword { no_popup = 0, files_popup = 1, help_popup = 2 };
+enum : uword { no_popup = 0, files_popup = 1, help_popup = 2, filter_popup = 3 };
 
 // Lines a notch of the mouse's wheel moves the selection.
 constexpr sword wheel_lines = 3;
@@ -36,10 +38,12 @@ struct browser_state {
   uword running;
   uword header_width;  // files_width when the header was drawn
   uword header_order;  // size_order then
+  uword header_figure; // shown_figure then
   uword shown;         // 0 while the screen has no room for the list
   uword popup;         // the box shown over the list
   uword redraw_popup;
   files_view files;  // the files box's state while it shows
+  filter_view filter;  // the filter box's
 };
 
 // The number of lines, kept far enough below the largest line number that a
@@ -66,6 +70,7 @@ void draw_list_frame(browser_state *s)
   print_list_header();
   s->header_width = files_width;
   s->header_order = size_order;
+  s->header_figure = shown_figure;
 }
 
 // Every list row from top_line on; the old highlight goes with the old page.
@@ -78,8 +83,9 @@ void draw_page(browser_state *s)
   s->redraw_popup = s->popup != no_popup;
 
   // A fold that changed the width of the Files column moves the header; a
-  // change of order changes its mark.
-  if (s->header_width != files_width || s->header_order != size_order)
+  // change of order changes its mark, a change of figure its words.
+  if (s->header_width != files_width || s->header_order != size_order ||
+      s->header_figure != shown_figure)
     draw_list_frame(s);
   formed_text text;
   row_view view;
@@ -157,6 +163,16 @@ sword line_of_dir(uword dir, sword from)
   return 0;
 }
 
+// After the list was made again, directory dir, selected before on row row
+// of the page, is selected again, on that row where the list allows.
+void keep_selection(browser_state *s, uword dir, sword row)
+{
+  const sword found = line_of_dir(dir, list_length());
+  s->cur_line = found ? found : 1;
+  s->top_line = (sword)(s->cur_line - row);
+  s->redraw_all = 1;
+}
+
 // The same lines in the other order: the selected directory keeps its row
 // on the page where the list allows.
 void set_order(browser_state *s, uword on)
@@ -167,10 +183,19 @@ void set_order(browser_state *s, uword on)
   const uword dir = line->dir;
   const sword row = (sword)(s->cur_line - s->top_line);
   rebuild_lines(1);
-  const sword found = line_of_dir(dir, list_length());
-  s->cur_line = found ? found : 1;
-  s->top_line = (sword)(s->cur_line - row);
-  s->redraw_all = 1;
+  keep_selection(s, dir, row);
+}
+
+// Lengths or disk use: the same lines in the other figure.
+void switch_figure(browser_state *s)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line)
+    return;
+  const uword dir = line->dir;
+  const sword row = (sword)(s->cur_line - s->top_line);
+  show_figure(shown_figure == figure_disk_use ? figure_length : figure_disk_use);
+  keep_selection(s, dir, row);
 }
 
 // Right unfolds a folded directory, or on an unfolded one goes to its first
@@ -213,6 +238,8 @@ void open_popup(browser_state *s, uword popup)
     return;
   if (popup == files_popup)
     open_files_box(&s->files, line->dir);
+  if (popup == filter_popup)
+    open_filter_box(&s->filter);
   s->popup = popup;
   s->redraw_popup = 1;
 }
@@ -224,6 +251,8 @@ void draw_popup(browser_state *s)
     draw_files_box(&s->files);
   else if (s->popup == help_popup)
     draw_help_box();
+  else if (s->popup == filter_popup)
+    draw_filter_box(&s->filter);
 }
 
 // A click on a list row selects its line, and a click on the selected line
@@ -261,11 +290,29 @@ uword files_box_event(browser_state *s, uword key)
   return 1;
 }
 
+// The filter box takes every key but the one that closes it; after a
+// re-reading the list starts again at its first line. The list's frame is
+// drawn again, which the scan box may have covered. 1 while the box stays.
+uword filter_key(browser_state *s, uword key)
+{
+  const uword answer = filter_box_key(&s->filter, key);
+  if (answer == filter_box_stays)
+    return 1;
+  if (answer == filter_box_applied) {
+    s->cur_line = 1;
+    s->top_line = 1;
+  }
+  draw_list_frame(s);
+  return 0;
+}
+
 // Any key closes the help; the files box takes its own keys. A closed box
 // leaves the list as it was, drawn again.
 void act_on_popup_key(browser_state *s, uword key)
 {
   if (s->popup == files_popup && files_box_event(s, key))
+    return;
+  if (s->popup == filter_popup && filter_key(s, key))
     return;
   s->popup = no_popup;
   s->redraw_all = 1;
@@ -287,6 +334,12 @@ void act_on_finding_key(browser_state *s, uword key)
     break;
   case key_name_order:
     set_order(s, 0);
+    break;
+  case key_disk_use:
+    switch_figure(s);
+    break;
+  case key_filter:
+    open_popup(s, filter_popup);
     break;
   case key_files:
     open_popup(s, files_popup);
@@ -405,10 +458,12 @@ void browse()
                      .running = 1,
                      .header_width = 0,
                      .header_order = 0,
+                     .header_figure = 0,
                      .shown = page_rows > 0,
                      .popup = no_popup,
                      .redraw_popup = 0,
-                     .files = {}};
+                     .files = {},
+                     .filter = {}};
   if (s.shown)
     draw_list_frame(&s);
   while (s.running) {

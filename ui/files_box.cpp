@@ -19,6 +19,7 @@
 namespace {
 
 const char stats_header[] = "     Size    %Dir ";
+const char disk_use_stats_header[] = " Disk Use    %Dir ";
 const char unreadable_text[] = "This directory can't be read.";
 const char no_files_text[] = "No files in this directory.";
 const char no_memory_text[] = "Not enough memory to list the files.";
@@ -137,7 +138,7 @@ void draw_files_box(files_view *view)
     con_putc(cut_mark);
   con_putc(' ');
   con_goto(stats_col(&box), box.top);
-  con_puts(stats_header);
+  con_puts(shown_figure == figure_disk_use ? disk_use_stats_header : stats_header);
   char note[96];
   form_note(view, note, sizeof note);
   if (file_kept == 0) {

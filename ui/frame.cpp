@@ -177,6 +177,11 @@ void set_status_line(const char *text)
   draw_kept_status();
 }
 
+const char *status_line_text()
+{
+  return status_text;
+}
+
 // Everything of the screen but the list box: the background, the title bar
 // and the status line.
 static void draw_frame()

@@ -22,6 +22,8 @@ void draw_status_line(const char *text);
 // so it must stay while the screen is open). draw_status_line draws a text
 // once, as it is.
 void set_status_line(const char *text);
+// The text set_status_line was last given ("" before any).
+const char *status_line_text();
 void show_scan_box();
 // show_scan_count, which the scan calls, is declared with it in
 // core/dir_table.h and drawn here.

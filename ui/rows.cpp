@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "core/dir_table.h"
 #include "core/size_order.h"
 #include "core/size_text.h"
 #include "platform/console.h"
@@ -15,6 +16,9 @@
 static const char list_header[] = " Files  Dir Size  %Total ";
 // In size order an arrow down stands before the column the list is ordered by.
 static const char size_order_header[] = " Files \x19" "Dir Size  %Total ";
+// The same columns when they show the bytes the files take on the disk.
+static const char disk_use_header[] = " Files  Disk Use  %Total ";
+static const char disk_use_order_header[] = " Files \x19" "Disk Use  %Total ";
 
 // How much of a line's text fits the names' column.
 struct text_fit {
@@ -107,7 +111,11 @@ void print_list_header()
   // Where the change is shown, the size order is by the change, and the
   // arrow stands before that column.
   const uword by_change = size_order && change_width();
-  con_puts(size_order && !by_change ? size_order_header : list_header);
+  const uword by_size = size_order && !by_change;
+  if (shown_figure == figure_disk_use)
+    con_puts(by_size ? disk_use_order_header : disk_use_header);
+  else
+    con_puts(by_size ? size_order_header : list_header);
   if (change_width())
     con_printf("%*s ", (int)change_width() - 1, by_change ? "\x19" "Change" : "Change");
 }

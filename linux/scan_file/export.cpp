@@ -194,7 +194,8 @@ const entry_note *note_at(const dir_listing &l, size_t at, size_t *next)
   return *next < notes.size() && notes[*next].offset == at ? &notes[*next] : nullptr;
 }
 
-// The entries the scan that made the file left out, as they were.
+// The entries left out of the listing, by the scan that made the file or by
+// a pattern, as they were.
 void write_left_out(const dir_listing &l)
 {
   if (!l.notes)
@@ -256,6 +257,8 @@ void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
   std::sort(subdirs->begin(), subdirs->end());
 }
 
+// The directories the user's patterns left out of the listing, as ncdu
+// marks them.
 void show_progress(bool done)
 {
   if (!state->progress)

@@ -67,6 +67,14 @@ uint32_t failed_drives = 0;  // bit n: drive n has had a call failed
 // search that failed.
 const char *search_pattern = "";
 char *first_failed = 0;  // on the heap, once there is one
+// The cluster of the drive being searched, in bytes: a file takes whole
+// clusters. 0 while it is not known, and then a file's disk use is its
+// length.
+uint32_t search_cluster = 0;
+// The drive whose cluster is learnt at its first search that finds an
+// entry, and whether it has been.
+uword unit_drive = 0;
+uword unit_known = 1;
 
 // In the small model a pointer into the program's data is its offset in the
 // data segment.
@@ -131,6 +139,14 @@ void set_transfer_area(uint16_t segment, uint16_t offset)
   dos_int(0x21, &regs);
 }
 
+bytes64 disk_use(uint32_t size)
+{
+  if (search_cluster == 0)
+    return size;
+  const uint32_t clusters = size / search_cluster + (size % search_cluster != 0 ? 1 : 0);
+  return (bytes64)clusters * search_cluster;
+}
+
 void copy_entry(find_entry *entry)
 {
   size_t n = 0;
@@ -139,6 +155,7 @@ void copy_entry(find_entry *entry)
   memcpy(entry->name, search_state.name, n);
   entry->name[n] = 0;
   entry->size = search_state.size;
+  entry->alloc = disk_use(search_state.size);
   entry->is_dir = (search_state.attribute & attr_directory) ? 1 : 0;
 }
 
@@ -163,8 +180,8 @@ uword find_call(uint16_t ax, dos_regs *call, find_entry *entry)
 // Function 7303h (DOS 7.1 and FreeDOS, for FAT32) counts clusters in 32 bits;
 // function 36h in 16, which stops at 2 GB. A DOS without 7303h sets the carry
 // or leaves the record as it was (some answer AL = 0 and clear the carry), so
-// only a record with all three counts filled in is taken.
-bytes64 extended_disk_space(uword drive, bytes64 *used)
+// only a record with all three counts filled in is taken: 1 when it is.
+uword read_space_record(uword drive)
 {
   memset(&space_record, 0, sizeof space_record);
   space_record.size = sizeof space_record;
@@ -175,8 +192,13 @@ bytes64 extended_disk_space(uword drive, bytes64 *used)
   regs.di = data_offset(&space_record);
   dos_call(0x7303, &regs);
   note_drive(drive);
-  if ((regs.flags & carry_flag) || space_record.sectors_per_cluster == 0 ||
-      space_record.bytes_per_sector == 0 || space_record.total_clusters == 0)
+  return !(regs.flags & carry_flag) && space_record.sectors_per_cluster != 0 &&
+         space_record.bytes_per_sector != 0 && space_record.total_clusters != 0;
+}
+
+bytes64 extended_disk_space(uword drive, bytes64 *used)
+{
+  if (!read_space_record(drive))
     return 0;
   const bytes64 cluster_bytes =
       (bytes64)space_record.sectors_per_cluster * space_record.bytes_per_sector;
@@ -187,13 +209,22 @@ bytes64 extended_disk_space(uword drive, bytes64 *used)
   return (bytes64)space_record.total_clusters * cluster_bytes;
 }
 
+// Function 36h: sectors per cluster in AX (FFFFh: no such drive, or the
+// call failed), bytes per sector in CX, free clusters in BX, all clusters
+// in DX.
+uint16_t allocation_call(uword drive, dos_regs *regs)
+{
+  regs->dx = (uint16_t)((drive + 1) & 0xFF);
+  const uint16_t sectors = dos_call(0x3600, regs);
+  note_drive(drive);
+  return (regs->flags & carry_flag) ? 0xFFFF : sectors;
+}
+
 bytes64 allocation_disk_space(uword drive, bytes64 *used)
 {
   dos_regs regs = {};
-  regs.dx = (uint16_t)((drive + 1) & 0xFF);
-  uint16_t sectors = dos_call(0x3600, &regs);
-  note_drive(drive);
-  if (sectors == 0xFFFF || (regs.flags & carry_flag))
+  uint16_t sectors = allocation_call(drive, &regs);
+  if (sectors == 0xFFFF)
     return 0;
   uint32_t cluster_bytes = (uint32_t)sectors * regs.cx;
   bytes64 total = (bytes64)regs.dx * cluster_bytes;
@@ -202,6 +233,29 @@ bytes64 allocation_disk_space(uword drive, bytes64 *used)
   uint16_t used_clusters = (uint16_t)(regs.dx - regs.bx);
   *used = (bytes64)used_clusters * cluster_bytes;
   return total;
+}
+
+uword drive_failed(uword drive)
+{
+  return (failed_drives & ((uint32_t)1 << (drive & 31))) != 0;
+}
+
+// The drive's summary call gives its cluster: 7303h where DOS has it, else
+// 36h. A cluster that doesn't fit 32 bits is none DOS makes.
+void learn_unit_now()
+{
+  unit_known = 1;
+  if (read_space_record(unit_drive)) {
+    const bytes64 bytes = (bytes64)space_record.sectors_per_cluster * space_record.bytes_per_sector;
+    search_cluster = bytes > 0xFFFFFFFFu ? 0 : (uint32_t)bytes;
+    return;
+  }
+  if (drive_failed(unit_drive))
+    return;
+  dos_regs regs = {};
+  const uint16_t sectors = allocation_call(unit_drive, &regs);
+  if (sectors != 0xFFFF)
+    search_cluster = (uint32_t)sectors * regs.cx;
 }
 
 }  // namespace
@@ -215,13 +269,22 @@ sword get_current_drive()
 // A drive whose call has been failed is not asked again.
 bytes64 get_disk_space(uword drive, bytes64 *used)
 {
-  const uint32_t bit = (uint32_t)1 << (drive & 31);
-  if (failed_drives & bit)
+  if (drive_failed(drive))
     return 0;
   const bytes64 total = extended_disk_space(drive, used);
-  if (total || (failed_drives & bit))
+  if (total || drive_failed(drive))
     return total;
   return allocation_disk_space(drive, used);
+}
+
+// The drive's cluster is asked for at its first search that finds an
+// entry: a drive that isn't ready then asks its question once, for the
+// search, and never for the cluster.
+void learn_drive_unit(uword drive)
+{
+  search_cluster = 0;
+  unit_drive = drive;
+  unit_known = 0;
 }
 
 uword find_first_entry(const char *pattern, find_entry *entry)
@@ -232,6 +295,10 @@ uword find_first_entry(const char *pattern, find_entry *entry)
   search_pattern = pattern;
   uword result = find_call(0x4E00, &regs, entry);
   note_drive(drive_of(pattern));
+  if (result == 0 && !unit_known && drive_of(pattern) == unit_drive) {
+    learn_unit_now();
+    entry->alloc = disk_use(entry->size);
+  }
   const uword root = strlen(pattern) == sizeof "A:\\*.*" - 1;
   if (root && (result == dos_file_not_found || result == dos_no_more_files))
     return no_more_entries;

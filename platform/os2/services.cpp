@@ -49,6 +49,9 @@ bytes64 get_disk_space(uword drive, bytes64 *used)
   return total;
 }
 
+// Every record of the search gives the file's allocation (cbFileAlloc).
+void learn_drive_unit(uword) {}
+
 static const char unreadable_start[] = "kelvorit: the current directory can't be read\n";
 
 uword start_dir_ready()
@@ -83,12 +86,14 @@ static void take_entry(find_entry *entry)
     const find_record_l *r = (const find_record_l *)at;
     copy_name(entry, r->name, r->name_length);
     entry->size = r->file_size;
+    entry->alloc = r->alloc_size;
     attributes = r->attributes;
     next_offset = r->next_entry_offset;
   } else {
     const find_record *r = (const find_record *)at;
     copy_name(entry, r->name, r->name_length);
     entry->size = r->file_size;
+    entry->alloc = r->alloc_size;
     attributes = r->attributes;
     next_offset = r->next_entry_offset;
   }

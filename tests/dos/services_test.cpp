@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <string>
+
 #include "fake_gate.h"
 #include "platform/dos/real/break_handlers.h"
 #include "platform/services.h"
@@ -306,3 +308,50 @@ TEST_F(DosServices, TheFirstSubdirectoryRefusedIsNamed) {
 }
 
 }  // namespace
+
+// A file takes whole clusters of the drive searched: its disk use is its
+// length rounded up to the cluster the drive's summary call gives, 7303h
+// before 36h.
+TEST_F(DosServices, DiskUseIsTheLengthInWholeClustersOfTheDrive) {
+  struct cluster_case {
+    const char *what;
+    bool extended;
+    uint16_t sectors, sector_bytes;
+    bytes64 cluster;
+  } cases[] = {
+      {"512 bytes from 36h", false, 1, 512, 512},
+      {"4 KB from 36h", false, 8, 512, 4096},
+      {"2 KB sectors from 36h", false, 1, 2048, 2048},
+      {"32 KB from 7303h", true, 64, 512, 32768},
+      {"64 KB from 7303h", true, 128, 512, 65536},
+  };
+  const uint32_t lengths[] = {0, 1, 511, 512, 513, 32767, 32769, 65536, 65537, 4000000000u};
+  for (const cluster_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_gate_reset();
+    if (c.extended) {
+      fake_gate_set_extended_space(3, c.sectors, c.sector_bytes, 10, 1000);
+      fake_gate_set_allocation(3, 1, 10, 512, 1000);  // not asked when 7303h answers
+    } else {
+      fake_gate_set_allocation(3, c.sectors, 10, c.sector_bytes, 1000);
+    }
+    for (uint32_t length : lengths)
+      fake_gate_add_entry("C:\\*.*", "F" + std::to_string(length), 0x20, length);
+    learn_drive_unit(2);
+    uword result = find_first_entry(pattern_of("C:\\*.*"), &entry);
+    for (uint32_t length : lengths) {
+      ASSERT_EQ(result, 0u) << length;
+      const bytes64 clusters = ((bytes64)length + c.cluster - 1) / c.cluster;
+      EXPECT_EQ(entry.size, length);
+      EXPECT_EQ(entry.alloc, clusters * c.cluster) << length;
+      result = find_next_entry(&entry);
+    }
+  }
+}
+
+TEST_F(DosServices, DiskUseIsTheLengthWhereTheDriveGivesNoCluster) {
+  fake_gate_add_entry("C:\\*.*", "ODD.DAT", 0x20, 1234567);
+  learn_drive_unit(2);
+  ASSERT_EQ(find_first_entry(pattern_of("C:\\*.*"), &entry), 0u);
+  EXPECT_EQ(entry.alloc, 1234567u);
+}

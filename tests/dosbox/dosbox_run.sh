@@ -17,6 +17,7 @@ key_word() {
     home) echo 4700 ;;   end) echo 4F00 ;;   up) echo 4800 ;;    down) echo 5000 ;;
     pgup) echo 4900 ;;   pgdn) echo 5100 ;;  f1) echo 3B00 ;;
     left) echo 4B00 ;;   right) echo 4D00 ;; question) echo 353F ;;
+    slash) echo 352F ;;  star) echo 092A ;;  dot) echo 342E ;;   backspace) echo 0E08 ;;
     [a-z]) printf '%02X%02X' 0 "'$1" ;;
     *) fail "unknown key $1" ;;
   esac

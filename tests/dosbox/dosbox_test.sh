@@ -337,6 +337,19 @@ case $case_name in
     same_rows S014 help
     finished=1
     ;;
+  figures)
+    # Disk use, in name and size order and in the files box, where each
+    # file takes whole clusters of the DOSBox drive, and a filter typed in
+    # lower case: every screen as the host program draws it from the
+    # cluster function 36h gave.
+    small_tree
+    write_keys a s down f esc a n slash star dot e x e enter down f esc slash backspace esc esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    compare_with_host
+    finished=1
+    ;;
   files_budget)
     # More files than the box keeps: the largest 256, and a note that says so.
     for i in $(seq 1 300); do file_of "MANY/F$i.DAT" "$i"; done

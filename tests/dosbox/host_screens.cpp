@@ -66,16 +66,19 @@ std::string screen_name(const char *prefix, int n) {
   return std::string(prefix) + number + ".BIN";
 }
 
-// The folder as the DOS program sees it mounted as C:.
-void copy_folder(const fs::path &folder) {
+// The folder as the DOS program sees it mounted as C:, each file taking
+// whole clusters of cluster bytes (0: its length, the drive's size unknown).
+void copy_folder(const fs::path &folder, bytes64 cluster) {
   fake_add_dir("C:");
   for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder)) {
     std::string path = "C:";
     for (const fs::path &part : fs::relative(e.path(), folder)) path += "\\" + part.string();
     if (e.is_directory())
       fake_add_dir(path);
-    else
+    else if (cluster == 0)
       fake_add_file(path, e.file_size());
+    else
+      fake_add_file(path, e.file_size(), (e.file_size() + cluster - 1) / cluster * cluster);
   }
 }
 
@@ -165,7 +168,7 @@ int main(int argc, char **argv) {
   // a path of more than 79 characters after the drive's "C:".
   fake_keep_failed_dir();
   fake_set_longest_pattern(81);
-  copy_folder(folder);
+  copy_folder(folder, result.drive_ax == 0xFFFF ? 0 : (bytes64)result.drive_ax * result.drive_cx);
   fake_push_keys(key_codes(read_bytes(run_dir / "AHEAD.BIN")));
   fake_push_keys(key_codes(read_bytes(run_dir / "KEYS.BIN")));
 

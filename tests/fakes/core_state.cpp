@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dir_table.h"
+#include "core/figure_switch.h"
 #include "core/line_text.h"
 #include "core/report.h"
 #include "core/size_order.h"
@@ -14,6 +15,7 @@ void reset_core_state()
   report_reset();
   size_order_reset();
   dir_table_reset();
+  figure_switch_reset();
 }
 
 void expect_dir_table(const std::vector<test_dir> &want)

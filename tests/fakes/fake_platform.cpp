@@ -14,6 +14,7 @@ namespace {
 struct fake_entry {
   std::string name;
   bytes64 size;
+  bytes64 alloc;
   bool is_dir;
 };
 
@@ -28,6 +29,7 @@ struct fake_state {
   std::map<uword, std::pair<bytes64, bytes64>> disks;  // total, used
   std::map<std::string, fake_dir> dirs;
   std::vector<std::string> patterns;
+  std::vector<uword> learned_drives;
   std::vector<fake_entry> listing;  // of the search under way
   size_t next = 0;
   int fail_after = -1;
@@ -72,7 +74,7 @@ std::string leaf_of(const std::string &path)
   return path.substr(path.rfind('\\') + 1);
 }
 
-void add_entry(const std::string &path, bytes64 size, bool is_dir)
+void add_entry(const std::string &path, bytes64 size, bytes64 alloc, bool is_dir)
 {
   std::string parent = parent_of(path);
   fake_add_dir(parent);
@@ -81,11 +83,12 @@ void add_entry(const std::string &path, bytes64 size, bool is_dir)
   for (fake_entry &e : entries) {
     if (e.name == leaf) {
       e.size = size;
+      e.alloc = alloc;
       e.is_dir = is_dir;
       return;
     }
   }
-  entries.push_back({leaf, size, is_dir});
+  entries.push_back({leaf, size, alloc, is_dir});
 }
 
 // Fills entry from the next listed entry; 0, or 18 (no more files) at the end,
@@ -109,6 +112,7 @@ uword hand_out(find_entry *entry)
   std::memset(entry, 0, sizeof *entry);
   std::strncpy(entry->name, e.name.c_str(), name_size - 1);
   entry->size = e.size;
+  entry->alloc = e.alloc;
   entry->is_dir = e.is_dir ? 1 : 0;
   return 0;
 }
@@ -137,12 +141,22 @@ void fake_add_dir(const std::string &path)
     return;
   s.dirs[path];
   if (!parent_of(path).empty())
-    add_entry(path, 0, true);
+    add_entry(path, 0, 0, true);
 }
 
 void fake_add_file(const std::string &path, bytes64 size)
 {
-  add_entry(path, size, false);
+  add_entry(path, size, size, false);
+}
+
+void fake_add_file(const std::string &path, bytes64 size, bytes64 alloc)
+{
+  add_entry(path, size, alloc, false);
+}
+
+const std::vector<uword> &fake_learned_drives()
+{
+  return state().learned_drives;
 }
 
 void fake_set_unreadable(const std::string &path)
@@ -261,6 +275,11 @@ sword get_current_drive()
   return state().current_drive;
 }
 
+void learn_drive_unit(uword drive)
+{
+  state().learned_drives.push_back(drive);
+}
+
 bytes64 get_disk_space(uword drive, bytes64 *used)
 {
   auto it = state().disks.find(drive);
@@ -292,8 +311,8 @@ uword find_first_entry(const char *pattern, find_entry *entry)
     return note_failure(dir, 3);
   s.fail_after = it->second.fail_after;
   if (!parent_of(dir).empty()) {
-    s.listing.push_back({".", 0, true});
-    s.listing.push_back({"..", 0, true});
+    s.listing.push_back({".", 0, 0, true});
+    s.listing.push_back({"..", 0, 0, true});
   }
   s.listing.insert(s.listing.end(), it->second.entries.begin(), it->second.entries.end());
   return hand_out(entry);

@@ -19,7 +19,11 @@ void fake_set_disk_space(uword drive, bytes64 total, bytes64 used);
 // Paths are given as the program's patterns name them, "C:" for the root of
 // drive C and "C:\DOS\BIN" below it. Adding a path adds its parents too.
 void fake_add_dir(const std::string &path);
+// A file whose disk use is its length, or alloc bytes.
 void fake_add_file(const std::string &path, bytes64 size);
+void fake_add_file(const std::string &path, bytes64 size, bytes64 alloc);
+// Every drive learn_drive_unit was given, in order.
+const std::vector<uword> &fake_learned_drives();
 // The directory's search fails, as for a directory that can't be read.
 void fake_set_unreadable(const std::string &path);
 // The directory's search fails after handing out count entries ("." and ".."

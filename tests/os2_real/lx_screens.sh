@@ -214,6 +214,19 @@ run_case() {
     expect_end 0
     finished=1
     ;;
+  figures)
+    # Disk use and back, in size order too, the files box in disk use, and
+    # a filter, then the filter box once more. The tree's files are sparse but for
+    # two, which take blocks.
+    small_tree
+    head -c 5000 /dev/urandom >"$folder/WORK/REAL.EXE"
+    head -c 70000 /dev/urandom >"$folder/DOS/REAL.DAT"
+    start_both 80 25 ""
+    first_screen
+    press a s Down f Escape a n / '*' . e x e Enter Down f Escape / BSpace Escape Escape
+    expect_end 0
+    finished=1
+    ;;
   near_full)
     near_full_tree
     start_both 80 25 ""

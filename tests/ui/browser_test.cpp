@@ -265,7 +265,7 @@ TEST_F(Browser, KeysThatChangeNothingDrawNothing)
       {"+ on an unfolded directory", repeat(key_down, 3), key_plus},
       {"- on a folded directory", {key_down}, key_minus},
       {"F2", {key_down}, 0x3C00},
-      {"a letter", {key_down}, 'a'},
+      {"a letter", {key_down}, 'z'},
       {"a character above 127", {key_down}, 0xE0},
       {"Enter's scan code", {key_down}, 0x1C00},
   };

@@ -356,22 +356,38 @@ bool reserve_records(dir_listing *l, size_t need)
   return true;
 }
 
+// Links and notes follow their entries; those of an entry taken out go.
 void remove_listing_entries(dir_listing *l, const uint32_t *offsets, size_t count)
 {
-  size_t to = 0, gone = 0, link = 0;
+  std::vector<entry_note> *notes = l->notes ? &l->notes->entries : nullptr;
+  size_t to = 0, gone = 0, link = 0, links_kept = 0, note = 0, notes_kept = 0;
   for (size_t from = 0; from < l->size;) {
     size_t length = entry_length(listing_record(*l, from));
-    if (gone < count && offsets[gone] == from) {
+    const bool goes = gone < count && offsets[gone] == from;
+    for (; link < l->links.size() && l->links[link].offset == from; link++) {
+      if (!goes) {
+        l->links[links_kept] = l->links[link];
+        l->links[links_kept++].offset = (uint32_t)to;
+      }
+    }
+    for (; notes && note < notes->size() && (*notes)[note].offset == from; note++) {
+      if (!goes) {
+        (*notes)[notes_kept] = (*notes)[note];
+        (*notes)[notes_kept++].offset = (uint32_t)to;
+      }
+    }
+    if (goes) {
       gone++;
     } else {
-      for (; link < l->links.size() && l->links[link].offset == from; link++)
-        l->links[link].offset = (uint32_t)to;
       if (to != from)
         memmove(l->records + to, l->records + from, length);
       to += length;
     }
     from += length;
   }
+  l->links.resize(links_kept);
+  if (notes)
+    notes->resize(notes_kept);
   l->size = to;
   l->count -= (uint32_t)gone;
 }

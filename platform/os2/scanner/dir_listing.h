@@ -52,8 +52,7 @@ struct left_out_entry {
 // The facts of a listing formed from a scan file that a drive's listings
 // never have, so that writing the scan out again keeps them. A drive's
 // listing has none and pays only for the pointer; a listing formed from a
-// file has them only where the file gave some, and no entry of it is taken
-// out (remove_listing_entries leaves the notes as they are).
+// file has them only where the file gave some.
 struct listing_notes {
   const char *excluded = nullptr;  // why a directory marked other_mount wasn't entered; null: a mount
   bool read_error = false;         // the directory was read only in part
@@ -164,7 +163,7 @@ bool add_listing_entry(dir_listing *out, const char *name, size_t length, bool i
 
 // Takes the entries at offsets (count of them, in ascending order) out of the
 // listing; the records after them move down, and so do the offsets of the
-// linked files among them.
+// linked files and the notes among them.
 void remove_listing_entries(dir_listing *l, const uint32_t *offsets, size_t count);
 
 // The listing is whole: in a block, it gives back the room it didn't use.
