@@ -33,6 +33,10 @@ uword find_next_entry(find_entry *) { return 1; }
 void find_close() {}
 uword start_dir_ready() { return 1; }
 
+// The benchmarks' drive has no entries to delete: access denied.
+uword delete_file(const char *) { return 5; }
+uword delete_dir(const char *) { return 5; }
+
 uword read_key() {
   asked.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count());
   if (script.empty()) return key_esc;

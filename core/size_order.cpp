@@ -60,7 +60,7 @@ static void sort_blocks()
   }
 }
 
-// Taken once, on the first switch, and kept for the run, as every table is.
+// Taken on the first switch and kept until the table changes.
 static uword make_tables()
 {
   if (size_sorted)
@@ -84,6 +84,18 @@ uword set_size_order(uword on)
     return 0;
   size_order = on ? 1 : 0;
   return 1;
+}
+
+void refresh_size_order()
+{
+  const uword on = size_order;
+  free(size_sorted);
+  size_sorted = 0;
+  free(size_rank);
+  size_rank = 0;
+  size_order = 0;
+  if (on)
+    set_size_order(1);
 }
 
 uword first_child_in_order(uword i)

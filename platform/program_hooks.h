@@ -66,6 +66,19 @@ void change_text(uword dir, char *text);
 // *grew 0 and *bytes the bytes it shrank by (one that is gone: all it had).
 void change_amount(uword dir, uword *grew, bytes64 *bytes);
 
+// The arguments, separated by blanks, that start a run that deletes
+// nothing, wherever they stand on the command line.
+const char *read_only_switches();
+// Where the tree can't be changed after the scan (a delete, or reading a
+// directory again), why, in a sentence for the box over the list; 0 where
+// it can. A tree that came from elsewhere than the drive can't be.
+enum : uword { change_delete = 0, change_reread = 1 };
+const char *change_refusal(uword change);
+// The tree on the drive is about to be read again or changed: whatever the
+// system keeps of directories listed before (read ahead, held open) goes,
+// so that the next searches see the drive as it is now.
+void listings_stale();
+
 // The cell of the last key_click, 1-based; 0 when there has been none (on a
 // platform without a mouse, always).
 uword mouse_cell(sword *col, sword *row);

@@ -4,7 +4,10 @@
 // opens the boxes of a directory's files and of the keys over the list.
 #include "ui/browser.h"
 
+#include <string.h>
+
 #include "core/dir_table.h"
+#include "core/file_list.h"
 #include "core/report.h"
 #include "core/size_order.h"
 #include "platform/console.h"
@@ -16,6 +19,7 @@
 #include "ui/layout.h"
 #include "ui/popup_box.h"
 #include "ui/rows.h"
+#include "ui/tree_keys.h"
 
 namespace {
 
@@ -204,6 +208,46 @@ void go_left(browser_state *s)
     s->cur_line = parent;
 }
 
+void lay_out_again(browser_state *s);
+
+// d and r on the selected line (ui/tree_keys.cpp). After a delete the
+// selection stays on the line number, which the next line has taken; after
+// a reading it follows the directory. The screen is laid out anew either
+// way, the boxes of the change having been over it.
+void change_selected(browser_state *s, uword key)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line)
+    return;
+  const uword dir = line->dir;
+  if (key == key_delete) {
+    delete_dir_key(dir);
+  } else if (reread_key(dir)) {
+    const sword found = line_of_dir(dir, list_length());
+    s->cur_line = found ? found : 1;
+  }
+  lay_out_again(s);
+}
+
+// d in the files box: the box shows the directory's files as they are
+// afterwards, the selection on the same row.
+void delete_listed(browser_state *s)
+{
+  files_view *view = &s->files;
+  if (view->cur < 0 || view->cur >= (sword)file_kept)
+    return;
+  char name[name_size];
+  memcpy(name, file_items[view->cur].name, name_size);
+  if (delete_file_key(view->dir, name, file_items[view->cur].size)) {
+    const files_view kept = *view;
+    drop_file_list();
+    open_files_box(view, kept.dir);
+    view->cur = kept.cur;
+    view->top = kept.top;
+  }
+  lay_out_again(s);
+}
+
 // A box opens only where the screen has room for it.
 void open_popup(browser_state *s, uword popup)
 {
@@ -265,6 +309,10 @@ uword files_box_event(browser_state *s, uword key)
 // leaves the list as it was, drawn again.
 void act_on_popup_key(browser_state *s, uword key)
 {
+  if (s->popup == files_popup && key == key_delete) {
+    delete_listed(s);
+    return;
+  }
   if (s->popup == files_popup && files_box_event(s, key))
     return;
   s->popup = no_popup;
@@ -297,6 +345,10 @@ void act_on_finding_key(browser_state *s, uword key)
     break;
   case key_click:
     click_list(s);
+    break;
+  case key_delete:
+  case key_reread:
+    change_selected(s, key);
     break;
   case key_wheel_up:
     s->cur_line = (sword)(s->cur_line - wheel_lines);

@@ -25,6 +25,13 @@ void fake_set_unreadable(const std::string &path);
 // The directory's search fails after handing out count entries ("." and ".."
 // included), as when a directory vanishes while it is read.
 void fake_set_failing_after(const std::string &path, int count);
+// delete_file and delete_dir of the path answer code and leave the entry
+// (0: they delete it, the default).
+void fake_set_refusal(const std::string &path, uword code);
+// Every path given to delete_file or delete_dir, in order.
+const std::vector<std::string> &fake_deletes();
+// Whether the drive holds the entry.
+bool fake_has(const std::string &path);
 // Every pattern given to find_first_entry, in order.
 const std::vector<std::string> &fake_patterns();
 // Searches started while the one before was still open (no find_close).

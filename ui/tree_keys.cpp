@@ -1,0 +1,225 @@
+// Deleting and reading again from the list. The question names what goes
+// by the table's figures, the scan's; what the drive holds now is what the
+// deletion meets, and the table is made to show that afterwards.
+#include "ui/tree_keys.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "core/dir_table.h"
+#include "core/report.h"
+#include "core/size_order.h"
+#include "core/size_text.h"
+#include "core/tree_change.h"
+#include "core/tree_delete.h"
+#include "platform/program_hooks.h"
+#include "platform/services.h"
+#include "ui/frame.h"
+#include "ui/message_box.h"
+
+namespace {
+
+void (*status_refresh)() = nullptr;
+uword read_only = 0;
+
+const char read_only_text[] = "Started read-only: nothing is deleted.";
+
+// Kept out of the stack, which is small in DOS.
+message_box box;
+
+const char any_key_note[] = " Any key closes this box ";
+const char question_note[] = " y: delete   any other key: keep ";
+
+// n with a comma between each three digits, into text (16 bytes).
+void group_digits(unsigned long n, char *text)
+{
+  char digits[12];
+  const int length = snprintf(digits, sizeof digits, "%lu", n);
+  int out = 0;
+  for (int k = 0; k < length; ++k) {
+    if (k > 0 && (length - k) % 3 == 0)
+      text[out++] = ',';
+    text[out++] = digits[k];
+  }
+  text[out] = 0;
+}
+
+// The path of directory dir, and of its entry name where there is one, as
+// the search names it, into path (size bytes, cut where it must be).
+void form_entry_path(uword dir, const char *name, char *path, size_t size)
+{
+  path[0] = 0;
+  if (!make_search_path(dir))
+    return;
+  size_t length = strlen(search_path) - 3;  // without "*.*"
+  if (!name[0])
+    --length;  // nor the backslash before it
+  if (length > size - 1)
+    length = size - 1;
+  memcpy(path, search_path, length);
+  path[length] = 0;
+  snprintf(path + length, size - length, "%s", name);
+}
+
+void say(const char *title, const char *first, const char *second)
+{
+  begin_message(&box, title, any_key_note);
+  add_message_row(&box, first);
+  if (second)
+    add_message_row(&box, second);
+  ask_message(&box);
+}
+
+// Where the tree can't be changed so, the box that says why; 1 then.
+uword refused(uword change, const char *title)
+{
+  const char *why = change == change_delete ? deletes_off() : change_refusal(change);
+  if (why)
+    say(title, why, nullptr);
+  return why != nullptr;
+}
+
+uword asked_yes(const char *title, const char *path, const char *figures)
+{
+  begin_message(&box, title, question_note);
+  put_message_path(add_message_row(&box, "Delete "), path, ":");
+  add_message_row(&box, figures);
+  add_message_row(&box, "");
+  add_message_row(&box, "Only y deletes; any other key keeps everything.");
+  const uword key = ask_message(&box);
+  return key == key_yes || key == 'Y';
+}
+
+// A directory read again shows its subdirectories, each folded, as the
+// first list shows the drive's.
+void fold_below(uword d)
+{
+  uword first = 0;
+  uword end = 0;
+  subtree_range(d, &first, &end);
+  for (uword i = first; i < end; ++i)
+    dir_table[i].collapsed = dir_table[i].child_count != 0;
+}
+
+// The sums, the order and the lines after the table changed. Where the
+// lines can't have a line for each directory, the list shows the drive's
+// subdirectories folded, which the old line table holds.
+void tree_changed()
+{
+  sum_subtrees();
+  refresh_size_order();
+  if (!refit_lines())
+    fold_below(1);
+  rebuild_lines(1);
+  if (status_refresh)
+    status_refresh();
+}
+
+void tell_what_stayed(const delete_result *r)
+{
+  char first[message_part_size];
+  char second[message_part_size];
+  const unsigned long stayed = (unsigned long)r->files_stayed + r->dirs_stayed;
+  snprintf(first, sizeof first, "%lu %s stayed: %lu %s, %lu %s.", stayed,
+           stayed == 1 ? "entry" : "entries", (unsigned long)r->files_stayed,
+           r->files_stayed == 1 ? "file" : "files", (unsigned long)r->dirs_stayed,
+           r->dirs_stayed == 1 ? "directory" : "directories");
+  snprintf(second, sizeof second, "The first: %s.", refusal_reason(r->first_error));
+  begin_message(&box, " Not everything was deleted ", any_key_note);
+  add_message_row(&box, first);
+  add_message_row(&box, second);
+  add_message_row(&box, "The list shows what is there now.");
+  ask_message(&box);
+}
+
+}  // namespace
+
+void set_read_only(uword on)
+{
+  read_only = on;
+}
+
+const char *deletes_off()
+{
+  return read_only ? read_only_text : change_refusal(change_delete);
+}
+
+void set_status_refresh(void (*refresh)())
+{
+  status_refresh = refresh;
+}
+
+uword delete_dir_key(uword dir)
+{
+  if (refused(change_delete, " Delete "))
+    return 0;
+  if (dir_table[dir].parent == 0) {
+    say(" Delete ", "The drive's root can't be deleted.", "Select a directory below it.");
+    return 0;
+  }
+  uword first = 0;
+  uword end = 0;
+  subtree_range(dir, &first, &end);
+  const dir_record *r = &dir_table[dir];
+  char files[16];
+  char dirs[16];
+  char figures[message_part_size];
+  const unsigned long dir_total = (unsigned long)(end - first) + 1;
+  group_digits((unsigned long)r->tree_files, files);
+  group_digits(dir_total, dirs);
+  snprintf(figures, sizeof figures, "%s %s in %s %s, %s?", files,
+           r->tree_files == 1 ? "file" : "files", dirs, dir_total == 1 ? "directory" : "directories",
+           format_size(r->tree_bytes));
+  char path[message_path_size];
+  form_entry_path(dir, "", path, sizeof path);
+  if (!asked_yes(" Delete ", path, figures))
+    return 0;
+  listings_stale();
+  show_scan_box();
+  delete_result result;
+  delete_tree(dir, &result);
+  end_scan_box();
+  if (result.files_stayed || result.dirs_stayed)
+    fold_below(dir);
+  tree_changed();
+  if (result.files_stayed || result.dirs_stayed)
+    tell_what_stayed(&result);
+  return 1;
+}
+
+uword reread_key(uword dir)
+{
+  if (refused(change_reread, " Read again "))
+    return 0;
+  listings_stale();
+  show_scan_box();
+  const uword done = reread_subtree(dir);
+  end_scan_box();
+  if (!done)
+    return 0;
+  fold_below(dir);
+  tree_changed();
+  return 1;
+}
+
+uword delete_file_key(uword dir, const char *name, bytes64 size)
+{
+  if (refused(change_delete, " Delete "))
+    return 0;
+  char path[message_path_size];
+  char figures[message_part_size];
+  form_entry_path(dir, name, path, sizeof path);
+  snprintf(figures, sizeof figures, "1 file, %s?", format_size(size));
+  if (!asked_yes(" Delete ", path, figures))
+    return 0;
+  listings_stale();
+  delete_result result;
+  delete_listed_file(dir, name, &result);
+  tree_changed();
+  if (result.files_stayed) {
+    char reason[message_part_size];
+    snprintf(reason, sizeof reason, "The file stayed: %s.", refusal_reason(result.first_error));
+    say(" Not deleted ", reason, nullptr);
+  }
+  return 1;
+}

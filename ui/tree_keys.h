@@ -1,0 +1,26 @@
+// The keys that change the tree after the scan: d deletes the selected
+// directory, or the selected file in the files box, and r reads the
+// selected directory again. Each asks where it must, acts, and says what
+// it could not do, in boxes over the list; then the sums, the lines, the
+// order and the status line are made again. The caller lays the screen out
+// anew afterwards, whatever came of it.
+#ifndef KELVORIT_TREE_KEYS_H
+#define KELVORIT_TREE_KEYS_H
+
+#include "platform/target.h"
+
+// A run started read-only deletes nothing (reading again it still does).
+void set_read_only(uword on);
+// Whether d is off in this run, and why; 0 where it deletes.
+const char *deletes_off();
+// Called after each change, to set the status line's text again.
+void set_status_refresh(void (*refresh)());
+// d on the list's line of directory dir: 1 when the table changed.
+uword delete_dir_key(uword dir);
+// r on it: 1 when the table changed.
+uword reread_key(uword dir);
+// d in the files box of directory dir on its file name (size bytes): 1
+// when the table changed.
+uword delete_file_key(uword dir, const char *name, bytes64 size);
+
+#endif
