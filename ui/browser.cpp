@@ -24,7 +24,7 @@
 namespace {
 
 // The box over the list, if any: while one shows, the keys go to it.
-enum : uword { no_popup = 0, files_popup = 1, help_popup = 2 };
+enum : uword { no_popup = 0, files_popup = 1, help_popup = 2, change_popup = 3 };
 
 // Lines a notch of the mouse's wheel moves the selection.
 constexpr sword wheel_lines = 3;
@@ -44,6 +44,7 @@ struct browser_state {
   uword popup;         // the box shown over the list
   uword redraw_popup;
   files_view files;  // the files box's state while it shows
+  uword behind_message;  // the box a change's message shows over
 };
 
 // The number of lines, kept far enough below the largest line number that a
@@ -210,10 +211,21 @@ void go_left(browser_state *s)
 
 void lay_out_again(browser_state *s);
 
+// After a change, the screen laid out anew, the boxes of the change having
+// been over it, and what the change has to say over the list; the box it
+// came from (the files box) waits behind it.
+void after_change(browser_state *s)
+{
+  lay_out_again(s);
+  if (change_message_waiting()) {
+    s->behind_message = s->popup;
+    s->popup = change_popup;
+  }
+}
+
 // d and r on the selected line (ui/tree_keys.cpp). After a delete the
 // selection stays on the line number, which the next line has taken; after
-// a reading it follows the directory. The screen is laid out anew either
-// way, the boxes of the change having been over it.
+// a reading it follows the directory.
 void change_selected(browser_state *s, uword key)
 {
   const report_line *line = line_at(s->cur_line);
@@ -226,7 +238,7 @@ void change_selected(browser_state *s, uword key)
     const sword found = line_of_dir(dir, list_length());
     s->cur_line = found ? found : 1;
   }
-  lay_out_again(s);
+  after_change(s);
 }
 
 // d in the files box: the box shows the directory's files as they are
@@ -245,7 +257,7 @@ void delete_listed(browser_state *s)
     view->cur = kept.cur;
     view->top = kept.top;
   }
-  lay_out_again(s);
+  after_change(s);
 }
 
 // A box opens only where the screen has room for it.
@@ -268,6 +280,8 @@ void draw_popup(browser_state *s)
     draw_files_box(&s->files);
   else if (s->popup == help_popup)
     draw_help_box();
+  else if (s->popup == change_popup)
+    draw_change_message();
 }
 
 // A click on a list row selects its line, and a click on the selected line
@@ -305,10 +319,17 @@ uword files_box_event(browser_state *s, uword key)
   return 1;
 }
 
-// Any key closes the help; the files box takes its own keys. A closed box
-// leaves the list as it was, drawn again.
+// Any key closes the help and a change's message (back to the box behind
+// it); the files box takes its own keys. A closed box leaves the list as it
+// was, drawn again.
 void act_on_popup_key(browser_state *s, uword key)
 {
+  if (s->popup == change_popup) {
+    close_change_message();
+    s->popup = s->behind_message;
+    s->redraw_all = 1;
+    return;
+  }
   if (s->popup == files_popup && key == key_delete) {
     delete_listed(s);
     return;
@@ -460,7 +481,8 @@ void browse()
                      .shown = page_rows > 0,
                      .popup = no_popup,
                      .redraw_popup = 0,
-                     .files = {}};
+                     .files = {},
+                     .behind_message = no_popup};
   if (s.shown)
     draw_list_frame(&s);
   while (s.running) {

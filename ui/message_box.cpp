@@ -82,7 +82,7 @@ void put_message_path(message_row *row, const char *path, const char *tail)
     form_long_name(path, room > 2 ? (uword)(room - 1) : 1, row->path, sizeof row->path, &cols);
 }
 
-uword ask_message(const message_box *box)
+uword draw_message(const message_box *box)
 {
   popup_box at;
   if (!place_popup(&at, box->row_count))
@@ -91,5 +91,10 @@ uword ask_message(const message_box *box)
   for (sword k = 0; k < box->row_count && k < popup_rows(&at); k++)
     draw_row(&at, k, &box->rows[k]);
   draw_popup_note(&at, box->note);
-  return read_key();
+  return 1;
+}
+
+uword ask_message(const message_box *box)
+{
+  return draw_message(box) ? read_key() : 0;
 }

@@ -34,6 +34,8 @@ message_row *add_message_row(message_box *box, const char *text);
 // Puts path (the system's bytes) after the row's text, cut so that tail
 // still fits the row.
 void put_message_path(message_row *row, const char *path, const char *tail);
+// Draws the box; 0 where the screen has no room for it.
+uword draw_message(const message_box *box);
 // Draws the box and waits for a key, which it returns (a resize too: the
 // caller lays the screen out again). Where the screen has no room for the
 // box, 0 without waiting.

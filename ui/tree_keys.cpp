@@ -24,8 +24,10 @@ uword read_only = 0;
 
 const char read_only_text[] = "Started read-only: nothing is deleted.";
 
-// Kept out of the stack, which is small in DOS.
+// Kept out of the stack, which is small in DOS; the question is asked in
+// it, and the message that follows a change waits in it.
 message_box box;
+uword message_waiting = 0;
 
 const char any_key_note[] = " Any key closes this box ";
 const char question_note[] = " y: delete   any other key: keep ";
@@ -67,7 +69,7 @@ void say(const char *title, const char *first, const char *second)
   add_message_row(&box, first);
   if (second)
     add_message_row(&box, second);
-  ask_message(&box);
+  message_waiting = 1;
 }
 
 // Where the tree can't be changed so, the box that says why; 1 then.
@@ -106,6 +108,7 @@ void fold_below(uword d)
 // subdirectories folded, which the old line table holds.
 void tree_changed()
 {
+  first_build = 1;  // bars to the scale of the drive as it is now
   sum_subtrees();
   refresh_size_order();
   if (!refit_lines())
@@ -129,10 +132,25 @@ void tell_what_stayed(const delete_result *r)
   add_message_row(&box, first);
   add_message_row(&box, second);
   add_message_row(&box, "The list shows what is there now.");
-  ask_message(&box);
+  message_waiting = 1;
 }
 
 }  // namespace
+
+uword change_message_waiting()
+{
+  return message_waiting;
+}
+
+void draw_change_message()
+{
+  draw_message(&box);
+}
+
+void close_change_message()
+{
+  message_waiting = 0;
+}
 
 void set_read_only(uword on)
 {

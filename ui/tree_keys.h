@@ -3,7 +3,8 @@
 // selected directory again. Each asks where it must, acts, and says what
 // it could not do, in boxes over the list; then the sums, the lines, the
 // order and the status line are made again. The caller lays the screen out
-// anew afterwards, whatever came of it.
+// anew afterwards, whatever came of it, and shows the box of what the
+// change could not do, where there is one, over the list.
 #ifndef KELVORIT_TREE_KEYS_H
 #define KELVORIT_TREE_KEYS_H
 
@@ -22,5 +23,11 @@ uword reread_key(uword dir);
 // d in the files box of directory dir on its file name (size bytes): 1
 // when the table changed.
 uword delete_file_key(uword dir, const char *name, bytes64 size);
+
+// Whether a box waits to say what the last change could not do, or why it
+// could not be made; it shows over the list until a key closes it.
+uword change_message_waiting();
+void draw_change_message();
+void close_change_message();
 
 #endif
