@@ -74,6 +74,13 @@ const char *read_only_switches();
 // it can. A tree that came from elsewhere than the drive can't be.
 enum : uword { change_delete = 0, change_reread = 1 };
 const char *change_refusal(uword change);
+// What deleting the entry path (as delete_file names it) frees, where the
+// system can tell it from what the list counts: a file with several hard
+// links frees its bytes only when every link goes with it. *freed the bytes
+// that go, *linked the files whose bytes stay for a link elsewhere, *total
+// the bytes below path, each file counted once. 1, or 0 where it can't be
+// told.
+uword freed_bytes(const char *path, bytes64 *freed, bytes64 *total, uint32_t *linked);
 // The tree on the drive is about to be read again or changed: whatever the
 // system keeps of directories listed before (read ahead, held open) goes,
 // so that the next searches see the drive as it is now.

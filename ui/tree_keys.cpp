@@ -4,6 +4,7 @@
 #include "ui/tree_keys.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "core/dir_table.h"
@@ -81,12 +82,41 @@ uword refused(uword change, const char *title)
   return why != nullptr;
 }
 
-uword asked_yes(const char *title, const char *path, const char *figures)
+// Where the system tells what a delete frees, the row that says it, into
+// row; "" where it can't tell.
+void form_freed(uword dir, const char *name, char *row, size_t size)
+{
+  row[0] = 0;
+  if (!make_search_path(dir))
+    return;
+  const size_t length = strlen(search_path) - (name[0] ? 3 : 4);
+  char *path = (char *)malloc(length + strlen(name) + 1);
+  if (!path)
+    return;
+  memcpy(path, search_path, length);
+  strcpy(path + length, name);
+  bytes64 freed = 0;
+  bytes64 total = 0;
+  uint32_t linked = 0;
+  if (freed_bytes(path, &freed, &total, &linked)) {
+    if (linked == 0) {
+      snprintf(row, size, "It frees %s.", format_size(freed));
+    } else {
+      char of[16];
+      snprintf(of, sizeof of, "%s", format_size(total));
+      snprintf(row, size, "It frees %s of %s: %lu %s links elsewhere.", format_size(freed), of,
+               (unsigned long)linked, linked == 1 ? "file has" : "files have");
+    }
+  }
+  free(path);
+}
+
+uword asked_yes(const char *title, const char *path, const char *figures, const char *freed)
 {
   begin_message(&box, title, question_note);
   put_message_path(add_message_row(&box, "Delete "), path, ":");
   add_message_row(&box, figures);
-  add_message_row(&box, "");
+  add_message_row(&box, freed);
   add_message_row(&box, "Only y deletes; any other key keeps everything.");
   const uword key = ask_message(&box);
   return key == key_yes || key == 'Y';
@@ -189,8 +219,10 @@ uword delete_dir_key(uword dir)
            r->tree_files == 1 ? "file" : "files", dirs, dir_total == 1 ? "directory" : "directories",
            format_size(r->tree_bytes));
   char path[message_path_size];
+  char freed[message_part_size];
+  form_freed(dir, "", freed, sizeof freed);
   form_entry_path(dir, "", path, sizeof path);
-  if (!asked_yes(" Delete ", path, figures))
+  if (!asked_yes(" Delete ", path, figures, freed))
     return 0;
   listings_stale();
   show_scan_box();
@@ -226,9 +258,11 @@ uword delete_file_key(uword dir, const char *name, bytes64 size)
     return 0;
   char path[message_path_size];
   char figures[message_part_size];
+  char freed[message_part_size];
+  form_freed(dir, name, freed, sizeof freed);
   form_entry_path(dir, name, path, sizeof path);
   snprintf(figures, sizeof figures, "1 file, %s?", format_size(size));
-  if (!asked_yes(" Delete ", path, figures))
+  if (!asked_yes(" Delete ", path, figures, freed))
     return 0;
   listings_stale();
   delete_result result;

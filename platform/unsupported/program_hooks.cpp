@@ -79,6 +79,12 @@ KEL_DEFAULT const char *change_refusal(uword)
   return nullptr;
 }
 
+// A file has one name: a delete frees what the list counts.
+KEL_DEFAULT uword freed_bytes(const char *, bytes64 *, bytes64 *, uint32_t *)
+{
+  return 0;
+}
+
 // The system reads the drive afresh at each search.
 KEL_DEFAULT void listings_stale() {}
 

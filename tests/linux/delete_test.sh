@@ -158,6 +158,25 @@ echo "--- the root refused:"; screen del
 keys del x
 tm kill-session -t del
 
+# --- What a delete frees: a file with a link outside frees nothing, one
+# whose links are all inside frees its bytes once.
+make_tree frees
+ln "$tree/GAMES/DOOM/doom.wad" "$tree/keep/doom-link"
+ln "$tree/GAMES/QUAKE/pak0" "$tree/GAMES/pak-link"
+start frs "$tree"
+wait_for frs "Drive C is" >/dev/null
+select_line frs 3
+keys frs d
+check "the question gives what the delete frees" \
+  wait_for frs "It frees 5000b of 4MB: 1 file has links elsewhere."
+echo "--- the question with what it frees:"; screen frs
+keys frs Escape
+select_line frs 2
+keys frs d
+check "without links elsewhere it frees all" wait_for frs "It frees 100b."
+keys frs Escape
+tm kill-session -t frs
+
 # --- A file deleted from the files box.
 make_tree file
 start fil "$tree"

@@ -5,6 +5,8 @@
 // relative to the directory that holds it: a link put where a directory
 // was leads nowhere, a link is removed itself, and nothing of another file
 // system is entered or removed.
+#include "platform/os2/scanner/file_calls.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -155,6 +157,17 @@ os2_rc remove_entry(const char *path, bool is_dir)
 }
 
 }  // namespace
+
+int open_holding_dir(const char *path, std::string *name)
+{
+  held_entry e;
+  if (hold_entry(path, &e) != os2_ok || e.name.empty())
+    return -1;
+  *name = e.name;
+  const int fd = e.dir_fd;
+  e.dir_fd = -1;
+  return fd;
+}
 
 os2_rc DosDelete(const char *path)
 {
