@@ -62,7 +62,8 @@ kel_sources(KEL_SCANNER_SOURCES
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES
   platform/os2/linux/directory_argument.cpp platform/os2/linux/mouse_cell.cpp
-  platform/os2/linux/listings_stale.cpp platform/os2/linux/freed_bytes.cpp)
+  platform/os2/linux/listings_stale.cpp platform/os2/linux/freed_bytes.cpp
+  platform/os2/linux/trash.cpp)
 
 # The Linux program's own part: its scan files (export, import, comparison,
 # and what the status line says of them), its command line and printed list.

@@ -95,8 +95,9 @@ void delete_one_dir(uword i, delete_result *result)
   }
 }
 
-// The files of directory dir counted again from its search.
-void recount_files(uword dir)
+}  // namespace
+
+void count_files_again(uword dir)
 {
   dir_record *r = &dir_table[dir];
   grand_total = r->byte_count < grand_total ? grand_total - r->byte_count : 0;
@@ -117,8 +118,6 @@ void recount_files(uword dir)
   }
   find_close();
 }
-
-}  // namespace
 
 void delete_tree(uword d, delete_result *result)
 {
@@ -147,7 +146,7 @@ void delete_listed_file(uword dir, const char *name, delete_result *result)
   }
   note_refusal(delete_file(path), &result->files_stayed, result);
   let_go_of(path);
-  recount_files(dir);
+  count_files_again(dir);
 }
 
 const char *refusal_reason(uword code)

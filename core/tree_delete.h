@@ -26,6 +26,9 @@ void delete_tree(uword d, delete_result *result);
 // files again as they are now.
 void delete_listed_file(uword dir, const char *name, delete_result *result);
 
+// Counts the files of directory dir again as they are now.
+void count_files_again(uword dir);
+
 // The reason a system's error code gives, in a few words.
 const char *refusal_reason(uword code);
 

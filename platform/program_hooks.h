@@ -81,6 +81,12 @@ const char *change_refusal(uword change);
 // the bytes below path, each file counted once. 1, or 0 where it can't be
 // told.
 uword freed_bytes(const char *path, bytes64 *freed, bytes64 *total, uint32_t *linked);
+// Where the system has a trash on the file system of the entry path (as
+// delete_file names it), 1: move_to_trash moves the entry there, whole, so
+// that it can be put back; 0 where there is none. move_to_trash gives 0
+// when the entry has gone there, else the system's error code.
+uword trash_usable(const char *path);
+uword move_to_trash(const char *path);
 // The tree on the drive is about to be read again or changed: whatever the
 // system keeps of directories listed before (read ahead, held open) goes,
 // so that the next searches see the drive as it is now.

@@ -37,6 +37,7 @@ enum : uword {
   key_delete = 'd',
   key_reread = 'r',
   key_yes = 'y',
+  key_trash = 't',
   // The screen has changed its size (a terminal was resized); no key of a
   // PC keyboard has this code.
   key_resize = 0xFF00,

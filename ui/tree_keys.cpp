@@ -32,6 +32,7 @@ uword message_waiting = 0;
 
 const char any_key_note[] = " Any key closes this box ";
 const char question_note[] = " y: delete   any other key: keep ";
+const char trash_note[] = " y: delete   t: to the trash   other keys: keep ";
 
 // n with a comma between each three digits, into text (16 bytes).
 void group_digits(unsigned long n, char *text)
@@ -82,44 +83,83 @@ uword refused(uword change, const char *title)
   return why != nullptr;
 }
 
-// Where the system tells what a delete frees, the row that says it, into
-// row; "" where it can't tell.
-void form_freed(uword dir, const char *name, char *row, size_t size)
+// The whole path of directory dir's entry name ("" for dir itself), as
+// delete_file takes it, in memory the caller frees; 0 without memory.
+char *whole_path(uword dir, const char *name)
 {
-  row[0] = 0;
   if (!make_search_path(dir))
-    return;
+    return nullptr;
   const size_t length = strlen(search_path) - (name[0] ? 3 : 4);
   char *path = (char *)malloc(length + strlen(name) + 1);
-  if (!path)
-    return;
-  memcpy(path, search_path, length);
-  strcpy(path + length, name);
+  if (path) {
+    memcpy(path, search_path, length);
+    strcpy(path + length, name);
+  }
+  return path;
+}
+
+// Where the system tells what a delete of path frees, the row that says
+// it, into row; "" where it can't tell.
+void form_freed(const char *path, char *row, size_t size)
+{
+  row[0] = 0;
   bytes64 freed = 0;
   bytes64 total = 0;
   uint32_t linked = 0;
-  if (freed_bytes(path, &freed, &total, &linked)) {
-    if (linked == 0) {
-      snprintf(row, size, "It frees %s.", format_size(freed));
-    } else {
-      char of[16];
-      snprintf(of, sizeof of, "%s", format_size(total));
-      snprintf(row, size, "It frees %s of %s: %lu %s links elsewhere.", format_size(freed), of,
-               (unsigned long)linked, linked == 1 ? "file has" : "files have");
-    }
+  if (!freed_bytes(path, &freed, &total, &linked))
+    return;
+  if (linked == 0) {
+    snprintf(row, size, "It frees %s.", format_size(freed));
+    return;
   }
-  free(path);
+  char of[16];
+  snprintf(of, sizeof of, "%s", format_size(total));
+  snprintf(row, size, "It frees %s of %s: %lu %s links elsewhere.", format_size(freed), of,
+           (unsigned long)linked, linked == 1 ? "file has" : "files have");
 }
 
-uword asked_yes(const char *title, const char *path, const char *figures, const char *freed)
+enum : uword { answer_keep = 0, answer_delete = 1, answer_trash = 2 };
+
+// The question on directory dir's entry name ("" for dir itself), with the
+// figures of what goes; the answer.
+uword ask_delete(uword dir, const char *name, const char *figures)
 {
-  begin_message(&box, title, question_note);
-  put_message_path(add_message_row(&box, "Delete "), path, ":");
+  char freed[message_part_size];
+  freed[0] = 0;
+  uword trash = 0;
+  char *path = whole_path(dir, name);
+  if (path) {
+    form_freed(path, freed, sizeof freed);
+    trash = trash_usable(path);
+    free(path);
+  }
+  char shown[message_path_size];
+  form_entry_path(dir, name, shown, sizeof shown);
+  begin_message(&box, " Delete ", trash ? trash_note : question_note);
+  put_message_path(add_message_row(&box, "Delete "), shown, ":");
   add_message_row(&box, figures);
   add_message_row(&box, freed);
-  add_message_row(&box, "Only y deletes; any other key keeps everything.");
+  add_message_row(&box, trash ? "y deletes, t moves it to the trash; other keys keep it."
+                              : "Only y deletes; any other key keeps everything.");
   const uword key = ask_message(&box);
-  return key == key_yes || key == 'Y';
+  if (key == key_yes || key == 'Y')
+    return answer_delete;
+  return trash && (key == key_trash || key == 'T') ? answer_trash : answer_keep;
+}
+
+// Moves directory dir's entry name to the trash; 1 when it went, else the
+// box says why not.
+uword trashed(uword dir, const char *name)
+{
+  char *path = whole_path(dir, name);
+  const uword rc = path ? move_to_trash(path) : 8;
+  free(path);
+  if (rc != 0) {
+    char reason[message_part_size];
+    snprintf(reason, sizeof reason, "It stays: %s.", refusal_reason(rc));
+    say(" Not moved to the trash ", reason, nullptr);
+  }
+  return rc == 0;
 }
 
 // A directory read again shows its subdirectories, each folded, as the
@@ -218,13 +258,16 @@ uword delete_dir_key(uword dir)
   snprintf(figures, sizeof figures, "%s %s in %s %s, %s?", files,
            r->tree_files == 1 ? "file" : "files", dirs, dir_total == 1 ? "directory" : "directories",
            format_size(r->tree_bytes));
-  char path[message_path_size];
-  char freed[message_part_size];
-  form_freed(dir, "", freed, sizeof freed);
-  form_entry_path(dir, "", path, sizeof path);
-  if (!asked_yes(" Delete ", path, figures, freed))
+  const uword answer = ask_delete(dir, "", figures);
+  if (answer == answer_keep)
     return 0;
   listings_stale();
+  if (answer == answer_trash) {
+    if (trashed(dir, ""))
+      remove_subtree(dir);
+    tree_changed();
+    return 1;
+  }
   show_scan_box();
   delete_result result;
   delete_tree(dir, &result);
@@ -256,15 +299,18 @@ uword delete_file_key(uword dir, const char *name, bytes64 size)
 {
   if (refused(change_delete, " Delete "))
     return 0;
-  char path[message_path_size];
   char figures[message_part_size];
-  char freed[message_part_size];
-  form_freed(dir, name, freed, sizeof freed);
-  form_entry_path(dir, name, path, sizeof path);
   snprintf(figures, sizeof figures, "1 file, %s?", format_size(size));
-  if (!asked_yes(" Delete ", path, figures, freed))
+  const uword answer = ask_delete(dir, name, figures);
+  if (answer == answer_keep)
     return 0;
   listings_stale();
+  if (answer == answer_trash) {
+    trashed(dir, name);
+    count_files_again(dir);
+    tree_changed();
+    return 1;
+  }
   delete_result result;
   delete_listed_file(dir, name, &result);
   tree_changed();

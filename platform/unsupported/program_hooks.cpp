@@ -85,6 +85,17 @@ KEL_DEFAULT uword freed_bytes(const char *, bytes64 *, bytes64 *, uint32_t *)
   return 0;
 }
 
+// No trash: a delete is for good.
+KEL_DEFAULT uword trash_usable(const char *)
+{
+  return 0;
+}
+
+KEL_DEFAULT uword move_to_trash(const char *)
+{
+  return 5;
+}
+
 // The system reads the drive afresh at each search.
 KEL_DEFAULT void listings_stale() {}
 

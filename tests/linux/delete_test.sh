@@ -50,7 +50,7 @@ start() {
   local name=$1 dir=$2
   shift 2
   tm new-session -d -s "$name" -x 80 -y 25 -c "$dir" \
-    "setpriv --reuid=$user --regid=$group --clear-groups $kelvorit $*; sleep 600"
+    "env HOME=${home:-$work/no-home} setpriv --reuid=$user --regid=$group --clear-groups $kelvorit $*; sleep 600"
 }
 screen() { tm capture-pane -p -t "$1"; }
 keys() { tm send-keys -t "$1" "${@:2}"; }
@@ -77,6 +77,15 @@ gone_from_screen() {
   echo "  pane $name still shows: $text" >&2
   screen "$name" >&2
   return 1
+}
+
+# Runs the command until it succeeds, for up to 10 s.
+eventually() {
+  local deadline=$((SECONDS + 10))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
 }
 
 # The list a fresh scan of dir shows, against the one pane $1 shows now;
@@ -176,6 +185,80 @@ keys frs d
 check "without links elsewhere it frees all" wait_for frs "It frees 100b."
 keys frs Escape
 tm kill-session -t frs
+
+# --- The trash: the home trash where the home is on the tree's file
+# system, the top directory's .Trash-$uid where it isn't, and only delete
+# where neither can be had.
+uid=$(id -u "$user")
+info_ok() {
+  local info=$1 path=$2
+  [ "$(sed -n 1p "$info")" = "[Trash Info]" ] &&
+    [ "$(sed -n 2p "$info")" = "Path=$path" ] &&
+    sed -n 3p "$info" | grep -Eq '^DeletionDate=[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}$'
+}
+make_tree trash
+home=$disk/home-trash
+mkdir -p "$home/.local/share"
+chown -R "$user:$group" "$home"
+start trs "$tree"
+wait_for trs "Drive C is" >/dev/null
+select_line trs 3
+keys trs d
+check "the question offers the trash" wait_for trs " t: to the trash "
+echo "--- the question with the trash:"; screen trs
+keys trs t
+check "t takes the line away" gone_from_screen trs "GAMES"
+trash=$home/.local/share/Trash
+check "GAMES is in the home trash, whole" test -f "$trash/files/GAMES/DOOM/doom.wad"
+check "and not where it was" test ! -e "$tree/GAMES"
+check "its .trashinfo gives its path and the time" info_ok "$trash/info/GAMES.trashinfo" "$tree/GAMES"
+check "the list is a fresh scan's" same_as_fresh_scan trs "$tree"
+select_line trs 2
+keys trs f
+wait_for trs "Files of DOS" >/dev/null
+keys trs d
+wait_for trs " t: to the trash " >/dev/null
+keys trs t
+check "a file goes to the trash from the files box" eventually test -f "$trash/files/command.com"
+check "with its .trashinfo" info_ok "$trash/info/command.com.trashinfo" "$tree/DOS/command.com"
+keys trs Escape
+tm kill-session -t trs
+if command -v gio >/dev/null && as_user env HOME="$home" gio trash --list >"$work/gio.txt" 2>/dev/null; then
+  check "gio reads the trash" grep -q "GAMES" "$work/gio.txt"
+else
+  echo "note: gio can't list the trash here: left out"
+fi
+# Home elsewhere: the top directory's trash, which the user may make.
+make_tree topdir
+home=$work/home-elsewhere
+mkdir -p "$home/.local/share"
+chown -R "$user:$group" "$home"
+chmod 1777 "$disk"
+start top "$tree"
+wait_for top "Drive C is" >/dev/null
+select_line top 3
+keys top d
+wait_for top " t: to the trash " >/dev/null
+keys top t
+check "with the home elsewhere, t moves to the top directory's trash" \
+  eventually test -f "$disk/.Trash-$uid/files/GAMES/DOOM/doom.wad"
+check "whose .trashinfo path is from the top directory" \
+  info_ok "$disk/.Trash-$uid/info/GAMES.trashinfo" "topdir/GAMES"
+tm kill-session -t top
+chmod 755 "$disk"
+rm -rf "$disk/.Trash-$uid"
+# Neither: only delete is offered, and t keeps everything.
+make_tree notrash
+start non "$tree"
+wait_for non "Drive C is" >/dev/null
+select_line non 3
+keys non d
+check "without a trash on its file system only delete is offered" wait_for non "Only y deletes"
+keys non t
+check "and t keeps it" gone_from_screen non "Only y deletes"
+check "there" test -f "$tree/GAMES/DOOM/doom.wad"
+tm kill-session -t non
+home=
 
 # --- A file deleted from the files box.
 make_tree file
