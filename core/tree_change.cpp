@@ -40,44 +40,38 @@ void follow_moves(const shift *records, const shift *names)
   }
 }
 
-void reverse_records(uword a, uword b)
+void reverse_bytes(char *bytes, size_t a, size_t b)
 {
   while (b > a + 1) {
     --b;
-    dir_record t = dir_table[a];
-    dir_table[a] = dir_table[b];
-    dir_table[b] = t;
+    const char t = bytes[a];
+    bytes[a] = bytes[b];
+    bytes[b] = t;
     ++a;
   }
 }
 
-void reverse_names(size_t a, size_t b)
+// The byte runs [a, m) and [m, c) change places, in place: no memory beyond
+// the table is needed. Each byte is turned round twice, so a run of whole
+// records moves with every record as it was.
+void rotate_bytes(char *bytes, size_t a, size_t m, size_t c)
 {
-  while (b > a + 1) {
-    --b;
-    char t = name_pool[a];
-    name_pool[a] = name_pool[b];
-    name_pool[b] = t;
-    ++a;
-  }
+  reverse_bytes(bytes, a, m);
+  reverse_bytes(bytes, m, c);
+  reverse_bytes(bytes, a, c);
 }
 
-// The runs [a, m) and [m, c) change places, in place: no memory beyond the
-// table is needed.
 void rotate_records(uword a, uword m, uword c)
 {
-  reverse_records(a, m);
-  reverse_records(m, c);
-  reverse_records(a, c);
+  const size_t size = sizeof(dir_record);
+  rotate_bytes((char *)dir_table, a * size, m * size, c * size);
   const shift s = {a, m, c, (size_t)(c - m), (size_t)(m - a)};
   follow_moves(&s, 0);
 }
 
 void rotate_names(size_t a, size_t m, size_t c)
 {
-  reverse_names(a, m);
-  reverse_names(m, c);
-  reverse_names(a, c);
+  rotate_bytes(name_pool, a, m, c);
   const shift s = {a, m, c, c - m, m - a};
   follow_moves(0, &s);
 }

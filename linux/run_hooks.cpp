@@ -4,6 +4,7 @@
 // and the printed list or the export takes the place of the screen.
 #include <errno.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include "linux/scan_file/export.h"
 #include "linux/scan_file/import.h"
 #include "linux/scan_file/source_note.h"
+#include "platform/os2/linux/printable_name.h"
+#include "platform/os2/scanner/drives.h"
 #include "platform/os2/scanner/listing_seam.h"
 #include "platform/program_hooks.h"
 
@@ -24,6 +27,9 @@ namespace {
 
 linux_options options;
 import_facts facts;
+// The export's file, its path made whole before a directory argument
+// changes the working directory.
+std::string output_path;
 
 // The directory a drive letter stands for, as an export names its top.
 std::string drive_path(char letter)
@@ -40,8 +46,20 @@ std::string drive_path(char letter)
   return path;
 }
 
-// A directory argument becomes the working directory, so an export's
-// relative path is made whole first.
+// An export of a letter that names no drive would hold no tree, which no
+// reader takes. C: is the directory the program works in, whose loss the
+// run tells of before the scan.
+bool names_drive(char letter)
+{
+  const os2_ulong disk = (os2_ulong)(letter - 'A' + 1);
+  if (disk == current_disk || find_drive(disk))
+    return true;
+  fprintf(stderr, "kelvorit: %c: names no drive (no directory %s): nothing to export\n", letter,
+          drive_path(letter).c_str());
+  return false;
+}
+
+// An export's path as it stands from the directory the program started in.
 std::string whole_path(const char *path)
 {
   if (path[0] == '/' || strcmp(path, "-") == 0)
@@ -60,7 +78,7 @@ scan_tree *read_scan(const char *path, import_facts *read_facts)
   const bool from_stdin = strcmp(path, "-") == 0;
   FILE *in = from_stdin ? stdin : fopen(path, "rb");
   if (!in) {
-    fprintf(stderr, "kelvorit: %s: %s\n", path, strerror(errno));
+    fprintf(stderr, "kelvorit: %s: %s\n", printable_name(path).c_str(), strerror(errno));
     return nullptr;
   }
   scan_tree *tree = import_read(in, shown_name(path), read_facts);
@@ -85,8 +103,10 @@ bool keys_from_terminal()
 
 }  // namespace
 
+// Names in messages show in the user's locale, as on the screen.
 int run_take_options(int *argc, char **argv)
 {
+  setlocale(LC_CTYPE, "");
   return read_options(argc, argv, &options) == 0 ? run_goes_on : 1;
 }
 
@@ -94,6 +114,8 @@ int run_take_options(int *argc, char **argv)
 // comparison lists through whichever source then serves the scan.
 uword run_prepare()
 {
+  if (options.output)
+    output_path = whole_path(options.output);
   import_facts old_facts;
   scan_tree *old = options.compare ? read_scan(options.compare, &old_facts) : nullptr;
   if (options.compare && !old)
@@ -117,9 +139,10 @@ uword run_prepare()
 uword run_open(char letter)
 {
   if (options.output) {
-    const std::string path = whole_path(options.output);
+    if (!options.input && !names_drive(letter))
+      return 0;
     const std::string root = options.input ? facts.root_name : drive_path(letter);
-    if (!export_open(path.c_str(), options.output, root.c_str()))
+    if (!export_open(output_path.c_str(), options.output, root.c_str()))
       return 0;
     add_listing_observer(export_listing);
   }
