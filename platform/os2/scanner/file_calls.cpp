@@ -126,13 +126,13 @@ os2_rc hold_entry(const char *path, held_entry *out)
   if (is_dot_entry(name) || strchr(name, '*') || strchr(name, '?'))
     return os2_error_path_not_found;
   const std::string pattern = std::string(path, (size_t)(name - path)) + "*.*";
-  std::string key;
+  std::string_view key;
   bool is_root = false;
   const os2_rc rc = host_dir_of_pattern(pattern.c_str(), &key, &out->drive, &is_root);
   if (rc != os2_ok)
     return rc == os2_error_file_not_found ? os2_error_path_not_found : rc;
   out->name = host_name(name, strlen(name));
-  return open_dirs(out->drive, is_root ? std::string() : key, out);
+  return open_dirs(out->drive, is_root ? std::string() : std::string(key), out);
 }
 
 os2_rc remove_entry(const char *path, bool is_dir)
