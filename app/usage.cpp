@@ -51,9 +51,13 @@ void print_usage()
   printf("%s", what_it_does);
   printf("%s", directory_usage());
   printf("  %-13s this text\n", usage_arguments);
+  // Beside the version where there is one, so that the usage keeps to a
+  // screen.
   if (version_arguments[0])
-    printf("  %-13s the version\n", version_arguments);
-  printf("  %-13s delete nothing: d is off\n", read_only_switches());
+    printf("  %-13s the version; %s: d deletes nothing\n", version_arguments,
+           read_only_switches());
+  else
+    printf("  %-13s d deletes nothing\n", read_only_switches());
   printf("%s", keys_and_statuses);
 }
 

@@ -216,7 +216,14 @@ run_case() {
     cp -a "$folder" "$host_folder"
     start_both 80 25 ""
     first_screen
-    press Down d y r Escape
+    press Down
+    # The question of kelvorit offers the trash and says what the delete
+    # frees, which the OS/2 program has not: it is not compared.
+    tm send-keys -t host d
+    wait_for host "Delete C:\\DOS:" || fail "kelvorit did not ask"
+    tm send-keys -t lx d
+    wait_for lx "Delete C:\\DOS:" || fail "KELVORIT.EXE did not ask"
+    press y r Escape
     expect_end 0
     [ ! -e "$folder/DOS" ] && [ ! -e "$host_folder/DOS" ] || fail "DOS is still there"
     [ -f "$folder/GAMES/DOOM/DOOM.WAD" ] || fail "KELVORIT.EXE deleted more than DOS"

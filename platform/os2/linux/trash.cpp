@@ -56,13 +56,25 @@ std::string path_of_fd(int fd)
   return path;
 }
 
-// Opens (making it, mode 0700, where it is missing) the directory name below
-// fd, refusing a link.
+// Whether the trash is only looked for, or made where it is missing: the
+// question looks, the move makes it.
+bool making = false;
+
+// Opens the directory name below fd, refusing a link; where it is missing,
+// makes it (mode 0700) when making, else gives fd again where it could be
+// made there, so that only the move ever makes a trash.
 int open_made(int fd, const char *name)
 {
-  if (mkdirat(fd, name, 0700) != 0 && errno != EEXIST)
-    return -1;
-  return openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int open_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  if (making) {
+    if (mkdirat(fd, name, 0700) != 0 && errno != EEXIST)
+      return -1;
+    return openat(fd, name, open_flags);
+  }
+  const int found = openat(fd, name, open_flags);
+  if (found >= 0 || errno != ENOENT)
+    return found;
+  return faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? dup(fd) : -1;
 }
 
 // The trash that serves an entry of mount *entry, opened, and the path its
@@ -189,12 +201,14 @@ bool find_trash(const char *path, trash_place *t)
 
 uword trash_usable(const char *path)
 {
+  making = false;
   trash_place t;
   return find_trash(path, &t);
 }
 
 uword move_to_trash(const char *path)
 {
+  making = true;
   trash_place t;
   if (!find_trash(path, &t))
     return os2_error_not_same_device;
