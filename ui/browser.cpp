@@ -4,10 +4,7 @@
 // opens the boxes of a directory's files and of the keys over the list.
 #include "ui/browser.h"
 
-#include <string.h>
-
 #include "core/dir_table.h"
-#include "core/file_list.h"
 #include "core/report.h"
 #include "core/size_order.h"
 #include "platform/console.h"
@@ -241,25 +238,6 @@ void change_selected(browser_state *s, uword key)
   after_change(s);
 }
 
-// d in the files box: the box shows the directory's files as they are
-// afterwards, the selection on the same row.
-void delete_listed(browser_state *s)
-{
-  files_view *view = &s->files;
-  if (view->cur < 0 || view->cur >= (sword)file_kept)
-    return;
-  char name[name_size];
-  memcpy(name, file_items[view->cur].name, name_size);
-  if (delete_file_key(view->dir, name, file_items[view->cur].size)) {
-    const files_view kept = *view;
-    drop_file_list();
-    open_files_box(view, kept.dir);
-    view->cur = kept.cur;
-    view->top = kept.top;
-  }
-  after_change(s);
-}
-
 // A box opens only where the screen has room for it.
 void open_popup(browser_state *s, uword popup)
 {
@@ -331,7 +309,8 @@ void act_on_popup_key(browser_state *s, uword key)
     return;
   }
   if (s->popup == files_popup && key == key_delete) {
-    delete_listed(s);
+    delete_file_key(&s->files);
+    after_change(s);
     return;
   }
   if (s->popup == files_popup && files_box_event(s, key))

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "core/dir_table.h"
+#include "core/file_list.h"
 #include "core/report.h"
 #include "core/size_order.h"
 #include "core/size_text.h"
@@ -295,7 +296,8 @@ uword reread_key(uword dir)
   return 1;
 }
 
-uword delete_file_key(uword dir, const char *name, bytes64 size)
+// The file name (size bytes) of directory dir deleted, after asking.
+static uword delete_one_file(uword dir, const char *name, bytes64 size)
 {
   if (refused(change_delete, " Delete "))
     return 0;
@@ -319,5 +321,21 @@ uword delete_file_key(uword dir, const char *name, bytes64 size)
     snprintf(reason, sizeof reason, "The file stayed: %s.", refusal_reason(result.first_error));
     say(" Not deleted ", reason, nullptr);
   }
+  return 1;
+}
+
+uword delete_file_key(files_view *view)
+{
+  if (view->cur < 0 || view->cur >= (sword)file_kept)
+    return 0;
+  char name[name_size];
+  memcpy(name, file_items[view->cur].name, name_size);
+  if (!delete_one_file(view->dir, name, file_items[view->cur].size))
+    return 0;
+  const files_view kept = *view;
+  drop_file_list();
+  open_files_box(view, kept.dir);
+  view->cur = kept.cur;
+  view->top = kept.top;
   return 1;
 }

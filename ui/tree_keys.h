@@ -9,6 +9,7 @@
 #define KELVORIT_TREE_KEYS_H
 
 #include "platform/target.h"
+#include "ui/files_box.h"
 
 // A run started read-only deletes nothing (reading again it still does).
 void set_read_only(uword on);
@@ -20,9 +21,10 @@ void set_status_refresh(void (*refresh)());
 uword delete_dir_key(uword dir);
 // r on it: 1 when the table changed.
 uword reread_key(uword dir);
-// d in the files box of directory dir on its file name (size bytes): 1
-// when the table changed.
-uword delete_file_key(uword dir, const char *name, bytes64 size);
+// d in the files box on its selected file: 1 when the table changed, and
+// then the box shows the directory's files as they are now, the selection
+// on the same row.
+uword delete_file_key(files_view *view);
 
 // Whether a box waits to say what the last change could not do, or why it
 // could not be made; it shows over the list until a key closes it.
