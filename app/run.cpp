@@ -15,6 +15,7 @@
 #include "platform/services.h"
 #include "ui/browser.h"
 #include "ui/frame.h"
+#include "ui/tree_keys.h"
 
 namespace {
 
@@ -121,6 +122,17 @@ uword form_status(char letter, char *status)
   return status[0] != 0;
 }
 
+// The status line's text and the drive it is of, for forming it again after
+// the tree changed: the drive's use is asked again then.
+char *status_kept = nullptr;
+char letter_kept = 0;
+
+void refresh_status()
+{
+  form_status(letter_kept, status_kept);
+  set_status_line(status_kept);
+}
+
 }  // namespace
 
 int scan_and_list(char letter, char *status)
@@ -160,6 +172,9 @@ int scan_and_list(char letter, char *status)
 
   if (form_status(letter, status))
     set_status_line(status);
+  status_kept = status;
+  letter_kept = letter;
+  set_status_refresh(refresh_status);
   return list_ready;
 }
 
@@ -167,6 +182,7 @@ int scan_and_list(char letter, char *status)
 // of the run at its phases: the same sequence serves every program.
 int run_kelvorit(int argc, char **argv)
 {
+  set_read_only(take_read_only(&argc, argv));
   const int taken = run_take_options(&argc, argv);
   if (taken != run_goes_on)
     return taken;

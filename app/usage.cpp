@@ -20,13 +20,14 @@ const char what_it_does[] =
 const char keys_and_statuses[] =
     "\n"
     "Keys: Up, Down, PgUp, PgDn, Home and End move; Enter, + and - fold and unfold;\n"
-    "Right and Left unfold, fold, or go to a subdirectory or the parent; s and n\n"
-    "order by size, by name; f, the directory's files; ? or F1, the keys; Esc quits.\n"
+    "Right and Left unfold, fold, or go in or up; s and n order by size, by name;\n"
+    "f, the files; d deletes after asking; r reads again; ? or F1, keys; Esc quits.\n"
     "\n"
     "Exit status: 0 after Esc, 1 for an invalid argument, 2 when it cannot run\n"
     "(not enough memory, a screen or current directory it can't use).\n";
 
-// Whether arg is one of the blank-separated words of list.
+}  // namespace
+
 bool is_one_of(const char *arg, const char *list)
 {
   const size_t length = strlen(arg);
@@ -40,6 +41,8 @@ bool is_one_of(const char *arg, const char *list)
   return false;
 }
 
+namespace {
+
 void print_usage()
 {
   printf("%s %s: how the space of a drive is spread over its directories\n\n", program_name,
@@ -48,12 +51,29 @@ void print_usage()
   printf("%s", what_it_does);
   printf("%s", directory_usage());
   printf("  %-13s this text\n", usage_arguments);
+  // Beside the version where there is one, so that the usage keeps to a
+  // screen.
   if (version_arguments[0])
-    printf("  %-13s the version\n", version_arguments);
+    printf("  %-13s the version; %s: d deletes nothing\n", version_arguments,
+           read_only_switches());
+  else
+    printf("  %-13s d deletes nothing\n", read_only_switches());
   printf("%s", keys_and_statuses);
 }
 
 }  // namespace
+
+uword take_read_only(int *argc, char **argv)
+{
+  int kept = 1;
+  for (int i = 1; i < *argc; i++)
+    if (!is_one_of(argv[i], read_only_switches()))
+      argv[kept++] = argv[i];
+  const uword taken = kept < *argc;
+  argv[kept] = nullptr;
+  *argc = kept;
+  return taken;
+}
 
 uword answer_usage(int argc, char **argv)
 {

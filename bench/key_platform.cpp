@@ -36,6 +36,10 @@ void find_close() {}
 const char *first_failed_dir() { return 0; }
 uword start_dir_ready() { return 1; }
 
+// The benchmarks' drive has no entries to delete: access denied.
+uword delete_file(const char *) { return 5; }
+uword delete_dir(const char *) { return 5; }
+
 uword read_key() {
   asked.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count());
   if (script.empty()) return key_esc;

@@ -20,10 +20,10 @@ kel_sources(KEL_RUN_SOURCES app/run.cpp app/usage.cpp)
 set(KEL_APP_SOURCES ${KEL_DRIVE_SOURCES} ${KEL_RUN_SOURCES})
 kel_sources(KEL_MAIN_SOURCE app/main.cpp)
 kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp
-  core/size_order.cpp core/file_list.cpp core/tree_change.cpp core/figure_switch.cpp
-  core/name_filter.cpp)
+  core/size_order.cpp core/file_list.cpp core/tree_change.cpp core/tree_delete.cpp
+  core/figure_switch.cpp core/name_filter.cpp)
 kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp ui/popup_box.cpp ui/files_box.cpp
-  ui/help_box.cpp ui/filter_box.cpp)
+  ui/help_box.cpp ui/filter_box.cpp ui/message_box.cpp ui/tree_keys.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
 # What the DOS and the OS/2 console share, over each one's cell writer.
 kel_sources(KEL_CONSOLE_CORE_SOURCES platform/console_core.cpp)
@@ -33,10 +33,12 @@ kel_sources(KEL_HOOK_DEFAULT_SOURCES platform/unsupported/program_hooks.cpp)
 # The OS/2 API layer: services, keyboard and console over the OS/2 calls, the
 # same source for kelvorit and the LX program.
 kel_sources(KEL_OS2_SERVICES_SOURCES platform/os2/services.cpp)
+kel_sources(KEL_OS2_DELETE_SOURCES platform/os2/delete_calls.cpp)
 kel_sources(KEL_OS2_KEYBOARD_SOURCES platform/os2/keyboard.cpp)
 kel_sources(KEL_OS2_CONSOLE_SOURCES platform/os2/console.cpp)
 set(KEL_OS2_API_SOURCES
-  ${KEL_OS2_SERVICES_SOURCES} ${KEL_OS2_KEYBOARD_SOURCES} ${KEL_OS2_CONSOLE_SOURCES})
+  ${KEL_OS2_SERVICES_SOURCES} ${KEL_OS2_DELETE_SOURCES} ${KEL_OS2_KEYBOARD_SOURCES}
+  ${KEL_OS2_CONSOLE_SOURCES})
 
 # The Linux stand-in for the OS/2 calls, in two rooms: the terminal (the
 # video and keyboard calls over curses) and the scanner (the control
@@ -59,11 +61,13 @@ kel_sources(KEL_SCANNER_SOURCES
   platform/os2/scanner/entry_stats.cpp
   platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp
   platform/os2/scanner/read_ahead_workers.cpp platform/os2/scanner/read_ahead_fork.cpp
-  platform/os2/scanner/fd_budget.cpp)
+  platform/os2/scanner/fd_budget.cpp platform/os2/scanner/file_calls.cpp)
 kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp
   platform/os2/linux/printable_name.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES
-  platform/os2/linux/directory_argument.cpp platform/os2/linux/mouse_cell.cpp)
+  platform/os2/linux/directory_argument.cpp platform/os2/linux/mouse_cell.cpp
+  platform/os2/linux/listings_stale.cpp platform/os2/linux/freed_bytes.cpp
+  platform/os2/linux/trash.cpp)
 
 # The Linux program's own part: its scan files (export, import, comparison,
 # and what the status line says of them), its command line and printed list.
@@ -84,7 +88,8 @@ set(KEL_OS2_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/platform/os2/real/kelvorit.ld)
 # processor's mode is told apart by cpu_mode.cpp; tests put another in its
 # place.
 kel_sources(KEL_DOS_CONSOLE_SOURCES platform/dos/console.cpp)
-kel_sources(KEL_DOS_PLATFORM_SOURCES platform/dos/services.cpp platform/dos/keyboard.cpp)
+kel_sources(KEL_DOS_PLATFORM_SOURCES platform/dos/services.cpp platform/dos/delete_calls.cpp
+  platform/dos/keyboard.cpp)
 list(APPEND KEL_DOS_PLATFORM_SOURCES ${KEL_DOS_CONSOLE_SOURCES})
 kel_sources(KEL_DOS_GATE_SOURCES
   platform/dos/real/gate.cpp platform/dos/real/far.cpp platform/dos/real/segment_limits.cpp)

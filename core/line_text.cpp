@@ -71,6 +71,13 @@ uword form_name(const char *name, uword max_cols, char *out, uword *cols)
   return cut;
 }
 
+uword form_long_name(const char *name, uword max_cols, char *out, size_t out_size, uword *cols)
+{
+  uword cut;
+  put_name(out, name, out_size - 1, max_cols, cols, &cut);
+  return cut;
+}
+
 static uword is_last_child(uword i)
 {
   return next_child_in_order(i) == 0;

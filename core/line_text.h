@@ -21,5 +21,7 @@ uword name_columns(const char *name, uword prefix);
 // (text_size bytes) the way a line's text shows it; *cols gets its width.
 // Returns 1 when part of the name was left out.
 uword form_name(const char *name, uword max_cols, char *out, uword *cols);
+// The same into out of out_size bytes, for a text longer than a line's.
+uword form_long_name(const char *name, uword max_cols, char *out, size_t out_size, uword *cols);
 
 #endif

@@ -60,7 +60,7 @@ static void sort_blocks()
   }
 }
 
-// Taken once, on the first switch, and kept for the run, as every table is.
+// Taken on the first switch and kept until the table changes.
 static uword make_tables()
 {
   if (size_sorted)
@@ -88,14 +88,14 @@ uword set_size_order(uword on)
 
 void refresh_size_order()
 {
-  if (!size_sorted)
-    return;
+  const uword on = size_order;
   free(size_sorted);
   size_sorted = 0;
   free(size_rank);
   size_rank = 0;
-  if (!make_tables())
-    size_order = 0;
+  size_order = 0;
+  if (on)
+    set_size_order(1);
 }
 
 uword first_child_in_order(uword i)

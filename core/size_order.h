@@ -20,9 +20,9 @@ extern uword *size_rank;
 // sums have been made; 1 when the order asked for is in force, 0 when there
 // was no memory for the sorted order, and then name order stays.
 uword set_size_order(uword on);
-// After the subtree sums or the table changed: the sorted order is made
-// again, where it has been made; without memory for it, name order is in
-// force.
+// After the directory table changed and its sums were made again: the
+// sorted order is made anew where it is in force, and dropped otherwise,
+// so that the next switch makes it. Without memory for it, name order.
 void refresh_size_order();
 // The first subdirectory of directory i in the order in force; 0 for none.
 uword first_child_in_order(uword i);

@@ -188,3 +188,15 @@ void run_abandon()
 {
   export_abandon();
 }
+
+const char *read_only_switches()
+{
+  return "-r --read-only";
+}
+
+// A scan read from a file is the tree as it was: what the drive holds now
+// is not what it shows.
+const char *change_refusal(uword)
+{
+  return options.input ? "This tree was read from a file: it stays as read." : nullptr;
+}

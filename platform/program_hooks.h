@@ -72,6 +72,32 @@ void change_text(uword dir, char *text);
 // *grew 0 and *bytes the bytes it shrank by (one that is gone: all it had).
 void change_amount(uword dir, uword *grew, bytes64 *bytes);
 
+// The arguments, separated by blanks, that start a run that deletes
+// nothing, wherever they stand on the command line.
+const char *read_only_switches();
+// Where the tree can't be changed after the scan (a delete, or reading a
+// directory again), why, in a sentence for the box over the list; 0 where
+// it can. A tree that came from elsewhere than the drive can't be.
+enum : uword { change_delete = 0, change_reread = 1 };
+const char *change_refusal(uword change);
+// What deleting the entry path (as delete_file names it) frees, where the
+// system can tell it from what the list counts: a file with several hard
+// links frees its bytes only when every link goes with it. *freed the bytes
+// that go, *linked the files whose bytes stay for a link elsewhere, *total
+// the bytes below path, each file counted once. 1, or 0 where it can't be
+// told.
+uword freed_bytes(const char *path, bytes64 *freed, bytes64 *total, uint32_t *linked);
+// Where the system has a trash on the file system of the entry path (as
+// delete_file names it), 1: move_to_trash moves the entry there, whole, so
+// that it can be put back; 0 where there is none. move_to_trash gives 0
+// when the entry has gone there, else the system's error code.
+uword trash_usable(const char *path);
+uword move_to_trash(const char *path);
+// The tree on the drive is about to be read again or changed: whatever the
+// system keeps of directories listed before (read ahead, held open) goes,
+// so that the next searches see the drive as it is now.
+void listings_stale();
+
 // The cell of the last key_click, 1-based; 0 when there has been none (on a
 // platform without a mouse, always).
 uword mouse_cell(sword *col, sword *row);

@@ -38,6 +38,10 @@ enum : uword {
   key_disk_use = 'a',
   key_filter = '/',
   key_backspace = 8,
+  key_delete = 'd',
+  key_reread = 'r',
+  key_yes = 'y',
+  key_trash = 't',
   // The screen has changed its size (a terminal was resized); no key of a
   // PC keyboard has this code.
   key_resize = 0xFF00,
@@ -89,6 +93,17 @@ void find_close();
 // a system where the count of directories that could not be read says it
 // all.
 const char *first_failed_dir();
+
+// Deleting, for a change of the tree after the scan. path names an entry as
+// the search's patterns name its directory: the drive, the names below it
+// and the entry's own name, "C:\\GAMES\\DOOM\\DOOM.WAD". A symbolic link is
+// removed itself, never followed, and no path leads through one or into
+// another mounted file system. A file with the read-only, hidden or system
+// attribute loses it first. 0 when the entry is gone; otherwise the
+// system's error code, and the entry stays.
+uword delete_file(const char *path);
+// The same for a directory, which must be empty.
+uword delete_dir(const char *path);
 
 // Waits for a key and returns its code.
 uword read_key();

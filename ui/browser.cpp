@@ -18,11 +18,18 @@
 #include "ui/layout.h"
 #include "ui/popup_box.h"
 #include "ui/rows.h"
+#include "ui/tree_keys.h"
 
 namespace {
 
 // The box over the list, if any: while one shows, the keys go to it.
-enum : uword { no_popup = 0, files_popup = 1, help_popup = 2, filter_popup = 3 };
+enum : uword {
+  no_popup = 0,
+  files_popup = 1,
+  help_popup = 2,
+  filter_popup = 3,
+  change_popup = 4,
+};
 
 // Lines a notch of the mouse's wheel moves the selection.
 constexpr sword wheel_lines = 3;
@@ -44,6 +51,7 @@ struct browser_state {
   uword redraw_popup;
   files_view files;  // the files box's state while it shows
   filter_view filter;  // the filter box's
+  uword behind_message;  // the box a change's message shows over
 };
 
 // The number of lines, kept far enough below the largest line number that a
@@ -229,6 +237,38 @@ void go_left(browser_state *s)
     s->cur_line = parent;
 }
 
+void lay_out_again(browser_state *s);
+
+// After a change, the screen laid out anew, the boxes of the change having
+// been over it, and what the change has to say over the list; the box it
+// came from (the files box) waits behind it.
+void after_change(browser_state *s)
+{
+  lay_out_again(s);
+  if (change_message_waiting()) {
+    s->behind_message = s->popup;
+    s->popup = change_popup;
+  }
+}
+
+// d and r on the selected line (ui/tree_keys.cpp). After a delete the
+// selection stays on the line number, which the next line has taken; after
+// a reading it follows the directory.
+void change_selected(browser_state *s, uword key)
+{
+  const report_line *line = line_at(s->cur_line);
+  if (!line)
+    return;
+  const uword dir = line->dir;
+  if (key == key_delete) {
+    delete_dir_key(dir);
+  } else if (reread_key(dir)) {
+    const sword found = line_of_dir(dir, list_length());
+    s->cur_line = found ? found : 1;
+  }
+  after_change(s);
+}
+
 // A box opens only where the screen has room for it.
 void open_popup(browser_state *s, uword popup)
 {
@@ -253,6 +293,8 @@ void draw_popup(browser_state *s)
     draw_help_box();
   else if (s->popup == filter_popup)
     draw_filter_box(&s->filter);
+  else if (s->popup == change_popup)
+    draw_change_message();
 }
 
 // A click on a list row selects its line, and a click on the selected line
@@ -306,10 +348,22 @@ uword filter_key(browser_state *s, uword key)
   return 0;
 }
 
-// Any key closes the help; the files box takes its own keys. A closed box
+// Any key closes the help and a change's message (back to the box behind
+// it); the files box and the filter box take their own keys. A closed box
 // leaves the list as it was, drawn again.
 void act_on_popup_key(browser_state *s, uword key)
 {
+  if (s->popup == change_popup) {
+    close_change_message();
+    s->popup = s->behind_message;
+    s->redraw_all = 1;
+    return;
+  }
+  if (s->popup == files_popup && key == key_delete) {
+    delete_file_key(&s->files);
+    after_change(s);
+    return;
+  }
   if (s->popup == files_popup && files_box_event(s, key))
     return;
   if (s->popup == filter_popup && filter_key(s, key))
@@ -350,6 +404,10 @@ void act_on_finding_key(browser_state *s, uword key)
     break;
   case key_click:
     click_list(s);
+    break;
+  case key_delete:
+  case key_reread:
+    change_selected(s, key);
     break;
   case key_wheel_up:
     s->cur_line = (sword)(s->cur_line - wheel_lines);
@@ -463,7 +521,8 @@ void browse()
                      .popup = no_popup,
                      .redraw_popup = 0,
                      .files = {},
-                     .filter = {}};
+                     .filter = {},
+                     .behind_message = no_popup};
   if (s.shown)
     draw_list_frame(&s);
   while (s.running) {

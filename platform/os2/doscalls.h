@@ -1,6 +1,7 @@
 // The OS/2 control-program calls (DOSCALLS) this program uses, declared from
 // what each call takes and gives: the current drive, the allocation of a
-// drive, the directory search, the bell and the end of the process, and for
+// drive, the directory search, deleting files and directories and the
+// attributes of a path, the bell and the end of the process, and for
 // the C library of the real OS/2 program writing to a handle and memory. They
 // are 32-bit calls of the system's convention (arguments pushed from the
 // last, the caller removes them, the result in EAX), which is that of C here.
@@ -25,20 +26,28 @@ enum : os2_rc {
   os2_error_invalid_handle = 6,
   os2_error_not_enough_memory = 8,
   os2_error_invalid_drive = 15,
+  os2_error_current_directory = 16,
+  os2_error_not_same_device = 17,
   os2_error_no_more_files = 18,
+  os2_error_write_protect = 19,
+  os2_error_sharing_violation = 32,
   os2_error_invalid_parameter = 87,
   os2_error_buffer_overflow = 111,
   os2_error_no_more_search_handles = 113,
   os2_error_invalid_level = 124,
+  os2_error_dir_not_empty = 145,
+  os2_error_filename_exceed_range = 206,
 };
 
 // Asked for in *handle of DosFindFirst: the system creates a new handle.
 constexpr os2_hdir hdir_create = 0xFFFFFFFFu;
 
 // File attributes, in the search attribute and in a found entry.
+constexpr os2_ulong file_readonly = 0x01;
 constexpr os2_ulong file_hidden = 0x02;
 constexpr os2_ulong file_system = 0x04;
 constexpr os2_ulong file_directory = 0x10;
+constexpr os2_ulong file_archived = 0x20;
 
 // Information levels.
 constexpr os2_ulong fil_standard = 1;    // find records with 32-bit sizes
@@ -74,6 +83,18 @@ struct os2_fdate_ftime {
   os2_ushort date;  // day, month, year since 1980 in bit fields
   os2_ushort time;  // two-second units, minutes, hours in bit fields
 };
+
+// What DosQueryPathInfo and DosSetPathInfo take at level 1 (FILESTATUS3): a
+// date and time of 0 given to DosSetPathInfo leaves that one as it is.
+struct __attribute__((packed)) file_status {
+  os2_fdate_ftime created;
+  os2_fdate_ftime last_access;
+  os2_fdate_ftime last_write;
+  os2_ulong file_size;
+  os2_ulong alloc_size;
+  os2_ulong attributes;
+};
+static_assert(sizeof(file_status) == 24, "level 1 path information is 24 bytes");
 
 // One found entry of level 1 (FILEFINDBUF3). In the buffer an entry takes its
 // fixed part, the name and its terminator, rounded up to find_record_align.
@@ -115,6 +136,17 @@ os2_rc DosFindClose(os2_hdir handle);
 // its first backslash, into buffer; *length is its size on the way in and the
 // path's length on the way out.
 os2_rc DosQueryCurrentDir(os2_ulong disk, char *buffer, os2_ulong *length);
+// Deletes a file; a read-only one is refused.
+os2_rc DosDelete(const char *path);
+// Removes an empty directory; a drive's root or a current directory is
+// refused.
+os2_rc DosDeleteDir(const char *path);
+// The information of a file or directory at level (fil_standard: a
+// file_status) into buffer.
+os2_rc DosQueryPathInfo(const char *path, os2_ulong level, void *buffer, os2_ulong buffer_size);
+// Sets it; options 0.
+os2_rc DosSetPathInfo(const char *path, os2_ulong level, void *buffer, os2_ulong buffer_size,
+                      os2_ulong options);
 // Writes length bytes to the file handle (1: standard output, 2: standard
 // error); *written tells how many went out.
 os2_rc DosWrite(os2_ulong handle, const void *buffer, os2_ulong length, os2_ulong *written);

@@ -1,6 +1,7 @@
 // The program's hooks where a program has none of them, as the DOS and the
-// real OS/2 program: no options of their own, a drive always shown as it is
-// and compared with no other scan, and the keyboard alone, never a click.
+// real OS/2 program: no options of their own but /R, a drive always shown as
+// it is and compared with no other scan, and the keyboard alone, never a
+// click.
 // Each is weak, so that a program (or a test's fake) that has some of the
 // hooks links its own in their place and these for the rest.
 #include "platform/program_hooks.h"
@@ -72,6 +73,37 @@ KEL_DEFAULT void change_amount(uword, uword *grew, bytes64 *bytes)
   *grew = 1;
   *bytes = 0;
 }
+
+KEL_DEFAULT const char *read_only_switches()
+{
+  return "/R /r";
+}
+
+// The tree is always the drive's, which can be changed.
+KEL_DEFAULT const char *change_refusal(uword)
+{
+  return nullptr;
+}
+
+// A file has one name: a delete frees what the list counts.
+KEL_DEFAULT uword freed_bytes(const char *, bytes64 *, bytes64 *, uint32_t *)
+{
+  return 0;
+}
+
+// No trash: a delete is for good.
+KEL_DEFAULT uword trash_usable(const char *)
+{
+  return 0;
+}
+
+KEL_DEFAULT uword move_to_trash(const char *)
+{
+  return 5;
+}
+
+// The system reads the drive afresh at each search.
+KEL_DEFAULT void listings_stale() {}
 
 KEL_DEFAULT uword mouse_cell(sword *col, sword *row)
 {

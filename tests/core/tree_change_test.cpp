@@ -1,6 +1,7 @@
-// Taking subtrees out and reading them again in place, on random trees of
-// the in-memory drive: the table afterwards is exactly, record for record
-// and name for name, the one a fresh scan of the changed drive gives.
+// Taking subtrees out and reading them again in place, and deleting them on
+// the drive, on random trees of the in-memory drive: the table afterwards
+// is exactly, record for record and name for name, the one a fresh scan of
+// the changed drive gives.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/tree_change.h"
+#include "core/tree_delete.h"
 #include "core_fixture.h"
 #include "heap_fault.h"
 #include "tests/fakes/fake_platform.h"
@@ -203,6 +205,112 @@ TEST_F(CoreTest, ATableWithoutRoomForBothReadingsReadsAgainAfterTheOldGoes)
   const std::string changed = table_text();
   EXPECT_EQ(scan_incomplete, 0u);
   EXPECT_EQ(changed, fresh_scan_of(after));
+}
+
+// The entries of the drive now, directories and files, as paths.
+std::vector<std::string> drive_entries(const drive_spec &s)
+{
+  std::vector<std::string> out;
+  for (const std::string &d : s.dirs)
+    if (fake_has(d))
+      out.push_back(d);
+  for (const auto &f : s.files)
+    if (fake_has(f.first))
+      out.push_back(f.first);
+  return out;
+}
+
+std::vector<std::string> spec_entries(const drive_spec &s)
+{
+  std::vector<std::string> out = s.dirs;
+  for (const auto &f : s.files)
+    out.push_back(f.first);
+  return out;
+}
+
+// A delete takes exactly the directory and what is below it off the drive,
+// asks the system for nothing outside it, and each directory only after
+// everything below it.
+TEST_F(CoreTest, DeletingATreeTakesItOffTheDriveAndOutOfTheTable)
+{
+  for (unsigned seed = 3000; seed < 3150; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    drive_spec before;
+    before.dirs.push_back("C:");
+    grow_random(&before, "C:", 40, rng);
+    load(before);
+    dir_table_reset();
+    scan_drive();
+    if (dir_count < 3)
+      continue;
+    const uword d = (uword)(2 + rng() % (dir_count - 2));
+    const std::string dir = path_of(d);
+    delete_result result;
+    delete_tree(d, &result);
+    EXPECT_EQ(result.files_stayed + result.dirs_stayed, 0u);
+    const drive_spec after = cut(before, dir, false);
+    EXPECT_EQ(drive_entries(before), spec_entries(after)) << "deleted " << dir;
+    const std::vector<std::string> asked = fake_deletes();
+    for (size_t k = 0; k < asked.size(); ++k) {
+      EXPECT_TRUE(asked[k] == dir || is_below(asked[k], dir)) << asked[k];
+      for (size_t j = k + 1; j < asked.size(); ++j)
+        EXPECT_FALSE(is_below(asked[j], asked[k])) << asked[j] << " after " << asked[k];
+    }
+    const std::string changed = table_text();
+    ASSERT_EQ(changed, fresh_scan_of(after)) << "deleted " << dir;
+  }
+}
+
+// C:\a holds a file the system refuses and a subdirectory with another
+// file: everything else goes, the refused file and the directories on its
+// way stay, and the table shows what is there.
+TEST_F(CoreTest, WhatTheSystemRefusesStaysAndTheRestGoes)
+{
+  drive_spec before = {{"C:", "C:\\a", "C:\\a\\sub", "C:\\a\\sub\\deep", "C:\\b"},
+                       {{"C:\\a\\sub\\held", 30},
+                        {"C:\\a\\sub\\loose", 40},
+                        {"C:\\a\\sub\\deep\\x", 50},
+                        {"C:\\a\\f", 60},
+                        {"C:\\b\\g", 5}}};
+  load(before);
+  scan_drive();
+  fake_set_refusal("C:\\a\\sub\\held", 32);
+  delete_result result;
+  delete_tree(2, &result);
+  EXPECT_EQ(result.files_stayed, 1u);
+  EXPECT_EQ(result.dirs_stayed, 2u);  // sub and a, not empty
+  EXPECT_EQ(result.first_error, 32u);
+  const drive_spec left = {{"C:", "C:\\a", "C:\\a\\sub", "C:\\b"},
+                           {{"C:\\a\\sub\\held", 30}, {"C:\\b\\g", 5}}};
+  EXPECT_EQ(drive_entries(before), spec_entries(left));
+  const std::string changed = table_text();
+  EXPECT_EQ(changed, fresh_scan_of(left));
+}
+
+TEST_F(CoreTest, DeletingAListedFileCountsItsDirectoryAgain)
+{
+  drive_spec before = {{"C:", "C:\\a"}, {{"C:\\a\\f", 10}, {"C:\\a\\g", 20}}};
+  load(before);
+  scan_drive();
+  struct {
+    const char *name;
+    uword refusal;
+    uint32_t stayed;
+  } cases[] = {{"g", 5, 1}, {"g", 0, 0}, {"g", 0, 0}, {"..", 0, 0}};
+  drive_spec now = before;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_set_refusal(std::string("C:\\a\\") + c.name, c.refusal);
+    delete_result result;
+    delete_listed_file(2, c.name, &result);
+    EXPECT_EQ(result.files_stayed, c.stayed);
+    if (!c.refusal && std::string(c.name) == "g")
+      now.files = {{"C:\\a\\f", 10}};
+    const std::string changed = table_text();
+    EXPECT_EQ(changed, fresh_scan_of(now));
+    load(now);
+  }
 }
 
 }  // namespace

@@ -350,6 +350,41 @@ case $case_name in
     compare_with_host
     finished=1
     ;;
+  delete)
+    # d on DOS, with a read-only file in it, and y: the directory is gone
+    # from the drive and the list, screen for screen as the shared code
+    # draws it for the tree as it was; then r on GAMES, which took its place.
+    # As root the read-only file is no obstacle to DOSBox, which deletes host
+    # files itself: FreeDOS meets the attribute.
+    small_tree
+    chmod a-w "$folder/DOS/EDIT.COM"
+    cp -a "$folder" "$dir/as_scanned"
+    write_keys down d y r esc
+    run_dos "$exe"
+    expect_status 0
+    expect_restored
+    "$host_screens" "$dir/as_scanned" "$work" || fail "the DOS screens differ from the host build's"
+    [ ! -e "$folder/DOS" ] || fail "DOS is still on the drive"
+    [ -f "$folder/GAMES/DOOM/DOOM.WAD" ] || fail "more than DOS went"
+    [[ "$(screen_row "$work/S003.BIN" 7)" == *"Delete C:\\DOS:"* ]] ||
+      fail "the question does not name C:\\DOS"
+    [[ "$(screen_row "$work/S003.BIN" 8)" == *"3 files in 2 directories, 71kb?"* ]] ||
+      fail "the question does not give DOS's figures"
+    [[ "$(screen_row "$work/S004.BIN" 6)" == *"GAMES"* ]] || fail "GAMES did not take DOS's line"
+    finished=1
+    ;;
+  read_only)
+    # /R: d says that nothing is deleted, and nothing is.
+    small_tree
+    write_keys down d x esc
+    run_dos "$exe" /R
+    expect_status 0
+    compare_with_host /R
+    [ -f "$folder/DOS/EDIT.COM" ] || fail "/R deleted"
+    [[ "$(screen_row "$work/S003.BIN" 7)" == *"Started read-only: nothing is deleted."* ]] ||
+      fail "d under /R does not say why nothing is deleted"
+    finished=1
+    ;;
   files_budget)
     # More files than the box keeps: the largest 256, and a note that says so.
     for i in $(seq 1 300); do file_of "MANY/F$i.DAT" "$i"; done

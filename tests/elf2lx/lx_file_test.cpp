@@ -37,7 +37,11 @@ struct entry_point {
 // The system's entry points the program calls, as the documentation of the
 // OS/2 API numbers them.
 const std::map<std::string, entry_point> documented = {
+    {"DosSetPathInfo", {"DOSCALLS", 219, false}},
+    {"DosQueryPathInfo", {"DOSCALLS", 223, false}},
+    {"DosDeleteDir", {"DOSCALLS", 226, false}},
     {"DosExit", {"DOSCALLS", 234, false}},
+    {"DosDelete", {"DOSCALLS", 259, false}},
     {"DosFindClose", {"DOSCALLS", 263, false}},
     {"DosFindFirst", {"DOSCALLS", 264, false}},
     {"DosFindNext", {"DOSCALLS", 265, false}},

@@ -30,6 +30,8 @@ struct fake_state {
   std::map<std::string, fake_dir> dirs;
   std::vector<std::string> patterns;
   std::vector<uword> learned_drives;
+  std::map<std::string, uword> refusals;
+  std::vector<std::string> deletes;
   std::vector<fake_entry> listing;  // of the search under way
   size_t next = 0;
   int fail_after = -1;
@@ -169,6 +171,68 @@ void fake_set_failing_after(const std::string &path, int count)
 {
   fake_add_dir(path);
   state().dirs[path].fail_after = count;
+}
+
+void fake_set_refusal(const std::string &path, uword code)
+{
+  state().refusals[path] = code;
+}
+
+const std::vector<std::string> &fake_deletes()
+{
+  return state().deletes;
+}
+
+bool fake_has(const std::string &path)
+{
+  fake_state &s = state();
+  if (s.dirs.count(path))
+    return true;
+  auto parent = s.dirs.find(parent_of(path));
+  if (parent == s.dirs.end())
+    return false;
+  for (const fake_entry &e : parent->second.entries)
+    if (e.name == leaf_of(path))
+      return true;
+  return false;
+}
+
+// Deletes as DOS does: a file, or a directory without entries; 2 or 3 for
+// one that is not there, 5 for a directory that is not empty or a file
+// that is a directory.
+static uword fake_delete(const char *path, bool is_dir)
+{
+  fake_state &s = state();
+  s.deletes.push_back(path);
+  auto refusal = s.refusals.find(path);
+  if (refusal != s.refusals.end() && refusal->second)
+    return refusal->second;
+  auto parent = s.dirs.find(parent_of(path));
+  if (parent == s.dirs.end())
+    return 3;
+  std::vector<fake_entry> &entries = parent->second.entries;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name != leaf_of(path))
+      continue;
+    if (entries[i].is_dir != is_dir)
+      return 5;
+    if (is_dir && !s.dirs[path].entries.empty())
+      return 5;
+    entries.erase(entries.begin() + (long)i);
+    s.dirs.erase(path);
+    return 0;
+  }
+  return is_dir ? 3 : 2;
+}
+
+uword delete_file(const char *path)
+{
+  return fake_delete(path, false);
+}
+
+uword delete_dir(const char *path)
+{
+  return fake_delete(path, true);
 }
 
 const std::vector<std::string> &fake_patterns()

@@ -29,6 +29,13 @@ void fake_set_unreadable(const std::string &path);
 // The directory's search fails after handing out count entries ("." and ".."
 // included), as when a directory vanishes while it is read.
 void fake_set_failing_after(const std::string &path, int count);
+// delete_file and delete_dir of the path answer code and leave the entry
+// (0: they delete it, the default).
+void fake_set_refusal(const std::string &path, uword code);
+// Every path given to delete_file or delete_dir, in order.
+const std::vector<std::string> &fake_deletes();
+// Whether the drive holds the entry.
+bool fake_has(const std::string &path);
 // From now on first_failed_dir names the directory of the first search that
 // fails but for a root, as the DOS program's does where no drive has a
 // critical error; without this call it names none, as the OS/2 program's.

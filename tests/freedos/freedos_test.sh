@@ -77,6 +77,39 @@ one_letter_name() { printf "\\x$(printf '%x' $((64 + $1)))"; }
 
 finished=0
 case $case_name in
+  delete_guarded)
+    # Files DOS won't delete for their read-only, hidden or system attribute
+    # go as DELTREE takes them, after the one question; the line that took
+    # DOS's place is selected, and r on the root reads the whole drive again
+    # as DOS has it now (the data disk is QEMU's snapshot, which the image
+    # never sees).
+    small_tree
+    make_data_disk "$dir/d.img" 32 16 "$folder"
+    mattrib -i "$dir/d.img@@1M" +r ::/DOS/EDIT.COM
+    mattrib -i "$dir/d.img@@1M" +h ::/DOS/HELP/EDIT.HLP
+    mattrib -i "$dir/d.img@@1M" +s ::/DOS/COMMAND.COM
+    mattrib -i "$dir/d.img@@1M" +r ::/DOS/HELP
+    make_boot_disk D:
+    start_qemu "$dir/d.img"
+    wait_for LIST "└─WORK" 60
+    keys down d
+    wait_for ASK 'Delete D:\DOS:' 10
+    grep -qF "3 files in 2 directories, 71kb?" "$dir/ASK.TXT" || fail "the question has not DOS's figures"
+    keys y
+    wait_for GONE "Drive D is" 20
+    keys d
+    wait_for NEXT 'Delete D:\GAMES:' 10
+    keys x home r
+    wait_for REREAD "Drive D is" 20
+    keys esc
+    wait_for AFTER 'C:\>' 20
+    stop_qemu
+    ! grep -q "├─DOS" "$dir/REREAD.TXT" || fail "the list still shows DOS"
+    ! grep -q "stayed" "$dir/REREAD.TXT" || fail "entries stayed"
+    grep -q "├─GAMES" "$dir/REREAD.TXT" || fail "more than DOS went"
+    expect_status 0
+    finished=1
+    ;;
   small_tree)
     # Every line agrees with the tree on the host; the keys act; Esc gives
     # the screen back and status 0.

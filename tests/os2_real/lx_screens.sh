@@ -72,9 +72,12 @@ start() {
   tm new-session -d -s "$name" -x "$cols" -y "$rows" -c "$from" \
     "export TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8; printf 'BEFORE-MARK\n'; $command; echo \"EXIT=\$?\"; sleep 600"
 }
+# kelvorit runs in host_folder where it is set, a copy of the tree for a
+# case that changes it, with host_args where they are set, for an option
+# the two programs spell differently.
 start_both() {
   local cols=$1 rows=$2 args=$3
-  start host "$cols" "$rows" "$folder" "'$kelvorit' $args"
+  start host "$cols" "$rows" "${host_folder:-$folder}" "'$kelvorit' ${host_args:-$args}"
   start lx "$cols" "$rows" "$loader_dir" "XDG_CONFIG_HOME='$run/config' LD_LIBRARY_PATH=. \
 TRACE_NATIVE=1 timeout --foreground 120 ./lx_loader '$program' $args 2>'$run/lx_stderr.txt'"
 }
@@ -203,6 +206,37 @@ run_case() {
     press NPage NPage End Up Enter PPage Home Down + F1 - Escape
     expect_end 0
     expect_level_11_searches
+    finished=1
+    ;;
+  delete)
+    # d on DOS and y, r on GAMES, which took its place, and /R: each
+    # program on a copy of the tree of its own, so that each deletes.
+    small_tree
+    host_folder=$dir/host_tree
+    cp -a "$folder" "$host_folder"
+    start_both 80 25 ""
+    first_screen
+    press Down
+    # The question of kelvorit offers the trash and says what the delete
+    # frees, which the OS/2 program has not: it is not compared.
+    tm send-keys -t host d
+    wait_for host "Delete C:\\DOS:" || fail "kelvorit did not ask"
+    tm send-keys -t lx d
+    wait_for lx "Delete C:\\DOS:" || fail "KELVORIT.EXE did not ask"
+    press y r Escape
+    expect_end 0
+    [ ! -e "$folder/DOS" ] && [ ! -e "$host_folder/DOS" ] || fail "DOS is still there"
+    [ -f "$folder/GAMES/DOOM/DOOM.WAD" ] || fail "KELVORIT.EXE deleted more than DOS"
+    grep -q "DosDeleteDir('C:\\\\DOS')" "$run/lx_stderr.txt" ||
+      fail "KELVORIT.EXE did not remove C:\\DOS with DosDeleteDir"
+    tm kill-session -t host
+    tm kill-session -t lx
+    while tm has-session 2>/dev/null; do sleep 0.1; done
+    host_args=-r start_both 80 25 "/R"
+    first_screen
+    press Down d x Escape
+    expect_end 0
+    [ -f "$folder/GAMES/DOOM/DOOM.WAD" ] || fail "/R deleted"
     finished=1
     ;;
   finding)

@@ -7,7 +7,11 @@
 namespace {
 
 const lx_import imports[] = {
+    {"DosSetPathInfo", "DOSCALLS", 219, false},
+    {"DosQueryPathInfo", "DOSCALLS", 223, false},
+    {"DosDeleteDir", "DOSCALLS", 226, false},
     {"DosExit", "DOSCALLS", 234, false},
+    {"DosDelete", "DOSCALLS", 259, false},
     {"DosFindClose", "DOSCALLS", 263, false},
     {"DosFindFirst", "DOSCALLS", 264, false},
     {"DosFindNext", "DOSCALLS", 265, false},
