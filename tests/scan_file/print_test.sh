@@ -64,6 +64,8 @@ table "COLUMNS too narrow for the list: 80" narrow COLUMNS=40 -- ./small
 table "COLUMNS that is no number: 80" nonumber COLUMNS=wide -- ./small
 table "control characters in names show as ?" names -- ./names
 table "a scan read back: the file and its time" file -- -f srv.json --depth 9
+table "--size-order: every directory's subdirectories largest first" sizeorder -- --size-order --depth 99 ./small
+table "-s: the same" sizeorder -- -s --depth 99 ./small
 check "--depth without --print is refused" eval \
   '[ "$("$kelvorit" --depth 2 "$work/small" 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: --depth goes with --print\n1")" ]'
 check "--depth that is no number is refused" eval \

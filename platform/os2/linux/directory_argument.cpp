@@ -41,5 +41,6 @@ const char *directory_usage()
          "  -o FILE       no screen: write the scan to FILE (-: standard output) as ncdu\n"
          "  -f FILE       show the scan in FILE (-: standard input) of -o, ncdu or gdu\n"
          "  --print       print the list, no screen; with --depth N every directory to N\n"
-         "  --compare OLD show each directory's change since the scan OLD made with -o\n";
+         "  --compare OLD show each directory's change since the scan OLD made with -o\n"
+         "  -s, --size-order  start with the subdirectories largest first\n";
 }
