@@ -6,6 +6,7 @@
 
 #include "core/dir_table.h"
 #include "core/report.h"
+#include "core/file_list.h"
 #include "core/size_order.h"
 #include "platform/console.h"
 #include "platform/program_hooks.h"
@@ -39,6 +40,7 @@ struct browser_state {
   uword shown;         // 0 while the screen has no room for the list
   uword popup;         // the box shown over the list
   uword redraw_popup;
+  uword status_note;   // a note stands in the status line until the next key
   files_view files;  // the files box's state while it shows
 };
 
@@ -375,17 +377,37 @@ void clamp_lines(browser_state *s)
     s->top_line = 1;
 }
 
+// A box the new size has no room for closes, and where the list shows, the
+// status line says so until the next key: no box goes on taking keys
+// unseen.
+void close_popup_that_cannot_show(browser_state *s)
+{
+  popup_box box;
+  if (s->popup == no_popup || (s->shown && place_popup(&box, 1)))
+    return;
+  if (s->popup == files_popup)
+    drop_file_list();
+  s->popup = no_popup;
+  s->redraw_popup = 0;
+  if (!s->shown)
+    return;
+  draw_status_line(" The box is closed: the screen is too low for it");
+  s->status_note = 1;
+}
+
 // After a resize the whole screen is laid out for the new size, the
 // selected line kept and brought onto the page by the clamps. A screen too
 // small for the layout shows the frame's notice and no list.
 void lay_out_again(browser_state *s)
 {
   s->shown = screen_refit();
-  if (!s->shown)
-    return;
-  s->page_rows = (sword)(screen_rows() - frame_rows);
-  draw_list_frame(s);
-  s->redraw_all = 1;
+  s->status_note = 0;
+  if (s->shown) {
+    s->page_rows = (sword)(screen_rows() - frame_rows);
+    draw_list_frame(s);
+    s->redraw_all = 1;
+  }
+  close_popup_that_cannot_show(s);
 }
 
 }  // namespace
@@ -408,6 +430,7 @@ void browse()
                      .shown = page_rows > 0,
                      .popup = no_popup,
                      .redraw_popup = 0,
+                     .status_note = 0,
                      .files = {}};
   if (s.shown)
     draw_list_frame(&s);
@@ -421,6 +444,10 @@ void browse()
     s.prev_cur_line = s.cur_line;
     s.prev_top_line = s.top_line;
     const uword key = read_key();
+    if (s.status_note && key != key_resize) {
+      draw_kept_status();
+      s.status_note = 0;
+    }
     if (key == key_resize)
       lay_out_again(&s);
     else if (s.popup != no_popup && (s.shown || key == key_esc))

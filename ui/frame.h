@@ -22,6 +22,9 @@ void draw_status_line(const char *text);
 // so it must stay while the screen is open). draw_status_line draws a text
 // once, as it is.
 void set_status_line(const char *text);
+// Draws the kept status text again, as after a resize, over a note that
+// draw_status_line showed in its place.
+void draw_kept_status();
 void show_scan_box();
 // show_scan_count, which the scan calls, is declared with it in
 // core/dir_table.h and drawn here.

@@ -299,6 +299,49 @@ TEST_F(FilesBox, AResizeLaysTheBoxOutAgainAsAFreshStartShowsIt)
   EXPECT_EQ(cell_of(resized, 100, 8, 8).attr, 0x4E);
 }
 
+// A resize that leaves no room for the box (80 x 9 has a list row but no
+// room for a box; 50 x 20 is below the layout's size) closes it: the status
+// line says so until the next key, the keys go to the list again, and the
+// box doesn't come back when the screen grows. Box by box, the files and
+// the keys.
+TEST_F(FilesBox, AResizeThatLeavesNoRoomClosesTheBox)
+{
+  const std::string note = " The box is closed: the screen is too low for it";
+  struct {
+    int cols, rows;
+    uword box;
+  } cases[] = {{80, 9, key_files}, {80, 9, key_help}, {50, 20, key_files}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows << ", box " << c.box);
+    reset_core_state();
+    fake_reset();
+    files_in({{"A", 10}, {"B", 20}});
+    std::vector<screen> screens;
+    // Keys: Down, the box, the shrink, Down, the growth, Down.
+    fake_push_keys({key_down, c.box, key_resize, key_down, key_resize, key_down});
+    fake_on_read_key([&screens, &c] {
+      screens.push_back(mem_console_snapshot());
+      if (screens.size() == 3)
+        mem_console_resize(c.cols, c.rows);
+      if (screens.size() == 5)
+        mem_console_resize(80, 25);
+    });
+    browse();
+    fake_on_read_key(nullptr);
+    // Esc after the keys quits: no box is left to close.
+    ASSERT_EQ(screens.size(), 7u);
+    if (c.rows >= 8 && c.cols >= 64) {
+      EXPECT_EQ(text_of(screens[3], c.cols, c.rows, 1, (int)note.size()), note);
+      EXPECT_EQ(view_of(screens[4], c.cols, c.rows).cur_line, 3);
+      EXPECT_NE(text_of(screens[4], c.cols, c.rows, 1, (int)note.size()), note);
+    }
+    EXPECT_EQ(view_of(screens[6], 80, 25).cur_line, 3);
+    const std::string box_row = text_of(screens[6], 80, 6, 1, 80);
+    EXPECT_EQ(box_row.find("Files of"), std::string::npos) << box_row;
+    EXPECT_EQ(box_row.find(" Keys "), std::string::npos) << box_row;
+  }
+}
+
 TEST_F(FilesBox, OverTheBudgetTheBoxSaysHowManyItShows)
 {
   std::vector<std::pair<std::string, bytes64>> list;
