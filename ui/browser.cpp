@@ -23,7 +23,7 @@ namespace {
 // The box over the list, if any: while one shows, the keys go to it.
 enum : uword { no_popup = 0, files_popup = 1, help_popup = 2 };
 
-// Lines a notch of the mouse's wheel moves the selection.
+// Lines a notch of the mouse's wheel scrolls the list or the files box.
 constexpr sword wheel_lines = 3;
 
 struct browser_state {
@@ -250,17 +250,38 @@ void click_list(browser_state *s)
     set_fold(s, dir->collapsed ? 0 : 1);
 }
 
-// The wheel moves in the files box as the arrow keys do; a click there does
-// nothing.
+// The wheel scrolls the list by wheel_lines, the selection moving only
+// where it would leave the page.
+void scroll_list(browser_state *s, sword lines)
+{
+  sword top = (sword)(s->top_line + lines);
+  const sword last_top = (sword)(list_length() - s->page_rows + 1);
+  if (top > last_top)
+    top = last_top;
+  if (top < 1)
+    top = 1;
+  s->top_line = top;
+  if (s->cur_line < top)
+    s->cur_line = top;
+  if (s->cur_line >= top + s->page_rows)
+    s->cur_line = (sword)(top + s->page_rows - 1);
+}
+
+// In the files box the wheel scrolls its rows and a click selects a file.
 uword files_box_event(browser_state *s, uword key)
 {
-  if (key == key_click)
+  sword col = 0;
+  sword row = 0;
+  if (key == key_click) {
+    if (mouse_cell(&col, &row))
+      files_box_click(&s->files, col, row);
     return 1;
-  if (key != key_wheel_up && key != key_wheel_down)
-    return files_box_key(&s->files, key);
-  for (sword k = 0; k < wheel_lines; k++)
-    files_box_key(&s->files, key == key_wheel_up ? key_up : key_down);
-  return 1;
+  }
+  if (key == key_wheel_up || key == key_wheel_down) {
+    files_box_scroll(&s->files, key == key_wheel_up ? (sword)-wheel_lines : wheel_lines);
+    return 1;
+  }
+  return files_box_key(&s->files, key);
 }
 
 // Any key closes the help; the files box takes its own keys. A closed box
@@ -301,10 +322,10 @@ void act_on_finding_key(browser_state *s, uword key)
     click_list(s);
     break;
   case key_wheel_up:
-    s->cur_line = (sword)(s->cur_line - wheel_lines);
+    scroll_list(s, (sword)-wheel_lines);
     break;
   case key_wheel_down:
-    s->cur_line = (sword)(s->cur_line + wheel_lines);
+    scroll_list(s, wheel_lines);
     break;
   default:
     break;

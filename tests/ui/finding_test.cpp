@@ -424,8 +424,9 @@ struct mouse_case {
 };
 
 // Lines: 1 C:, 2 +A (a1 a2 a3 folded), 3 B, 4 -C, 5 c1, 6 c2; the mouse of
-// the fake's clicks and the wheel.
-TEST_F(Finding, ClicksSelectAndFoldAndTheWheelMovesThreeLines)
+// the fake's clicks and the wheel. The list fits the page, so the wheel has
+// nothing to scroll and the selection stays.
+TEST_F(Finding, ClicksSelectAndFoldAndTheWheelLeavesAListThatFits)
 {
   const mouse_case cases[] = {
       {"a click selects a line", {{30, 7}}, 3, 6},
@@ -434,9 +435,10 @@ TEST_F(Finding, ClicksSelectAndFoldAndTheWheelMovesThreeLines)
       {"a click on the root's line changes nothing", {{10, 5}}, 1, 6},
       {"a click below the last line does nothing", {{10, 12}}, 1, 6},
       {"a click on the frame or beside it does nothing", {{1, 6}, {79, 6}, {10, 4}, {10, 23}}, 1, 6},
-      {"the wheel down", {{0, 0}}, 4, 6},
-      {"the wheel past the last line", {{0, 0}, {0, 0}}, 6, 6},
+      {"the wheel down", {{0, 0}}, 1, 6},
+      {"the wheel past the last line", {{0, 0}, {0, 0}}, 1, 6},
       {"the wheel up", {{0, 0}, {-1, -1}}, 1, 6},
+      {"a click, then the wheel", {{30, 7}, {0, 0}}, 3, 6},
   };
   for (const mouse_case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -455,21 +457,61 @@ TEST_F(Finding, ClicksSelectAndFoldAndTheWheelMovesThreeLines)
   }
 }
 
-TEST_F(FilesBox, TheWheelMovesInTheBoxAndAClickThereDoesNothing)
+// 60 lines on a page of 18: a notch scrolls the page three lines; the
+// selection moves only when it would leave the page.
+TEST_F(Finding, TheWheelScrollsTheListThreeLinesANotch)
+{
+  struct {
+    const char *what;
+    std::vector<uword> keys;
+    int top_line, cur_line;
+  } cases[] = {
+      {"down: the selection leaves with the first rows", {key_wheel_down}, 4, 4},
+      {"down twice", {key_wheel_down, key_wheel_down}, 7, 7},
+      {"the selection in the page stays", {key_down, key_down, key_down, key_down, key_wheel_down}, 4, 5},
+      {"up: the selection leaves with the last rows", {key_end, key_wheel_up}, 40, 57},
+      {"up at the top: nothing", {key_wheel_up}, 1, 1},
+      {"down past the end: the last page", std::vector<uword>(25, key_wheel_down), 43, 43},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_core_state();
+    fake_reset();
+    flat_screen(60);
+    key_run run = browse_with_keys(c.keys, cols, rows);
+    const list_view v = view_of(run.screens.back(), cols, rows);
+    EXPECT_EQ(v.top_line, c.top_line);
+    EXPECT_EQ(v.cur_line, c.cur_line);
+  }
+}
+
+// 30 files in a box of 14 rows (7 to 20): the wheel scrolls the rows three a
+// notch, the selection kept on them; a click on a file's row selects it, a
+// click on the box's edge or beyond the files does nothing.
+TEST_F(FilesBox, TheWheelScrollsTheBoxAndAClickSelectsAFile)
 {
   std::vector<std::pair<std::string, bytes64>> list;
-  for (int k = 0; k < 10; k++)
+  for (int k = 0; k < 30; k++)
     list.push_back({"F" + std::to_string(k), (bytes64)(100 - k)});
   files_in(list);
   fake_push_keys({key_down, key_files, key_wheel_down, key_wheel_down});
-  fake_push_click(10, 8);
-  fake_push_keys({key_wheel_up});
+  fake_push_click(10, 9);
+  fake_push_click(10, 6);
+  fake_push_click(5, 12);
+  fake_push_keys({key_wheel_up, key_wheel_up, key_wheel_up});
   key_run run = browse_with_keys({}, cols, rows);
-  ASSERT_EQ(run.screens.size(), 8u);  // the Esc after them closes the box
-  const int selected[] = {3, 6, 6, 3};
-  for (int k = 0; k < 4; k++) {
-    const screen &s = run.screens[3 + (size_t)k];
-    EXPECT_EQ(at(s, 8, 7 + selected[k]).attr, 0x4E) << k;
+  ASSERT_EQ(run.screens.size(), 12u);  // the Esc after them closes the box
+  // After each key from the first notch on: the first file shown, the
+  // selected one.
+  const struct {
+    int top, cur;
+  } shown[] = {{3, 3}, {6, 6}, {6, 8}, {6, 8}, {6, 8}, {3, 8}, {0, 8}, {0, 8}};
+  for (size_t k = 0; k < 8; k++) {
+    SCOPED_TRACE(k);
+    const screen &s = run.screens[3 + k];
+    const std::string first = "F" + std::to_string(shown[k].top) + " ";
+    EXPECT_EQ(text(s, 7, 8, 7 + (int)first.size()), first);
+    EXPECT_EQ(at(s, 8, 7 + shown[k].cur - shown[k].top).attr, 0x4E);
   }
   EXPECT_EQ(line_count, 3u);
 }
