@@ -42,19 +42,29 @@ static bool names_directory(const char *arg)
   return (arg[0] == '/' || arg[0] == '.') && strcmp(arg, "/?") != 0;
 }
 
+// What the system makes of the argument as a directory: one that can only
+// be a directory, or one that may be a drive letter as well, which the
+// system tells apart where it takes directories at all.
+static uword offer_directory(const char *arg)
+{
+  if (names_directory(arg))
+    return take_directory(arg);
+  if (strcmp(arg, "/?") == 0)
+    return directory_not_taken;
+  return take_directory_name(arg);
+}
+
 // Only the first argument is looked at.
 char choose_drive(int argc, char **argv)
 {
   if (argc <= 1)
     return current_drive();
   const char *arg = argv[1];
-  if (names_directory(arg)) {
-    const uword answer = take_directory(arg);
-    if (answer == directory_taken)
-      return current_drive();
-    if (answer == directory_refused)
-      return 0;
-  }
+  const uword answer = offer_directory(arg);
+  if (answer == directory_taken)
+    return current_drive();
+  if (answer == directory_refused)
+    return 0;
   return drive_letter(arg);
 }
 

@@ -20,7 +20,7 @@ kel_sources(KEL_RUN_SOURCES app/run.cpp app/usage.cpp)
 set(KEL_APP_SOURCES ${KEL_DRIVE_SOURCES} ${KEL_RUN_SOURCES})
 kel_sources(KEL_MAIN_SOURCE app/main.cpp)
 kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp
-  core/size_order.cpp core/file_list.cpp)
+  core/size_order.cpp core/file_list.cpp core/tree_change.cpp)
 kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp ui/popup_box.cpp ui/files_box.cpp
   ui/help_box.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)

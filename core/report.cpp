@@ -43,6 +43,16 @@ uword alloc_lines()
   return 1;
 }
 
+uword refit_lines()
+{
+  const size_t entries = (size_t)(dir_count - 1);
+  void *table = realloc(line_table, entries * sizeof(report_line));
+  if (!table)
+    return 0;
+  line_table = (report_line *)table;
+  return 1;
+}
+
 uword alloc_lines_leaving_dirs_out()
 {
   const uword step = 10;

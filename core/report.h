@@ -33,6 +33,9 @@ uword alloc_lines();
 // the tables are packed together and the last directories of the table left
 // out, a growth step at a time, until the lines fit. 1, or 0 when not even the root's line can be had.
 uword alloc_lines_leaving_dirs_out();
+// After the directory table changed: one line per directory again. 1, or 0
+// without memory, and then the old line table stays.
+uword refit_lines();
 // Builds the list anew from directory root (always the root, 1), with every
 // directory's subtree sums.
 void rebuild_lines(uword root);

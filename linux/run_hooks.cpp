@@ -17,6 +17,7 @@
 #include "linux/scan_file/export.h"
 #include "linux/scan_file/import.h"
 #include "linux/scan_file/source_note.h"
+#include "platform/os2/scanner/drives.h"
 #include "platform/os2/scanner/listing_seam.h"
 #include "platform/program_hooks.h"
 
@@ -24,6 +25,9 @@ namespace {
 
 linux_options options;
 import_facts facts;
+// The export's file, its path made whole before a directory argument
+// changes the working directory.
+std::string output_path;
 
 // The directory a drive letter stands for, as an export names its top.
 std::string drive_path(char letter)
@@ -40,8 +44,20 @@ std::string drive_path(char letter)
   return path;
 }
 
-// A directory argument becomes the working directory, so an export's
-// relative path is made whole first.
+// An export of a letter that names no drive would hold no tree, which no
+// reader takes. C: is the directory the program works in, whose loss the
+// run tells of before the scan.
+bool names_drive(char letter)
+{
+  const os2_ulong disk = (os2_ulong)(letter - 'A' + 1);
+  if (disk == current_disk || find_drive(disk))
+    return true;
+  fprintf(stderr, "kelvorit: %c: names no drive (no directory %s): nothing to export\n", letter,
+          drive_path(letter).c_str());
+  return false;
+}
+
+// An export's path as it stands from the directory the program started in.
 std::string whole_path(const char *path)
 {
   if (path[0] == '/' || strcmp(path, "-") == 0)
@@ -94,6 +110,8 @@ int run_take_options(int *argc, char **argv)
 // comparison lists through whichever source then serves the scan.
 uword run_prepare()
 {
+  if (options.output)
+    output_path = whole_path(options.output);
   import_facts old_facts;
   scan_tree *old = options.compare ? read_scan(options.compare, &old_facts) : nullptr;
   if (options.compare && !old)
@@ -117,9 +135,10 @@ uword run_prepare()
 uword run_open(char letter)
 {
   if (options.output) {
-    const std::string path = whole_path(options.output);
+    if (!options.input && !names_drive(letter))
+      return 0;
     const std::string root = options.input ? facts.root_name : drive_path(letter);
-    if (!export_open(path.c_str(), options.output, root.c_str()))
+    if (!export_open(output_path.c_str(), options.output, root.c_str()))
       return 0;
     add_listing_observer(export_listing);
   }

@@ -46,6 +46,12 @@ enum : uword {
                           // on standard error
 };
 uword take_directory(const char *path);
+// Any other argument but "/?" (a letter, a digit, '-'...), which may be a
+// drive letter or name a directory: where the system can show a directory as
+// a drive, the program tells them apart, and takes one that names a
+// directory as take_directory does; an argument it leaves alone, and
+// everywhere else every argument, is not taken and stays a drive letter.
+uword take_directory_name(const char *arg);
 // The usage's lines on the directory argument and any options the program
 // has besides, each ending in a newline; "" where there are none.
 const char *directory_usage();

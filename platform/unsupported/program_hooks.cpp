@@ -46,6 +46,12 @@ KEL_DEFAULT uword take_directory(const char *)
   return directory_not_taken;
 }
 
+// Any other argument is a drive letter, valid or not, as it always was.
+KEL_DEFAULT uword take_directory_name(const char *)
+{
+  return directory_not_taken;
+}
+
 KEL_DEFAULT const char *directory_usage()
 {
   return "";

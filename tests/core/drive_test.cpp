@@ -126,6 +126,44 @@ TEST_F(CoreTest, ArgumentBeginningWithSlashOrDotIsOfferedToTheSystemAsADirectory
   }
 }
 
+struct name_case {
+  const char *arg;
+  uword answer;  // what the system answers when asked
+  bool asked;    // whether the system is asked at all
+  char letter;   // 0: none
+  bool invalid;  // the invalid-letter message is printed
+};
+
+// Where the system leaves a name alone it is a drive letter as before; a
+// name it takes makes drive D current here, as a directory does above.
+const name_case name_cases[] = {
+    {"src", directory_taken, true, 'D', false},
+    {"trees/small", directory_taken, true, 'D', false},
+    {"1", directory_taken, true, 'D', false},
+    {"src", directory_refused, true, 0, false},
+    {"src", directory_not_taken, true, 'S', false},
+    {"c:\\temp", directory_not_taken, true, 'C', false},
+    {"-h", directory_not_taken, true, 0, true},
+    {"", directory_not_taken, true, 0, true},
+    {"/?", directory_taken, false, 0, true},
+    {"/usr", directory_taken, false, 0, true},
+    {".", directory_taken, false, 0, true},
+};
+
+TEST_F(CoreTest, ArgumentOfAnyOtherBeginningIsOfferedToTheSystemAsAName)
+{
+  for (const name_case &c : name_cases) {
+    SCOPED_TRACE(std::string("\"") + c.arg + "\", answer " + std::to_string(c.answer));
+    fake_reset();
+    fake_set_directory_answer(directory_not_taken, 3);
+    fake_set_name_answer(c.answer);
+    choice got = choose({c.arg, "e"});
+    EXPECT_EQ(got.letter, c.letter);
+    EXPECT_EQ(got.out, c.invalid ? invalid_message : "");
+    EXPECT_EQ(fake_names(), c.asked ? std::vector<std::string>{c.arg} : std::vector<std::string>{});
+  }
+}
+
 struct summary_case {
   char letter;
   bytes64 total;

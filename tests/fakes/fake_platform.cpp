@@ -45,6 +45,8 @@ struct fake_state {
   uword directory_answer = directory_not_taken;
   sword directory_drive = 2;
   std::vector<std::string> directories;
+  uword name_answer = directory_not_taken;
+  std::vector<std::string> names;
   std::string directory_usage;
 };
 
@@ -163,6 +165,16 @@ const std::vector<std::string> &fake_directories()
   return state().directories;
 }
 
+void fake_set_name_answer(uword answer)
+{
+  state().name_answer = answer;
+}
+
+const std::vector<std::string> &fake_names()
+{
+  return state().names;
+}
+
 void fake_set_directory_usage(const std::string &lines)
 {
   state().directory_usage = lines;
@@ -215,6 +227,15 @@ uword take_directory(const char *path)
   if (s.directory_answer == directory_taken)
     s.current_drive = s.directory_drive;
   return s.directory_answer;
+}
+
+uword take_directory_name(const char *arg)
+{
+  fake_state &s = state();
+  s.names.push_back(arg);
+  if (s.name_answer == directory_taken)
+    s.current_drive = s.directory_drive;
+  return s.name_answer;
 }
 
 const char *directory_usage()

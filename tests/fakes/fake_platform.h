@@ -36,6 +36,11 @@ int fake_overlapping_searches();
 void fake_set_directory_answer(uword answer, sword drive = 2);
 // Every path given to take_directory, in order.
 const std::vector<std::string> &fake_directories();
+// How take_directory_name answers, directory_not_taken by default; a name
+// taken makes the drive of fake_set_directory_answer current.
+void fake_set_name_answer(uword answer);
+// Every argument given to take_directory_name, in order.
+const std::vector<std::string> &fake_names();
 // What directory_usage gives; "" by default.
 void fake_set_directory_usage(const std::string &lines);
 

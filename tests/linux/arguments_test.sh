@@ -46,6 +46,19 @@ head -c 10 /dev/zero >"$fixture/plain-file"
 chmod 700 "$fixture/locked"
 chmod 744 "$fixture/listable"
 ln -s "$fixture" "$work/link-to-fixture"
+# Directories named as no drive is, whatever they begin with, beside ones
+# named as drive N is (N a letter with no /mnt/n here, so no drive at all):
+#   names/src/lib/f 300, names/1dir/one/, names/-dash/two/, names/plain-file
+#   names/n/, names/n:/, names/n:\temp/
+names=$work/names
+mkdir -p "$names/src/lib" "$names/1dir/one" "$names/-dash/two"
+head -c 300 /dev/zero >"$names/src/lib/f"
+head -c 10 /dev/zero >"$names/plain-file"
+none=
+for letter in n o p q r s t u v w x y z; do
+  [ -e "/mnt/$letter" ] || { none=$letter; break; }
+done
+[ -n "$none" ] && mkdir "$names/$none" "$names/$none:" "$names/$none:\\temp"
 
 # --- Without a terminal: what each argument writes and its status. None of
 # them may reach the screen, which without a terminal would end in status 2.
@@ -128,6 +141,37 @@ table "a letter reaches the screen" "$fixture" 2 "" "kelvorit: standard input an
 table "a directory reaches the screen" "$work/elsewhere" 2 "" \
   "kelvorit: standard input and output must be a terminal" "$fixture"
 
+# A name that is no drive's form and no directory says why; one that
+# begins with a letter is never taken for that drive.
+table "a missing name beginning with a letter" "$names" 1 "" "kelvorit: srcx: No such file or directory" srcx
+table "a missing name below a directory" "$names" 1 "" \
+  "kelvorit: src/missing: No such file or directory" src/missing
+table "a file named without ./" "$names" 1 "" "kelvorit: plain-file: Not a directory" plain-file
+table "a letter and a colon before a slash is a path" "$names" 1 "" \
+  "kelvorit: c:/temp: No such file or directory" c:/temp
+
+# The drive --print lists for the argument: its first row's name.
+printed_drive() {
+  run_in "$names" --print "$1"
+  [ "$status" = 0 ] && [ ! -s "$err" ] || { echo "  status $status: $(cat "$err")" >&2; return 1; }
+  sed -n 2p "$out" | awk '{ print $1 }'
+}
+# drive_is ARGUMENT NAME: --print of ARGUMENT lists the drive NAME.
+drive_is() {
+  local got
+  got=$(printed_drive "$1") || return 1
+  [ "$got" = "$2" ] || { echo "  listed $got" >&2; return 1; }
+}
+if [ -n "$none" ]; then
+  upper=${none^^}
+  check "$none is drive $upper: beside a directory $none" drive_is "$none" "$upper:"
+  check "$none: too, beside a directory $none:" drive_is "$none:" "$upper:"
+  check "$none:\\temp too, beside a directory of that name" drive_is "$none:\\temp" "$upper:"
+  check "./$none is that directory" drive_is "./$none" "C:"
+else
+  echo "skipped: every letter from n on is a directory in /mnt"
+fi
+
 # As root every directory can be opened: these run as the user nobody.
 as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
 if command -v setpriv >/dev/null && as_nobody true 2>/dev/null; then
@@ -146,6 +190,7 @@ if command -v setpriv >/dev/null && as_nobody true 2>/dev/null; then
   check "a directory that can't be read: Permission denied, status 1" nobody_case ./locked
   check "a directory below one that can't be entered" nobody_case ./locked/inside
   check "a directory that can be listed but not entered" nobody_case ./listable
+  check "a directory that can't be read, named without ./" nobody_case locked
 else
   echo "skipped: the user nobody can't be taken on here (setpriv)"
 fi
@@ -208,5 +253,9 @@ check "kelvorit through a symbolic link to the fixture" \
   on_screen link "$work/elsewhere" "$fixture_rows" "$work/link-to-fixture"
 check "the letter c keeps its meaning" on_screen letter "$fixture" "$fixture_rows" c
 check "and C:" on_screen letter_colon "$fixture" "$fixture_rows" C:
+check "kelvorit src: a directory named without ./" on_screen bare "$names" "C:|└─lib" src
+check "kelvorit src/lib" on_screen bare_below "$names" "C:" src/lib
+check "kelvorit 1dir: a directory beginning with a digit" on_screen digit "$names" "C:|└─one" 1dir
+check "kelvorit -dash: a directory beginning with -" on_screen dash "$names" "C:|└─two" -dash
 
 checks_done

@@ -60,6 +60,43 @@ check "a broken earlier scan is refused before the screen" eval \
   '[ "$(cd "$here/compare" && "$kelvorit" --compare new.json/x -f new.json </dev/null 2>&1; echo $?)" = \
      "$(printf "kelvorit: new.json/x: Not a directory\n1")" ]'
 
+# Directories below the root that have lost every subdirectory since the
+# export (emptied, of many files with long names), or all but one (thinned,
+# whose gone ones have names long enough to outgrow any listing before
+# them): the gone ones are added to the listing, whose records then move.
+# The comparison must have nothing left that points into where they were,
+# neither a record nor the name of the subdirectory that stays, against the
+# disk and against a later export.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/tree/emptied" "$work/tree/thinned/stays"
+long=$(printf 'x%.0s' $(seq 1 150))
+for i in $(seq 1 300); do : >"$work/tree/emptied/file-$i-$long"; done
+for i in $(seq 1 30); do mkdir "$work/tree/emptied/sub$i"; done
+longer=$(printf 'x%.0s' $(seq 1 200))
+for i in $(seq 1 400); do mkdir "$work/tree/thinned/sub$i-$longer"; done
+for d in "$work/tree/"*/sub*; do head -c 100 /dev/zero >"$d/f"; done
+(cd "$work" && "$kelvorit" -o old.json ./tree </dev/null)
+rm -r "$work/tree/emptied/"sub* "$work/tree/thinned/"sub*
+(cd "$work" && "$kelvorit" -o new.json ./tree </dev/null)
+# lost_all ARGS...: --compare old.json --print ARGS shows the 430 gone
+# directories and ends with status 0.
+lost_all() {
+  local got status
+  got=$(cd "$work" && env -u COLUMNS LC_ALL=C.UTF-8 "$kelvorit" --compare old.json --print --depth 9 "$@" \
+    </dev/null 2>&1)
+  status=$?
+  local rows
+  rows=$(printf '%s\n' "$got" | grep -cE '─sub[0-9]+.* gone 100b$')
+  [ "$status" = 0 ] && [ "$rows" = 430 ] || {
+    echo "  status $status, $rows gone rows:" >&2
+    printf '%s\n' "$got" | head -40 >&2
+    return 1
+  }
+}
+check "directories that lost every subdirectory or all but one, against the disk" lost_all ./tree
+check "and against a later export" lost_all -f new.json
+
 # In the list, s orders each directory's subdirectories by their change,
 # the largest growth first, and the arrow stands before Change.
 by_change() {

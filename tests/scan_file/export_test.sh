@@ -127,6 +127,29 @@ check "-o without a file" refused "kelvorit: -o needs a value" ./tree -o
 check "-f with a directory" refused \
   "kelvorit: -f reads a scan from a file: no directory or drive goes with it" -f tree.json ./tree
 check "-o of an invalid drive letter" refused "Specified drive letter is invalid." -o x.json 7
+# A letter with no directory /mnt/x is no drive: its export would hold no
+# tree at all.
+none=
+for letter in q r s t u v w x y z; do
+  [ -e "/mnt/$letter" ] || { none=$letter; break; }
+done
+if [ -n "$none" ]; then
+  check "-o of a letter that names no drive" refused \
+    "kelvorit: ${none^^}: names no drive (no directory /mnt/$none): nothing to export" -o x.json "$none"
+else
+  echo "skipped: every letter from q on is a directory in /mnt"
+fi
+check "-o of a name that is no directory" refused "kelvorit: tre: No such file or directory" -o x.json tre
+# The file's relative path is taken from where kelvorit starts, not from
+# the directory it scans, named with ./ or without.
+relative() {
+  rm -f "$work/rel.json"
+  (cd "$work" && "$kelvorit" -o rel.json "$1" </dev/null >/dev/null 2>&1) || return 1
+  [ ! -e "$work/tree/rel.json" ] && grep -qF "[{\"name\":\"$work/tree\"}" "$work/rel.json" &&
+    grep -qF '{"name":"a.dat","asize":1000' "$work/rel.json"
+}
+check "-o FILE ./tree: FILE where kelvorit starts, the tree in it" relative ./tree
+check "-o FILE tree: the same" relative tree
 
 umount "$work/small" "$work/tree/mnt" "$work"
 rm -rf "$work"

@@ -25,6 +25,16 @@ for n in $'bell\aring' $'new\nline' $'esc\e[31mred' 'plain'; do
   mkdir "$work/names/$n"
   truncate -s 100 "$work/names/$n/f"
 done
+# Backslashes in names, which the search hands out as '/', on a tmpfs of
+# their own so that the summary of the others stays as it is.
+mkdir "$work/bs"
+mount -t tmpfs -o size=16m kelvorit-print-bs "$work/bs"
+mkdir -p "$work/bs/tree/back\\slash/in\\side" "$work/bs/tree/\\lead" "$work/bs/tree/trail\\"
+truncate -s 300 "$work/bs/tree/back\\slash/in\\side/f"
+truncate -s 200 "$work/bs/tree/\\lead/f"
+truncate -s 100 "$work/bs/tree/trail\\/f"
+printf '%s' '[1,2,{"progname":"test","timestamp":1767225600},[{"name":"/srv"},' \
+  '[{"name":"a\\b"},{"name":"c\\d","asize":500}]]]' >"$work/bs/backslash.json"
 # An export of a known time, read back.
 printf '%s' '[1,2,{"progname":"test","timestamp":1767225600},[{"name":"/srv"},' \
   '{"name":"a","asize":4096},[{"name":"www"},{"name":"i","asize":20000}]]]' >"$work/srv.json"
@@ -64,6 +74,8 @@ table "COLUMNS too narrow for the list: 80" narrow COLUMNS=40 -- ./small
 table "COLUMNS that is no number: 80" nonumber COLUMNS=wide -- ./small
 table "control characters in names show as ?" names -- ./names
 table "a scan read back: the file and its time" file -- -f srv.json --depth 9
+table "a backslash in a name shows as itself" backslash -- --depth 9 ./bs/tree
+table "and in a scan read back" backslash_file -- -f bs/backslash.json --depth 9
 table "--size-order: every directory's subdirectories largest first" sizeorder -- --size-order --depth 99 ./small
 table "-s: the same" sizeorder -- -s --depth 99 ./small
 check "--depth without --print is refused" eval \
@@ -73,6 +85,6 @@ check "--depth that is no number is refused" eval \
 check "--print needs no terminal and leaves standard error empty" eval \
   '[ -z "$("$kelvorit" --print "$work/small" 2>&1 >/dev/null </dev/null)" ]'
 
-umount "$work"
+umount "$work/bs" "$work"
 rm -rf "$work"
 checks_done

@@ -458,6 +458,47 @@ TEST(ListingEntries, RemovedEntriesLeaveTheRestWhole)
   }
 }
 
+// A listing read ahead lies in its worker's block when the program takes it;
+// entries added to it then (the comparison adds the subdirectories that are
+// gone) move it into a buffer of its own, and the listing beside it in the
+// block stays whole. Small listings share the worker's block; a large one
+// has a block of its own.
+TEST(ListingEntries, AListingTakenFromABlockGrowsIntoABufferOfItsOwn)
+{
+  const std::string long_name(200, 'x');
+  for (size_t count : {size_t(3), size_t(200)}) {
+    SCOPED_TRACE(testing::Message() << count << " entries read ahead");
+    block_writer *w = new_block_writer();
+    dir_listing read[2];
+    std::vector<entry_view> expected[2];
+    for (int i = 0; i < 2; ++i) {
+      write_into_blocks(&read[i], w);
+      for (size_t k = 0; k < count; ++k) {
+        const std::string name = std::to_string(i) + "-" + std::to_string(k) + long_name;
+        size_t at = 0;
+        ASSERT_TRUE(add_listing_entry(&read[i], name.data(), name.size(), false, &at));
+        expected[i].emplace_back(name, 0, false, false);
+      }
+      finish_listing(&read[i]);
+    }
+    leave_block(w);
+    free_block_writer(w);
+    kept_listing kept;
+    ASSERT_TRUE(keep_listing(&read[0], &kept));
+    dir_listing taken;
+    take_kept_listing(&kept, &taken);
+    for (size_t k = 0; k < 100; ++k) {
+      const std::string name = "gone-" + std::to_string(k) + long_name;
+      size_t at = 0;
+      ASSERT_TRUE(add_listing_entry(&taken, name.data(), name.size(), true, &at));
+      expected[0].emplace_back(name, 0, true, false);
+    }
+    EXPECT_EQ(taken.block, nullptr);
+    EXPECT_EQ(view_of(taken), expected[0]);
+    EXPECT_EQ(view_of(read[1]), expected[1]);
+  }
+}
+
 // The key of a path below the drive's root.
 std::string key_of(const std::string &path)
 {

@@ -132,6 +132,23 @@ TEST(NameChars, InTheCLocaleOnlyAsciiIsACharacter)
   setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// The directory search hands out a host name's backslash as '/', so a '/'
+// in a name is a backslash on the host, whatever the locale.
+TEST(NameChars, TheSearchsSlashShowsAsTheBackslashItStandsFor)
+{
+  const name_case cases[] = {
+      {"the slash alone", "/", 1, "\\", 1},
+      {"a slash before a letter", "/x", 1, "\\", 1},
+      {"a backslash, were one handed out", "\\", 1, "\\", 1},
+  };
+  for (const char *locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    ASSERT_NE(setlocale(LC_CTYPE, locale), nullptr);
+    expect_name_chars(cases, sizeof cases / sizeof cases[0]);
+  }
+  setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 // A Latin-1 locale compiled for this test alone, where localedef and the
 // locale sources are installed.
 TEST(NameChars, InALatin1LocaleEachByteIsItsLatin1Character)

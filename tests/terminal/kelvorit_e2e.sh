@@ -656,6 +656,19 @@ check "clicks on the title, the status line and below the list do nothing" wait_
 keys find Escape
 check "find: Esc quits" wait_for find "EXIT=0"
 
+# A backslash in a name, which the search hands out as '/', shows as itself
+# in the list and in the files box.
+mkdir -p "$work/backslash/back\\slash"
+truncate -s 700 "$work/backslash/back\\slash/file\\name"
+dir=$work/backslash start backslash 80 25 "'$kelvorit'; echo EXIT=\$?"
+check "backslash: the list shows" wait_for backslash "Drive C is"
+check "a backslash in a directory's name shows as itself" \
+  eval '[[ "$(row backslash 6)" == *"   └─back\\slash "* ]]'
+keys backslash Down f
+check "and in a file's name in the files box" wait_for backslash " file\\name "
+keys backslash Escape Escape
+check "backslash: Esc closes the box, then quits" wait_for backslash "EXIT=0"
+
 # More files than the box keeps, and a directory that can't be read, as the
 # user nobody (as root every directory can be read).
 mkdir -p "$work/budget/MANY" "$work/budget/LOCKED"

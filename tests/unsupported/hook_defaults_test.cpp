@@ -26,6 +26,9 @@ TEST(HookDefaults, TheRealProgramsTakeNoDirectoryArgument) {
   for (const char *path : {"/home", "./tree", "."}) {
     EXPECT_EQ(take_directory(path), directory_not_taken) << path;
   }
+  for (const char *name : {"src", "trees/small", "c", "d:\\temp", "1"}) {
+    EXPECT_EQ(take_directory_name(name), directory_not_taken) << name;
+  }
   EXPECT_STREQ(directory_usage(), "");
 }
 

@@ -17,20 +17,60 @@ uword refuse(const char *path, int error)
   return directory_refused;
 }
 
-}  // namespace
-
-// The directory is opened for reading first, so that one that can be
-// entered but not listed is refused too, and entered through that same
-// descriptor, so that it can't be swapped for another in between.
-uword take_directory(const char *path)
+// The directory open as fd is entered through that same descriptor, so that
+// it can't be swapped for another in between.
+uword enter(int fd, const char *path)
 {
-  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return refuse(path, errno);
   const int entered = fchdir(fd);
   const int error = errno;
   close(fd);
   return entered == 0 ? directory_taken : refuse(path, error);
+}
+
+// The directory is opened for reading first, so that one that can be
+// entered but not listed is refused too; -1 with errno set when it can't.
+int open_directory(const char *path)
+{
+  return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool is_letter(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The forms a drive is named in, whatever is on the disk: a letter alone, or
+// a letter and a colon, alone or before a path of backslashes (d, D:,
+// d:\temp). A directory of such a name is reached as ./d.
+bool is_drive_form(const char *arg)
+{
+  if (!is_letter(arg[0]))
+    return false;
+  return arg[1] == 0 || (arg[1] == ':' && (arg[2] == 0 || arg[2] == '\\'));
+}
+
+}  // namespace
+
+uword take_directory(const char *path)
+{
+  const int fd = open_directory(path);
+  return fd < 0 ? refuse(path, errno) : enter(fd, path);
+}
+
+// A name that is no drive's form is a directory, and one that begins with
+// a letter is never taken for a drive of that letter: when it is no
+// directory, the reason is told. One that names nothing at all and begins
+// with no letter ("1", "*", "--bogus") stays an invalid drive letter.
+uword take_directory_name(const char *arg)
+{
+  if (is_drive_form(arg))
+    return directory_not_taken;
+  const int fd = open_directory(arg);
+  if (fd >= 0)
+    return enter(fd, arg);
+  if (errno == ENOENT && !is_letter(arg[0]))
+    return directory_not_taken;
+  return refuse(arg, errno);
 }
 
 // The directory argument, and the options of the Linux program's scan files
@@ -38,6 +78,7 @@ uword take_directory(const char *path)
 const char *directory_usage()
 {
   return "  /dir, ./dir   that directory as drive C: (else C: is where kelvorit starts)\n"
+         "  src, a/b      a directory too, if not one of the forms above (./c is dir c)\n"
          "  -o FILE       no screen: write the scan to FILE (-: standard output) as ncdu\n"
          "  -f FILE       show the scan in FILE (-: standard input) of -o, ncdu or gdu\n"
          "  --print       print the list, no screen; with --depth N every directory to N\n"

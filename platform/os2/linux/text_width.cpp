@@ -144,8 +144,14 @@ static uword decode_locale_char(const char *s, uint32_t *code)
   return (uword)length;
 }
 
+// The directory search hands out a host name's backslash as '/', which no
+// host name holds (dos_calls.cpp): it shows as the backslash it is.
 uword show_name_char(const char *s, shown_char *shown)
 {
+  if (s[0] == '/') {
+    *shown = {1, 1, 1, {'\\'}};
+    return 1;
+  }
   uint32_t code;
   const uword size = decode_locale_char(s, &code);
   if (size == 0 || code > 0x10FFFF || !iswprint((wint_t)code))

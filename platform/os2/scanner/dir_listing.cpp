@@ -211,6 +211,23 @@ void drop_records(dir_listing *l)
   l->capacity = 0;
 }
 
+// Moves l, finished in a block, into a buffer of its own of capacity bytes:
+// the block's room after it may be another listing's, and the block was
+// never the C library's to grow.
+bool into_own_buffer(dir_listing *l, size_t capacity)
+{
+  char *own = (char *)malloc(capacity);
+  if (!own)
+    return false;
+  if (l->size)
+    memcpy(own, l->records, l->size);
+  let_go(l->block);
+  l->block = nullptr;
+  l->records = own;
+  l->capacity = capacity;
+  return true;
+}
+
 }  // namespace
 
 dir_listing::dir_listing(dir_listing &&other) noexcept
@@ -327,6 +344,8 @@ bool reserve_records(dir_listing *l, size_t need)
   if (l->writer)
     return need > own_block_above ? into_own_block(l, need) : into_writer_block(l, need);
   size_t capacity = std::max({need, 2 * l->capacity, own_buffer_min});
+  if (l->block)
+    return into_own_buffer(l, capacity);
   char *moved = (char *)realloc(l->records, capacity);
   if (!moved)
     return false;
