@@ -253,6 +253,31 @@ TEST_F(Terminal, WithoutAUtf8LocaleTheTerminalsLineDrawingIsUsed) {
   setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// xterm's entry has a repeat sequence (ESC [ n b), which urxvt and other
+// emulators claiming xterm's entry ignore: a run goes out as characters.
+// curses uses it only outside a UTF-8 locale.
+TEST_F(Terminal, RunsOfACharacterAreSentAsCharacters) {
+  const char *terminfo = getenv("TERMINFO");
+  const std::string before = terminfo ? terminfo : "(none)";
+  open_terminal("xterm-256color", "C");
+  con_goto(1, 3);
+  con_puts(std::string(70, '-').c_str());
+  con_goto(1, 4);
+  con_puts((std::string(60, 'y') + "x").c_str());
+  screen_present();
+  const std::string text = sent();
+  EXPECT_NE(text.find(std::string(70, '-')), std::string::npos);
+  EXPECT_NE(text.find(std::string(60, 'y') + "x"), std::string::npos);
+  for (size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < text.size() && isdigit((unsigned char)text[end])) ++end;
+    EXPECT_FALSE(end > at + 2 && end < text.size() && text[end] == 'b') << text.substr(at + 1, end - at);
+  }
+  terminfo = getenv("TERMINFO");
+  EXPECT_EQ(terminfo ? terminfo : "(none)", before) << "TERMINFO is as it was";
+  setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 TEST_F(Terminal, WithNoColorOnlyTheSelectionIsShownReversed) {
   setenv("NO_COLOR", "1", 1);
   open_terminal("xterm-256color");
