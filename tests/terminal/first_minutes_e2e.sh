@@ -186,4 +186,22 @@ start printcols 120 20 "$tree" "COLUMNS=90 '$kelvorit' --print"
 check "--print with COLUMNS=90: 90 columns" \
   wait_until '[[ $(column_of "$(row printcols 1)" "%Total") == 84 ]]'
 
+# --- --print in the C locale shows names as the screen does there: a "?"
+# a byte the locale has no character for, the columns lined up.
+odd=$work/odd
+mkdir -p "$odd/$(printf 'cafe\xcc\x81')" "$odd/日本語" "$odd/plain"
+head -c 5000 /dev/zero >"$odd/plain/f"
+env="LC_ALL=C" start cscreen 80 12 "$odd" "'$kelvorit'"
+check "C locale: the screen shows the names a ? a byte" \
+  eval 'wait_for cscreen "Drive C is" && [[ "$(row cscreen 6)" == *"cafe?? "* && "$(row cscreen 8)" == *"????????? "* ]]'
+printed=$(cd "$odd" && LC_ALL=C COLUMNS=76 "$kelvorit" --print)
+print_row() { printf '%s\n' "$printed" | sed -n "${1}p"; }
+check "C locale: --print shows them as the screen does" \
+  eval '[[ "$(print_row 3)" == " |-cafe?? "* && "$(print_row 5)" == " \`-????????? "* ]]'
+stats="     0        0b    0.00"
+check "C locale: --print's columns line up as the screen's" \
+  eval '[[ $(column_of "$(print_row 5)" "$stats") == $(column_of "$(print_row 3)" "$stats") &&
+    $(column_of "$(row cscreen 8)" "$stats") == $(($(column_of "$(print_row 5)" "$stats") + 2)) ]]'
+keys cscreen Escape
+
 checks_done
