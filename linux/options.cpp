@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/os2/linux/printable_name.h"
+
 namespace {
 
 int refuse(const char *what)
@@ -46,7 +48,8 @@ int read_options(int *argc, char **argv, linux_options *o)
       if (value) {
         *value = v;
       } else if (!read_depth(v, &o->depth)) {
-        fprintf(stderr, "kelvorit: --depth %s: not a depth (0, 1, 2 ...)\n", v);
+        fprintf(stderr, "kelvorit: --depth %s: not a depth (0, 1, 2 ...)\n",
+                printable_name(v).c_str());
         return 1;
       }
     } else if (strcmp(a, "--print") == 0) {

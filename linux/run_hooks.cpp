@@ -4,6 +4,7 @@
 // and the printed list or the export takes the place of the screen.
 #include <errno.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "linux/scan_file/export.h"
 #include "linux/scan_file/import.h"
 #include "linux/scan_file/source_note.h"
+#include "platform/os2/linux/printable_name.h"
 #include "platform/os2/scanner/drives.h"
 #include "platform/os2/scanner/listing_seam.h"
 #include "platform/program_hooks.h"
@@ -76,7 +78,7 @@ scan_tree *read_scan(const char *path, import_facts *read_facts)
   const bool from_stdin = strcmp(path, "-") == 0;
   FILE *in = from_stdin ? stdin : fopen(path, "rb");
   if (!in) {
-    fprintf(stderr, "kelvorit: %s: %s\n", path, strerror(errno));
+    fprintf(stderr, "kelvorit: %s: %s\n", printable_name(path).c_str(), strerror(errno));
     return nullptr;
   }
   scan_tree *tree = import_read(in, shown_name(path), read_facts);
@@ -101,8 +103,10 @@ bool keys_from_terminal()
 
 }  // namespace
 
+// Names in messages show in the user's locale, as on the screen.
 int run_take_options(int *argc, char **argv)
 {
+  setlocale(LC_CTYPE, "");
   return read_options(argc, argv, &options) == 0 ? run_goes_on : 1;
 }
 

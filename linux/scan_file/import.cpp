@@ -17,8 +17,10 @@
 #include <vector>
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
+
+#include "linux/scan_file/export_stream.h"
+#include "platform/os2/linux/printable_name.h"
 
 namespace {
 
@@ -35,7 +37,8 @@ struct item {
   bool has_name = false;
   uint64_t asize = 0, dsize = 0, ino = 0, nlink = 0, dev = 0;
   bool has_ino = false, has_dev = false;
-  bool hard_link = false, read_error = false, excluded = false;
+  bool hard_link = false, read_error = false;
+  uint8_t excluded = 0;  // why it was left out, in excluded_words
 };
 
 enum field : uint8_t {
@@ -131,7 +134,10 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     if (!in_object)
       return version(value, negative);
     after_key = false;
-    if (negative)
+    // A time before 1970 is no time a scan was made: it is not known.
+    if (negative && current == field_timestamp)
+      value = 0;
+    else if (negative)
       return refuse(field_text() + " is negative");
     switch (current) {
     case field_asize: it.asize = value; return true;
@@ -220,7 +226,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       it.name.assign(s, length);
       it.has_name = true;
       return true;
-    case field_excluded: it.excluded = true; return true;
+    case field_excluded: it.excluded = excluded_index(std::string_view(s, length)); return true;
     case field_progname: facts->program.insert(0, std::string(s, length)); return true;
     case field_progver: facts->program.append(" ").append(s, length); return true;
     default: return refuse(field_text() + " is a string");
@@ -320,8 +326,11 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     d.name_at = tree->names.size();
     d.name_length = (uint8_t)(a.dir == 0 ? 0 : it.name.size());
     tree->names.append(it.name, 0, d.name_length);
-    if (it.has_dev)
+    if (it.has_dev) {
       d.dev = it.dev;
+      d.has_dev = true;
+    }
+    d.excluded = it.excluded;
     if (it.excluded)
       d.kind = dir_excluded;
     else if (it.read_error)
@@ -333,12 +342,10 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
   {
     if (!name_ok())
       return false;
-    // An excluded file is shown by ncdu but counted nowhere.
-    if (it.excluded)
-      return true;
     std::vector<char> &to = levels[arrays.size() - 2].files;
     const bool linked = it.has_ino && (it.hard_link || it.nlink > 1);
-    to.push_back(linked ? (char)file_linked : 0);
+    to.push_back((char)((linked ? file_linked : 0) | (it.read_error ? file_read_error : 0) |
+                        (it.has_dev ? file_has_dev : 0) | it.excluded << file_excluded_shift));
     to.push_back((char)it.name.size());
     to.insert(to.end(), it.name.begin(), it.name.end());
     put_number(&to, it.asize);
@@ -347,7 +354,11 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       put_number(&to, it.ino);
       put_number(&to, it.nlink);
     }
-    d.file_count++;
+    if (it.has_dev)
+      put_number(&to, it.dev);
+    // An excluded file is kept for an export but counted nowhere.
+    if (!it.excluded)
+      d.file_count++;
     return true;
   }
 
@@ -433,7 +444,7 @@ scan_tree *import_read(FILE *in, const char *name, import_facts *facts)
   *facts = import_facts();
   facts->timestamp = 0;
   static char buffer[64 * 1024];
-  rapidjson::FileReadStream stream(in, buffer, sizeof buffer);
+  export_stream stream(in, buffer, sizeof buffer);
   scan_tree *tree = new scan_tree;
   import_reader handler;
   handler.facts = facts;
@@ -450,12 +461,15 @@ scan_tree *import_read(FILE *in, const char *name, import_facts *facts)
     what = "the export holds no directory tree";
   else if (!handler.problem.empty())
     what = handler.problem;
-  else if (ok.Code() != rapidjson::kParseErrorDocumentEmpty && stream.Peek() == '\0' &&
-           feof(in))
+  else if (stream.Peek() == '\0' && !stream.at_end())
+    what = ok.Code() == rapidjson::kParseErrorDocumentEmpty ? "a 0 byte where the export begins"
+                                                             : "a 0 byte where the export goes on";
+  else if (ok.Code() != rapidjson::kParseErrorDocumentEmpty && stream.Peek() == '\0')
     what = "the file ends before the export does";
   else
     what = rapidjson::GetParseError_En(ok.Code());
-  fprintf(stderr, "kelvorit: %s: byte %zu: %s\n", name, ok.Offset(), what.c_str());
+  fprintf(stderr, "kelvorit: %s: byte %zu: %s\n", printable_name(name).c_str(), ok.Offset(),
+          printable_name(what).c_str());
   delete tree;
   return nullptr;
 }

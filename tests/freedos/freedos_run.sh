@@ -100,6 +100,21 @@ wait_for() {
   fail "'$text' did not show within $seconds seconds"
 }
 
+# As wait_for, and then until the screen stays as it is for a quarter of a
+# second: the program draws a screen a piece at a time, which a slow machine
+# shows.
+wait_still() {
+  local name=$1 i
+  wait_for "$@"
+  for i in $(seq 1 40); do
+    cp "$dir/$name.BIN" "$dir/$name.WAS"
+    sleep 0.25
+    grab "$name"
+    cmp -s "$dir/$name.BIN" "$dir/$name.WAS" && return 0
+  done
+  fail "the screen of $name did not come to rest"
+}
+
 # The interrupt vector number (hexadecimal) as it lies in memory, offset and
 # segment, read through QEMU's monitor.
 vector() {

@@ -129,9 +129,9 @@ case $case_name in
     make_data_disk "$dir/d.img" 32 16 "$folder"
     make_boot_disk D:
     start_qemu "$dir/d.img"
-    wait_for LIST "Files  Dir Size" 60
+    wait_still LIST "Files  Dir Size" 60
     keys ctrl-pause ctrl-c down
-    wait_for MOVED "Files  Dir Size" 10
+    wait_still MOVED "Files  Dir Size" 10
     ! cmp -s "$dir/LIST.BIN" "$dir/MOVED.BIN" || fail "Down did not move the selection"
     cmp -s "$dir/LIST.TXT" "$dir/MOVED.TXT" || fail "the list changed"
     keys esc

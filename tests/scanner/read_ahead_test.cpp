@@ -483,10 +483,10 @@ TEST(ListingEntries, AListingTakenFromABlockGrowsIntoABufferOfItsOwn)
     }
     leave_block(w);
     free_block_writer(w);
-    kept_listing kept;
-    ASSERT_TRUE(keep_listing(&read[0], &kept));
+    cached_listing kept;
+    ASSERT_TRUE(cache_listing(&read[0], &kept));
     dir_listing taken;
-    take_kept_listing(&kept, &taken);
+    restore_cached_listing(&kept, &taken);
     for (size_t k = 0; k < 100; ++k) {
       const std::string name = "gone-" + std::to_string(k) + long_name;
       size_t at = 0;
