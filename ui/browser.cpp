@@ -40,8 +40,8 @@ struct browser_state {
   uword shown;         // 0 while the screen has no room for the list
   uword popup;         // the box shown over the list
   uword redraw_popup;
-  uword status_note;   // a note stands in the status line until the next key
-  files_view files;  // the files box's state while it shows
+  uword status_note;  // a note stands in the status line until the next key
+  files_view files;   // the files box's state while it shows
 };
 
 // The number of lines, kept far enough below the largest line number that a

@@ -53,7 +53,8 @@ bool left_side(int col, int row)
 {
   const host_cell *cell = cell_at(col, row);
   const host_cell *before = cell_at(col - 1, row);
-  return blank(cell) && surface(cell) && surface(before) && background(*before) != background(*cell);
+  return blank(cell) && surface(cell) && surface(before) &&
+         background(*before) != background(*cell);
 }
 
 bool right_side(int col, int row)
