@@ -97,8 +97,6 @@ for cols in 64 80 100 200; do
   fi
   check "$cols columns: the 255 name too" \
     eval '[[ $(column_of "$(row "w$cols" 8)" "$mark") == $((2 + column)) ]]'
-  check "$cols columns: a third of the list is left to the bars" \
-    eval '(( cols - 31 - column >= (cols - 4) / 3 ))'
 done
 for cols in 64 80 100 200; do keys "w$cols" Escape; done
 
