@@ -105,6 +105,9 @@ kel_sources(KEL_LIBC_SOURCES
   platform/libc/format.cpp platform/libc/string.cpp platform/libc/qsort.cpp
   platform/libc/heap.cpp platform/libc/divdi.cpp platform/libc/print.cpp
   platform/libc/command_line.cpp)
+# The DOS programs run on a 386 without a maths coprocessor too: their
+# floats are computed in integers.
+kel_sources(KEL_SOFT_FLOAT_SOURCES platform/libc/soft_float.cpp)
 set(KEL_LIBC_INCLUDE ${CMAKE_SOURCE_DIR}/platform/libc/include)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
   OUTPUT_VARIABLE KEL_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)

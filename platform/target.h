@@ -17,10 +17,10 @@ typedef uint16_t uword;
 // Screen coordinates and the browser's line numbers.
 typedef int16_t sword;
 
-constexpr size_t name_size = 13;         // an 8.3 name and its terminator
-constexpr size_t search_path_size = 80;  // pattern of the directory being read
-constexpr size_t text_size = 32;         // display text of a report line
-constexpr size_t tree_prefix_size = 20;  // guides of the ancestors of a line
+constexpr size_t name_size = 13;          // an 8.3 name and its terminator
+constexpr size_t search_path_size = 160;  // pattern of the directory being read
+constexpr size_t text_size = 32;          // display text of a report line
+constexpr size_t tree_prefix_size = 20;   // guides of the ancestors of a line
 // The status line's text and its terminator, and the drive summary it
 // begins with: wider than any screen of DOS, 132 columns at most.
 constexpr size_t status_size = 256;
