@@ -10,6 +10,7 @@
 #include "app/usage.h"
 #include "core/dir_table.h"
 #include "core/report.h"
+#include "core/size_order.h"
 #include "platform/console.h"
 #include "platform/program_hooks.h"
 #include "platform/services.h"
@@ -168,6 +169,12 @@ int scan_and_list(char letter, char *status)
     return 2;
   }
   fold_below_root();
+  // The size order sorts by the subtrees' sums, which the list's build
+  // makes again.
+  if (run_starts_in_size_order()) {
+    sum_subtrees();
+    set_size_order(1);
+  }
   rebuild_lines(root);
 
   if (form_status(letter, status))

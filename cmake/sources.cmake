@@ -52,7 +52,8 @@ kel_sources(KEL_TERMINAL_SOURCES
   platform/os2/terminal/key_map.cpp platform/os2/terminal/term_probe.cpp
   platform/os2/terminal/block_look.cpp platform/os2/terminal/signal_sets.cpp
   platform/os2/terminal/ending_signals.cpp platform/os2/terminal/mouse.cpp
-  platform/os2/terminal/memory_screen.cpp)
+  platform/os2/terminal/memory_screen.cpp platform/os2/terminal/box_sides.cpp
+  platform/os2/terminal/term_entry.cpp)
 kel_sources(KEL_SCANNER_SOURCES
   platform/os2/scanner/dos_calls.cpp platform/os2/scanner/listing_seam.cpp
   platform/os2/scanner/drives.cpp platform/os2/scanner/common_prefix.cpp

@@ -14,6 +14,7 @@
 report_line *line_table = 0;
 uword line_count = 0;
 uword name_width = 0;
+uword prefix_width = 0;
 uword files_width = min_files_width;
 float max_percent = 0.0f;
 uword first_build = 1;
@@ -26,6 +27,8 @@ static uword lines_of_width[widest_text + 1];
 // Lines of the current list by the number of digits of their file count.
 static const uword count_digits = 10;
 static uword lines_of_digits[count_digits + 1];
+// Lines of the current list by the bytes of their tree prefix.
+static uword lines_of_prefix[text_size];
 
 // Without a root record there is no list to hold, and none is allocated.
 uword alloc_lines()
@@ -88,8 +91,11 @@ static void count_in(const report_line *line)
   const uword digits = digits_of(line->files);
   ++lines_of_width[width];
   ++lines_of_digits[digits];
+  ++lines_of_prefix[line->name_col];
   if (width > name_width)
     name_width = width;
+  if (line->name_col > prefix_width)
+    prefix_width = line->name_col;
   if (digits > files_width)
     files_width = digits;
 }
@@ -100,12 +106,15 @@ static void count_out(const report_line *line)
 {
   --lines_of_width[text_width(line)];
   --lines_of_digits[digits_of(line->files)];
+  --lines_of_prefix[line->name_col];
 }
 
 static void settle_widths()
 {
   while (name_width > 0 && lines_of_width[name_width] == 0)
     --name_width;
+  while (prefix_width > 0 && lines_of_prefix[prefix_width] == 0)
+    --prefix_width;
   while (files_width > min_files_width && lines_of_digits[files_width] == 0)
     --files_width;
 }
@@ -176,9 +185,11 @@ void rebuild_lines(uword root)
   float kept = max_percent;
   line_count = 0;
   name_width = 0;
+  prefix_width = 0;
   files_width = min_files_width;
   memset(lines_of_width, 0, sizeof lines_of_width);
   memset(lines_of_digits, 0, sizeof lines_of_digits);
+  memset(lines_of_prefix, 0, sizeof lines_of_prefix);
   max_percent = 0.0f;
   uword depth = 0;
   for (uword i = root; i; i = next_shown(root, i, &depth)) {
@@ -242,9 +253,11 @@ void report_reset()
   line_table = 0;
   line_count = 0;
   name_width = 0;
+  prefix_width = 0;
   files_width = min_files_width;
   max_percent = 0.0f;
   first_build = 1;
   memset(lines_of_width, 0, sizeof lines_of_width);
   memset(lines_of_digits, 0, sizeof lines_of_digits);
+  memset(lines_of_prefix, 0, sizeof lines_of_prefix);
 }

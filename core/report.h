@@ -22,6 +22,7 @@ constexpr uword min_files_width = 5;
 extern report_line *line_table;
 extern uword line_count;
 extern uword name_width;   // widest text of the current list, in columns
+extern uword prefix_width; // widest tree prefix (name_col) of the current list
 extern uword files_width;  // digits of the largest file count of the list, at least 5
 extern float max_percent;  // bar scale, fixed by the first build
 extern uword first_build;  // 1 until the first list has been built

@@ -59,6 +59,8 @@ int read_options(int *argc, char **argv, linux_options *o)
       }
     } else if (strcmp(a, "--print") == 0) {
       o->print = true;
+    } else if (strcmp(a, "--size-order") == 0 || strcmp(a, "-s") == 0) {
+      o->size_order = true;
     } else {
       argv[kept++] = argv[i];
     }

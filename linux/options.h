@@ -1,8 +1,8 @@
 // The Linux program's own options: besides the drive or directory argument
 // of every program, a scan can be written to a file (-o), read back from one
 // (-f), printed as text (--print, --depth) and compared with an earlier one
-// (--compare), and files and directories left out of it (--exclude,
-// --exclude-from).
+// (--compare), files and directories left out of it (--exclude,
+// --exclude-from), and the list can start in size order (--size-order).
 #ifndef KELVORIT_OPTIONS_H
 #define KELVORIT_OPTIONS_H
 
@@ -13,6 +13,7 @@ struct linux_options {
   const char *input = nullptr;    // -f
   const char *compare = nullptr;  // --compare
   bool print = false;
+  bool size_order = false;  // --size-order, -s
   int depth = -1;  // --depth; -1: the first screen's list
   std::vector<const char *> excludes;       // --exclude, each one given
   std::vector<const char *> exclude_files;  // --exclude-from, each one given

@@ -10,6 +10,8 @@
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -55,13 +57,20 @@ void fold_to_depth(int depth)
 
 }  // namespace
 
+// COLUMNS, else the width of the terminal standard output is, else 80; a
+// width the list doesn't fit, or that is no number, counts as none.
 int print_list_width()
 {
   const char *columns = getenv("COLUMNS");
   char *end = nullptr;
   long n = columns ? strtol(columns, &end, 10) : 0;
   const int narrowest = layout_min_cols - 2 * box_margin;
-  if (!columns || end == columns || *end || n < narrowest || n > widest)
+  winsize size = {};
+  if (!columns && isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0)
+    n = size.ws_col;
+  else if (!columns || end == columns || *end)
+    n = 0;
+  if (n < narrowest || n > widest)
     return default_width;
   return (int)n;
 }

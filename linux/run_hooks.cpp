@@ -172,6 +172,11 @@ uword run_on_screen()
   return !options.output && !options.print;
 }
 
+uword run_starts_in_size_order()
+{
+  return options.size_order;
+}
+
 int run_finish(const char *status)
 {
   int exit_status = 0;

@@ -26,6 +26,8 @@ uword run_prepare();
 uword run_open(char letter);
 // Whether the list is shown on the screen and browsed after the scan.
 uword run_on_screen();
+// Whether the first list is in size order (1) rather than in name order.
+uword run_starts_in_size_order();
 // The list is ready and status holds the status line's text: writes what
 // the options ask (the export's end, the printed list). The exit status: 0,
 // or 1 after a message.

@@ -7,6 +7,7 @@
 #include "core/dir_table.h"
 #include "core/figure_switch.h"
 #include "core/report.h"
+#include "core/file_list.h"
 #include "core/size_order.h"
 #include "platform/console.h"
 #include "platform/program_hooks.h"
@@ -31,7 +32,7 @@ enum : uword {
   change_popup = 4,
 };
 
-// Lines a notch of the mouse's wheel moves the selection.
+// Lines a notch of the mouse's wheel scrolls the list or the files box.
 constexpr sword wheel_lines = 3;
 
 struct browser_state {
@@ -49,8 +50,9 @@ struct browser_state {
   uword shown;         // 0 while the screen has no room for the list
   uword popup;         // the box shown over the list
   uword redraw_popup;
-  files_view files;  // the files box's state while it shows
-  filter_view filter;  // the filter box's
+  uword status_note;     // a note stands in the status line until the next key
+  files_view files;      // the files box's state while it shows
+  filter_view filter;    // the filter box's
   uword behind_message;  // the box a change's message shows over
 };
 
@@ -319,17 +321,38 @@ void click_list(browser_state *s)
     set_fold(s, dir->collapsed ? 0 : 1);
 }
 
-// The wheel moves in the files box as the arrow keys do; a click there does
-// nothing.
+// The wheel scrolls the list by wheel_lines, the selection moving only
+// where it would leave the page.
+void scroll_list(browser_state *s, sword lines)
+{
+  sword top = (sword)(s->top_line + lines);
+  const sword last_top = (sword)(list_length() - s->page_rows + 1);
+  if (top > last_top)
+    top = last_top;
+  if (top < 1)
+    top = 1;
+  s->top_line = top;
+  if (s->cur_line < top)
+    s->cur_line = top;
+  if (s->cur_line >= top + s->page_rows)
+    s->cur_line = (sword)(top + s->page_rows - 1);
+}
+
+// In the files box the wheel scrolls its rows and a click selects a file.
 uword files_box_event(browser_state *s, uword key)
 {
-  if (key == key_click)
+  sword col = 0;
+  sword row = 0;
+  if (key == key_click) {
+    if (mouse_cell(&col, &row))
+      files_box_click(&s->files, col, row);
     return 1;
-  if (key != key_wheel_up && key != key_wheel_down)
-    return files_box_key(&s->files, key);
-  for (sword k = 0; k < wheel_lines; k++)
-    files_box_key(&s->files, key == key_wheel_up ? key_up : key_down);
-  return 1;
+  }
+  if (key == key_wheel_up || key == key_wheel_down) {
+    files_box_scroll(&s->files, key == key_wheel_up ? (sword)-wheel_lines : wheel_lines);
+    return 1;
+  }
+  return files_box_key(&s->files, key);
 }
 
 // The filter box takes every key but the one that closes it; after a
@@ -410,10 +433,10 @@ void act_on_finding_key(browser_state *s, uword key)
     change_selected(s, key);
     break;
   case key_wheel_up:
-    s->cur_line = (sword)(s->cur_line - wheel_lines);
+    scroll_list(s, (sword)-wheel_lines);
     break;
   case key_wheel_down:
-    s->cur_line = (sword)(s->cur_line + wheel_lines);
+    scroll_list(s, wheel_lines);
     break;
   default:
     break;
@@ -486,17 +509,37 @@ void clamp_lines(browser_state *s)
     s->top_line = 1;
 }
 
+// A box the new size has no room for closes, and where the list shows, the
+// status line says so until the next key: no box goes on taking keys
+// unseen.
+void close_popup_that_cannot_show(browser_state *s)
+{
+  popup_box box;
+  if (s->popup == no_popup || (s->shown && place_popup(&box, 1)))
+    return;
+  if (s->popup == files_popup)
+    drop_file_list();
+  s->popup = no_popup;
+  s->redraw_popup = 0;
+  if (!s->shown)
+    return;
+  draw_status_line(" The box is closed: the screen is too low for it");
+  s->status_note = 1;
+}
+
 // After a resize the whole screen is laid out for the new size, the
 // selected line kept and brought onto the page by the clamps. A screen too
 // small for the layout shows the frame's notice and no list.
 void lay_out_again(browser_state *s)
 {
   s->shown = screen_refit();
-  if (!s->shown)
-    return;
-  s->page_rows = (sword)(screen_rows() - frame_rows);
-  draw_list_frame(s);
-  s->redraw_all = 1;
+  s->status_note = 0;
+  if (s->shown) {
+    s->page_rows = (sword)(screen_rows() - frame_rows);
+    draw_list_frame(s);
+    s->redraw_all = 1;
+  }
+  close_popup_that_cannot_show(s);
 }
 
 }  // namespace
@@ -520,6 +563,7 @@ void browse()
                      .shown = page_rows > 0,
                      .popup = no_popup,
                      .redraw_popup = 0,
+                     .status_note = 0,
                      .files = {},
                      .filter = {},
                      .behind_message = no_popup};
@@ -535,6 +579,10 @@ void browse()
     s.prev_cur_line = s.cur_line;
     s.prev_top_line = s.top_line;
     const uword key = read_key();
+    if (s.status_note && key != key_resize) {
+      draw_kept_status();
+      s.status_note = 0;
+    }
     if (key == key_resize)
       lay_out_again(&s);
     else if (s.popup != no_popup && (s.shown || key == key_esc))

@@ -196,3 +196,39 @@ uword files_box_key(files_view *view, uword key)
     draw_file_rows(view, &box);
   return 1;
 }
+
+void files_box_scroll(files_view *view, sword lines)
+{
+  popup_box box;
+  if (!place_popup(&box, (sword)(file_kept ? file_kept : 1)))
+    return;
+  const sword page = popup_rows(&box);
+  const sword last_top = (sword)file_kept > page ? (sword)((sword)file_kept - page) : 0;
+  const sword cur = view->cur;
+  const sword top = view->top;
+  view->top = (sword)(view->top + lines);
+  if (view->top > last_top)
+    view->top = last_top;
+  if (view->top < 0)
+    view->top = 0;
+  if (view->cur < view->top)
+    view->cur = view->top;
+  if (view->cur >= view->top + page)
+    view->cur = (sword)(view->top + page - 1);
+  clamp_files(view, page);
+  if (view->cur != cur || view->top != top)
+    draw_file_rows(view, &box);
+}
+
+void files_box_click(files_view *view, sword col, sword row)
+{
+  popup_box box;
+  if (!place_popup(&box, (sword)(file_kept ? file_kept : 1)) || col <= box.left ||
+      col >= box.right || row <= box.top || row >= box.bottom)
+    return;
+  const sword index = (sword)(view->top + row - box.top - 1);
+  if (index >= (sword)file_kept || index == view->cur)
+    return;
+  view->cur = index;
+  draw_file_rows(view, &box);
+}

@@ -21,5 +21,11 @@ void draw_files_box(files_view *view);
 // and f close it (returning 0, the files' memory given back); every other key
 // does nothing. 1 while the box stays.
 uword files_box_key(files_view *view, uword key);
+// The wheel: the box's rows scroll by lines (up when negative) as far as
+// the files go, the selection moving only where it would leave the rows.
+void files_box_scroll(files_view *view, sword lines);
+// A click at col, row (1-based) on a file's row selects that file; a click
+// elsewhere does nothing.
+void files_box_click(files_view *view, sword col, sword row);
 
 #endif

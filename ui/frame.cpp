@@ -158,7 +158,7 @@ void draw_status_line(const char *text)
 
 // The kept status text, cut to the screen's width with the list's mark in
 // its last column, so that a cut note doesn't read as whole.
-static void draw_kept_status()
+void draw_kept_status()
 {
   if (strlen(status_text) <= (size_t)screen_cols()) {
     draw_status_line(status_text);

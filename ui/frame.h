@@ -24,6 +24,9 @@ void draw_status_line(const char *text);
 void set_status_line(const char *text);
 // The text set_status_line was last given ("" before any).
 const char *status_line_text();
+// Draws the kept status text again, as after a resize, over a note that
+// draw_status_line showed in its place.
+void draw_kept_status();
 void show_scan_box();
 // show_scan_count, which the scan calls, is declared with it in
 // core/dir_table.h and drawn here.

@@ -24,6 +24,14 @@ constexpr sword frame_rows = 7;
 constexpr sword stats_from_right = 26;
 constexpr sword names_from_right = 31;
 
+// The names' column ends where the longest text ends, but never so far
+// right that the bars have less than a third of the list's width (the
+// screen but two columns each side). A text too long for it is cut with the
+// mark, and a line's name keeps at least this many columns, its first
+// characters and the mark, however deep the line: that room is taken from
+// the bars first, and only then from the tree lines.
+constexpr sword name_keep_cols = 4;
+
 // The "Scanning directories..." box, its size with its edges, and where its
 // progress number stands inside it.
 constexpr sword scan_box_width = 31;

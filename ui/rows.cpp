@@ -20,11 +20,15 @@ static const char size_order_header[] = " Files \x19" "Dir Size  %Total ";
 static const char disk_use_header[] = " Files  Disk Use  %Total ";
 static const char disk_use_order_header[] = " Files \x19" "Disk Use  %Total ";
 
-// How much of a line's text fits the names' column.
+// What the names' column shows of a line's text: its tree lines, shortened
+// where the name would not keep its least room, and its name, cut with the
+// mark where it doesn't fit.
 struct text_fit {
-  uword bytes;  // bytes of text shown
-  uword cols;   // their width in screen columns
-  uword cut;    // 1 when the rest is left off and the mark follows
+  char text[2 * text_size];  // the bytes shown, the mark left out
+  uword bytes;               // their number
+  uword name_from;           // bytes before the name (one column each)
+  uword cols;                // their width in screen columns
+  uword cut;                 // 1 when the rest is left off and the mark follows
 };
 
 // Columns the Files column takes beyond its least width.
@@ -45,10 +49,17 @@ sword stats_column()
 
 uword list_name_width()
 {
-  sword room = (sword)(screen_cols() - names_from_right - (sword)stats_extra());
-  if (room < 0)
+  const sword room = (sword)(screen_cols() - names_from_right - (sword)stats_extra());
+  if (room <= 0)
     return 0;
-  return name_width < (uword)room ? name_width : (uword)room;
+  const sword bars = (sword)((screen_cols() - 4) / 3);
+  sword limit = room > bars ? (sword)(room - bars) : 0;
+  sword least = (sword)(prefix_width + name_keep_cols);
+  if (least > room)
+    least = room;
+  if (limit < least)
+    limit = least;
+  return name_width < (uword)limit ? name_width : (uword)limit;
 }
 
 uword list_bar_width()
@@ -58,46 +69,113 @@ uword list_bar_width()
   return room > 0 ? (uword)(2 * room) : 0;
 }
 
-// The prefix before name_col takes one column a byte; the name is measured a
-// character at a time, so that a cut never splits a character. A text cut
-// short already, having no room for its whole name, keeps its width: the
-// mark takes its last column.
+// Bytes of the character at s and its columns; a byte of no character
+// still takes one cell.
+static uword char_at(const char *s, uword *cols)
+{
+  const uword size = text_char_size(s, cols);
+  if (size != 0)
+    return size;
+  *cols = 1;
+  return 1;
+}
+
+static uword columns_of(const char *s)
+{
+  uword total = 0;
+  while (*s) {
+    uword cols;
+    s += char_at(s, &cols);
+    total += cols;
+  }
+  return total;
+}
+
+static void append(text_fit *fit, const char *bytes, uword length, uword cols)
+{
+  memcpy(fit->text + fit->bytes, bytes, length);
+  fit->bytes += length;
+  fit->cols += cols;
+}
+
+// The tree lines of a prefix of prefix bytes in at most room columns: the
+// fold mark, then the guides of the nearest ancestors and the connector,
+// whole pairs of them, the outer ancestors' left out.
+static void fit_prefix(text_fit *fit, const char *text, uword prefix, uword room)
+{
+  uword shown = prefix < room ? prefix : room;
+  if (shown > 0 && (prefix - shown) % 2 != 0)
+    --shown;
+  if (shown == 0)
+    return;
+  append(fit, text, 1, 1);
+  append(fit, text + prefix - (shown - 1), shown - 1, shown - 1);
+}
+
+// The name in room columns. A name that doesn't fit is cut at a character
+// boundary with the mark after it; one cut short already (cut 1) keeps its
+// width, the mark taking its last column.
+static void fit_name(text_fit *fit, const char *name, uword cut, uword room)
+{
+  const uword cols = columns_of(name);
+  if (!cut && cols <= room) {
+    append(fit, name, (uword)strlen(name), cols);
+    return;
+  }
+  const uword shown = cols < room ? cols : room;
+  const uword keep = shown > 0 ? shown - 1 : 0;
+  uword used = 0;
+  for (uword at = 0; name[at];) {
+    uword width;
+    const uword size = char_at(name + at, &width);
+    if (used + width > keep)
+      break;
+    append(fit, name + at, size, width);
+    used += width;
+    at += size;
+  }
+  fit->cut = 1;
+}
+
+// The prefix before name_col takes one column a byte. A text whose room
+// ended before the name's first characters (a deep line of a target with
+// short texts) takes the name from the directory table.
 static text_fit fit_text(const report_line *line, const formed_text *text)
 {
-  uword room = list_name_width();
-  text_fit fit = {(uword)strlen(text->text), (uword)(line->name_col + line->name_len), 0};
-  if (fit.cols <= room && !text->cut)
-    return fit;
-  uword shown = fit.cols < room ? fit.cols : room;
-  uword keep = shown > 0 ? shown - 1 : 0;  // a column for the mark
+  const uword room = list_name_width();
+  const uword length = (uword)strlen(text->text);
+  const uword prefix = line->name_col < length ? line->name_col : length;
+  text_fit fit;
   fit.bytes = 0;
   fit.cols = 0;
-  fit.cut = 1;
-  while (text->text[fit.bytes]) {
-    uword size = 1;
-    uword cols = 1;
-    if (fit.bytes >= line->name_col) {
-      size = text_char_size(text->text + fit.bytes, &cols);
-      if (size == 0) {  // a byte of no character still takes one cell
-        size = 1;
-        cols = 1;
-      }
-    }
-    if (fit.cols + cols > keep)
-      break;
-    fit.bytes += size;
-    fit.cols += cols;
+  fit.cut = 0;
+  if (line->name_col + line->name_len <= room && !text->cut) {
+    append(&fit, text->text, length, (uword)(line->name_col + line->name_len));
+    fit.name_from = prefix;
+    return fit;
   }
+  const uword keep = (uword)name_keep_cols;
+  fit_prefix(&fit, text->text, prefix, prefix + keep <= room ? prefix : room > keep ? room - keep : 0);
+  fit.name_from = fit.bytes;
+  const char *name = text->text + prefix;
+  uword cut = text->cut;
+  char formed[text_size];
+  if (text->cut && columns_of(name) + 1 < keep) {
+    uword cols;
+    cut = form_name(dir_name(line->dir), (uword)-1, formed, &cols);
+    name = formed;
+  }
+  fit_name(&fit, name, cut, room - fit.cols);
   return fit;
 }
 
-// Writes the shown bytes of text from byte from on, then the mark when the
-// text was cut.
-static void put_text_part(const char *text, uword from, const text_fit *fit)
+// Writes the shown bytes from byte from on, then the mark when the text was
+// cut.
+static void put_text_part(const text_fit *fit, uword from)
 {
-  char part[text_size];
+  char part[2 * text_size];
   uword length = fit->bytes - from;
-  memcpy(part, text + from, length);
+  memcpy(part, fit->text + from, length);
   part[length] = 0;
   con_puts(part);
   if (fit->cut)
@@ -136,10 +214,8 @@ void draw_line_name(const report_line *line, const formed_text *text, sword line
 {
   sword row = (sword)(line_no - top_line + first_list_row);
   text_fit fit = fit_text(line, text);
-  // When the cut falls before the name, only the mark stands for it.
-  uword from = line->name_col < fit.bytes ? line->name_col : fit.bytes;
-  con_goto((sword)(from + 3), row);
-  put_text_part(text->text, from, &fit);
+  con_goto((sword)(fit.name_from + 3), row);
+  put_text_part(&fit, fit.name_from);
   con_goto(stats_column(), row);
   print_line_stats(line);
 }
@@ -204,7 +280,7 @@ void draw_line(const row_view *view)
   const report_line *line = view->line;
   text_fit fit = fit_text(line, view->text);
   con_set_fg(15);
-  put_text_part(view->text->text, 0, &fit);
+  put_text_part(&fit, 0);
   put_long_run(0x20, (sword)(list_name_width() + 1 - fit.cols - fit.cut));
   uword bar_width = usable_bar_width(view->bar_width);
   if (bar_width >= 20)

@@ -21,11 +21,14 @@ uword stats_extra();
 // Where the statistics and their header begin, so that they end at column
 // screen_cols() - 2.
 sword stats_column();
-// Width of the names' column in screen columns: name_width, capped so that the
-// bar area and the statistics keep to the screen (0 when there is no room).
-// The browser's bar width is 2 × (screen_cols() - names_from_right -
-// stats_extra() - list_name_width()); a wider text is cut on screen with a mark where the cut
-// is, as is a text that could not hold its whole name.
+// Width of the names' column in screen columns: name_width, but no more
+// than leaves the bars a third of the list's width, unless the deepest
+// line's prefix and its name's least room need more, and never more than
+// keeps the statistics on the screen (0 when there is no room). The
+// browser's bar width is 2 × (screen_cols() - names_from_right -
+// stats_extra() - list_name_width()). A wider text is cut on screen with
+// the mark, as is one that could not hold its whole name; a line too deep
+// for its name's least room shows only the nearest of its tree lines.
 uword list_name_width();
 // Bar area of the rows in half columns; never negative, however narrow the
 // screen.

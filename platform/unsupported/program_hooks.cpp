@@ -28,6 +28,11 @@ KEL_DEFAULT uword run_on_screen()
   return 1;
 }
 
+KEL_DEFAULT uword run_starts_in_size_order()
+{
+  return 0;
+}
+
 KEL_DEFAULT int run_finish(const char *)
 {
   return 0;

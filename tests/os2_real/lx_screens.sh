@@ -170,6 +170,20 @@ expect_level_11_searches() {
     fail "a directory search did not ask for level 11: $(grep 'DosFindFirst(' "$run/lx_stderr.txt" | grep -v ', 11);$' | head -n 1)"
 }
 
+# Names of 40, 90 and 200 characters beside short ones, the longest a
+# level down too: the names' column stops where the bars keep a third of
+# the list, and the longer names are cut there.
+long_names_tree() {
+  local n40 n90 n200
+  n40=$(printf '%40s' "" | tr ' ' A)
+  n90=$(printf '%90s' "" | tr ' ' B)
+  n200=$(printf '%200s' "" | tr ' ' C)
+  file_of "$n40/F.DAT" 400000
+  file_of "$n90/F.DAT" 100000
+  file_of "$n90/$n200/F.DAT" 50000
+  file_of "SHORT/F.DAT" 20000
+}
+
 # One run of the case: each ends by setting finished, since an expansion
 # error abandons a case statement without failing it.
 run_case() {
@@ -299,6 +313,24 @@ run_case() {
     press "${keys[@]}" PPage End PPage Home Escape
     expect_end 0
     expect_level_11_searches
+    finished=1
+    ;;
+  long_names)
+    long_names_tree
+    start_both 100 30 ""
+    first_screen
+    [[ "$(tm capture-pane -p -t host)" == *"BBBBBBBB»"* ]] || fail "the long name was not cut"
+    press Down Down Enter Down End Home Escape
+    expect_end 0
+    finished=1
+    ;;
+  long_names_narrow)
+    long_names_tree
+    start_both 64 20 ""
+    first_screen
+    [[ "$(tm capture-pane -p -t host)" == *"BBBBBBBB»"* ]] || fail "the long name was not cut"
+    press Down Down Enter Down f Escape Escape
+    expect_end 0
     finished=1
     ;;
   missing_drive)

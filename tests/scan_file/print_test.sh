@@ -76,6 +76,8 @@ table "control characters in names show as ?" names -- ./names
 table "a scan read back: the file and its time" file -- -f srv.json --depth 9
 table "a backslash in a name shows as itself" backslash -- --depth 9 ./bs/tree
 table "and in a scan read back" backslash_file -- -f bs/backslash.json --depth 9
+table "--size-order: every directory's subdirectories largest first" sizeorder -- --size-order --depth 99 ./small
+table "-s: the same" sizeorder -- -s --depth 99 ./small
 check "--depth without --print is refused" eval \
   '[ "$("$kelvorit" --depth 2 "$work/small" 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: --depth goes with --print\n1")" ]'
 check "--depth that is no number is refused" eval \

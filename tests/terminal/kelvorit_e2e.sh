@@ -641,10 +641,13 @@ check "a click on the selected line unfolds it" wait_until '[[ "$(row find 7)" =
 click 12 8
 click 12 8
 check "a double click unfolds DOOM" wait_until '[[ "$(row find 8)" == *"-│ ├─DOOM "* && "$(row find 9)" == *"│ │ └─SAVES "* ]]'
+# The list fits the page: the wheel has nothing to scroll, and the
+# selection stays on DOOM, from where Up goes to GAMES.
 wheel 65
-check "the wheel moves the selection three lines down" wait_row find 11 "${highlight}TEMP"
+keys find Up
+check "the wheel leaves a list that fits the page as it is" wait_row find 7 "${highlight}GAMES"
+keys find Down
 wheel 64
-check "and up" wait_row find 8 "${highlight}DOOM"
 click 12 2
 click 12 25
 click 12 20

@@ -253,6 +253,31 @@ TEST_F(Terminal, WithoutAUtf8LocaleTheTerminalsLineDrawingIsUsed) {
   setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// xterm's entry has a repeat sequence (ESC [ n b), which urxvt and other
+// emulators claiming xterm's entry ignore: a run goes out as characters.
+// curses uses it only outside a UTF-8 locale.
+TEST_F(Terminal, RunsOfACharacterAreSentAsCharacters) {
+  const char *terminfo = getenv("TERMINFO");
+  const std::string before = terminfo ? terminfo : "(none)";
+  open_terminal("xterm-256color", "C");
+  con_goto(1, 3);
+  con_puts(std::string(70, '-').c_str());
+  con_goto(1, 4);
+  con_puts((std::string(60, 'y') + "x").c_str());
+  screen_present();
+  const std::string text = sent();
+  EXPECT_NE(text.find(std::string(70, '-')), std::string::npos);
+  EXPECT_NE(text.find(std::string(60, 'y') + "x"), std::string::npos);
+  for (size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < text.size() && isdigit((unsigned char)text[end])) ++end;
+    EXPECT_FALSE(end > at + 2 && end < text.size() && text[end] == 'b') << text.substr(at + 1, end - at);
+  }
+  terminfo = getenv("TERMINFO");
+  EXPECT_EQ(terminfo ? terminfo : "(none)", before) << "TERMINFO is as it was";
+  setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 TEST_F(Terminal, WithNoColorOnlyTheSelectionIsShownReversed) {
   setenv("NO_COLOR", "1", 1);
   open_terminal("xterm-256color");
@@ -272,6 +297,68 @@ TEST_F(Terminal, WithNoColorOnlyTheSelectionIsShownReversed) {
   EXPECT_LT(text.find("plain"), chosen);
   for (const char *colour : {"\x1b[44m", "\x1b[41m", "\x1b[93m", "\x1b[97m", "\x1b[1m"})
     EXPECT_EQ(text.find(colour), std::string::npos) << colour + 1;
+}
+
+// A box over the list as the program draws it: rows of the list (white on
+// blue) from column 1 to 20, the box from column 5 to 12 on rows 3 to 6
+// (0-based 2 to 5), its top edge lower half blocks on grey, its bottom edge
+// lower half blocks, its shadow a dark grey block beside it. With colours
+// its sides are blanks on cyan; without, lines and corners stand there, and
+// nothing changes on the list beside it, nor on the selection.
+void draw_box_over_list() {
+  for (sword row = 2; row <= 7; ++row) {
+    con_set_bg(1);
+    con_set_fg(15);
+    con_goto(1, row);
+    con_puts("....................");
+  }
+  con_set_bg(4);
+  con_set_fg(14);
+  con_goto(1, 7);
+  con_puts(" C:  ");
+  con_goto(5, 3);
+  con_set_fg(3);
+  con_set_bg(7);
+  con_puts("\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC");
+  for (sword row = 4; row <= 5; ++row) {
+    con_goto(5, row);
+    con_set_bg(3);
+    con_set_fg(8);
+    con_puts("        \xDB");
+  }
+  con_goto(5, 6);
+  con_set_fg(7);
+  con_puts("\xDC");
+  con_set_fg(8);
+  con_puts("\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDB");
+  screen_present();
+}
+
+TEST_F(Terminal, WithoutColoursABoxOverTheListHasItsSidesAndCorners) {
+  setenv("NO_COLOR", "1", 1);
+  open_terminal("xterm-256color");
+  unsetenv("NO_COLOR");
+  draw_box_over_list();
+  const struct {
+    int col, row;
+    wchar_t ch;
+  } cells[] = {
+      {4, 2, L'\u250C'}, {5, 2, L'\u2500'}, {11, 2, L'\u2510'}, {4, 3, L'\u2502'}, {5, 3, L' '},
+      {11, 3, L'\u2502'}, {12, 3, L' '}, {13, 3, L'.'}, {4, 5, L'\u2514'}, {11, 5, L'\u2518'},
+      {3, 3, L'.'}, {0, 6, L' '}, {5, 6, L'.'}, {0, 1, L'.'},
+  };
+  for (const auto &c : cells)
+    EXPECT_EQ(held(c.col, c.row).ch, c.ch) << c.col << ", " << c.row;
+}
+
+TEST_F(Terminal, WithColoursABoxsSidesAreItsBackground) {
+  open_terminal("xterm-256color");
+  draw_box_over_list();
+  for (int row = 3; row <= 4; ++row) {
+    EXPECT_EQ(held(4, row).ch, L' ');
+    EXPECT_EQ(held(4, row).bg, COLOR_CYAN);
+    EXPECT_EQ(held(11, row).ch, L' ');
+  }
 }
 
 TEST_F(Terminal, AKeyboardThatIsGoneEndsTheRunWithStatusTwo) {

@@ -508,11 +508,11 @@ TEST_F(Browser, SixDigitCountWidensTheFilesColumnOfTheWholeList)
   EXPECT_EQ(view(unfolded).cur_line, 2);
 }
 
-// A line whose text has no room for its name, on a screen wide enough for the
-// whole text, still shows that it was cut: the mark stands in its last column.
-// (The DOS build's texts are full at depth 15; the OS/2 build's are cut on
-// this screen anyway.)
-TEST_F(Browser, LineWhoseTextCannotHoldItsNameShowsTheCutMark)
+// A line whose text has no room for its name (the DOS build's texts are full
+// at depth 15, the OS/2 build's at depth 127) still shows its name, taken
+// from the directory table, after its fold mark and the nearest of its tree
+// lines: the names' column keeps the name its least room.
+TEST_F(Browser, LineWhoseTextCannotHoldItsNameShowsTheNameAfterShortTreeLines)
 {
   const uword depth = (uword)((text_size - 2) / 2);
   // Record d + 1 is the only child of record d, down to NAME.
@@ -532,15 +532,20 @@ TEST_F(Browser, LineWhoseTextCannotHoldItsNameShowsTheCutMark)
   key_run run = browse_with_keys({key_end}, cols, rows);
 
   const report_line &line = line_table[depth];
-  const int width = (int)(line.name_col + line.name_len);
-  const int shown = std::min(width, (int)list_name_width());
+  const std::string text = line_text_of(line);
+  ASSERT_EQ((size_t)line.name_col, text.size());
+  // The names' column: the whole text on DOS (31), the room there is on OS/2.
+  const int column = (int)list_name_width();
+  ASSERT_EQ(column, text_size == 32 ? 31 : 49);
+  const int guides = column - (int)name_keep_cols;
+  const std::string shown =
+      text.substr(0, 1) + text.substr(line.name_col - (size_t)(guides - 1)) + "NAME";
   const screen &last = run.screens.back();
-  // End shows the last line on the last list row (row 22), or on its own
-  // row when the list is shorter than the page.
   const int row = std::min(5 + (int)depth, rows - 3);
-  EXPECT_EQ(at(last, 2 + shown, row).ch, 0xAF);
-  EXPECT_EQ(at(last, 2 + shown, row).attr, 0x4E);
-  EXPECT_EQ(text_of(last, 80, row, 3, 1 + shown), line_text_of(line).substr(0, (size_t)shown - 1));
+  EXPECT_EQ(text_of(last, 80, row, 3, 2 + (int)shown.size()), shown);
+  for (int col = 3 + guides; col < 3 + guides + 4; ++col)
+    EXPECT_EQ(at(last, col, row).attr, 0x4E) << col;
+  EXPECT_EQ(at(last, 3 + column, row), (mem_cell{' ', 0x1F}));
 }
 
 TEST_F(Browser, LongNamesOnNarrowScreensKeepTheRowsInsideTheBox)

@@ -299,6 +299,49 @@ TEST_F(FilesBox, AResizeLaysTheBoxOutAgainAsAFreshStartShowsIt)
   EXPECT_EQ(cell_of(resized, 100, 8, 8).attr, 0x4E);
 }
 
+// A resize that leaves no room for the box (80 x 9 has a list row but no
+// room for a box; 50 x 20 is below the layout's size) closes it: the status
+// line says so until the next key, the keys go to the list again, and the
+// box doesn't come back when the screen grows. Box by box, the files and
+// the keys.
+TEST_F(FilesBox, AResizeThatLeavesNoRoomClosesTheBox)
+{
+  const std::string note = " The box is closed: the screen is too low for it";
+  struct {
+    int cols, rows;
+    uword box;
+  } cases[] = {{80, 9, key_files}, {80, 9, key_help}, {50, 20, key_files}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows << ", box " << c.box);
+    reset_core_state();
+    fake_reset();
+    files_in({{"A", 10}, {"B", 20}});
+    std::vector<screen> screens;
+    // Keys: Down, the box, the shrink, Down, the growth, Down.
+    fake_push_keys({key_down, c.box, key_resize, key_down, key_resize, key_down});
+    fake_on_read_key([&screens, &c] {
+      screens.push_back(mem_console_snapshot());
+      if (screens.size() == 3)
+        mem_console_resize(c.cols, c.rows);
+      if (screens.size() == 5)
+        mem_console_resize(80, 25);
+    });
+    browse();
+    fake_on_read_key(nullptr);
+    // Esc after the keys quits: no box is left to close.
+    ASSERT_EQ(screens.size(), 7u);
+    if (c.rows >= 8 && c.cols >= 64) {
+      EXPECT_EQ(text_of(screens[3], c.cols, c.rows, 1, (int)note.size()), note);
+      EXPECT_EQ(view_of(screens[4], c.cols, c.rows).cur_line, 3);
+      EXPECT_NE(text_of(screens[4], c.cols, c.rows, 1, (int)note.size()), note);
+    }
+    EXPECT_EQ(view_of(screens[6], 80, 25).cur_line, 3);
+    const std::string box_row = text_of(screens[6], 80, 6, 1, 80);
+    EXPECT_EQ(box_row.find("Files of"), std::string::npos) << box_row;
+    EXPECT_EQ(box_row.find(" Keys "), std::string::npos) << box_row;
+  }
+}
+
 TEST_F(FilesBox, OverTheBudgetTheBoxSaysHowManyItShows)
 {
   std::vector<std::pair<std::string, bytes64>> list;
@@ -381,8 +424,9 @@ struct mouse_case {
 };
 
 // Lines: 1 C:, 2 +A (a1 a2 a3 folded), 3 B, 4 -C, 5 c1, 6 c2; the mouse of
-// the fake's clicks and the wheel.
-TEST_F(Finding, ClicksSelectAndFoldAndTheWheelMovesThreeLines)
+// the fake's clicks and the wheel. The list fits the page, so the wheel has
+// nothing to scroll and the selection stays.
+TEST_F(Finding, ClicksSelectAndFoldAndTheWheelLeavesAListThatFits)
 {
   const mouse_case cases[] = {
       {"a click selects a line", {{30, 7}}, 3, 6},
@@ -391,9 +435,10 @@ TEST_F(Finding, ClicksSelectAndFoldAndTheWheelMovesThreeLines)
       {"a click on the root's line changes nothing", {{10, 5}}, 1, 6},
       {"a click below the last line does nothing", {{10, 12}}, 1, 6},
       {"a click on the frame or beside it does nothing", {{1, 6}, {79, 6}, {10, 4}, {10, 23}}, 1, 6},
-      {"the wheel down", {{0, 0}}, 4, 6},
-      {"the wheel past the last line", {{0, 0}, {0, 0}}, 6, 6},
+      {"the wheel down", {{0, 0}}, 1, 6},
+      {"the wheel past the last line", {{0, 0}, {0, 0}}, 1, 6},
       {"the wheel up", {{0, 0}, {-1, -1}}, 1, 6},
+      {"a click, then the wheel", {{30, 7}, {0, 0}}, 3, 6},
   };
   for (const mouse_case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -412,21 +457,61 @@ TEST_F(Finding, ClicksSelectAndFoldAndTheWheelMovesThreeLines)
   }
 }
 
-TEST_F(FilesBox, TheWheelMovesInTheBoxAndAClickThereDoesNothing)
+// 60 lines on a page of 18: a notch scrolls the page three lines; the
+// selection moves only when it would leave the page.
+TEST_F(Finding, TheWheelScrollsTheListThreeLinesANotch)
+{
+  struct {
+    const char *what;
+    std::vector<uword> keys;
+    int top_line, cur_line;
+  } cases[] = {
+      {"down: the selection leaves with the first rows", {key_wheel_down}, 4, 4},
+      {"down twice", {key_wheel_down, key_wheel_down}, 7, 7},
+      {"the selection in the page stays", {key_down, key_down, key_down, key_down, key_wheel_down}, 4, 5},
+      {"up: the selection leaves with the last rows", {key_end, key_wheel_up}, 40, 57},
+      {"up at the top: nothing", {key_wheel_up}, 1, 1},
+      {"down past the end: the last page", std::vector<uword>(25, key_wheel_down), 43, 43},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_core_state();
+    fake_reset();
+    flat_screen(60);
+    key_run run = browse_with_keys(c.keys, cols, rows);
+    const list_view v = view_of(run.screens.back(), cols, rows);
+    EXPECT_EQ(v.top_line, c.top_line);
+    EXPECT_EQ(v.cur_line, c.cur_line);
+  }
+}
+
+// 30 files in a box of 14 rows (7 to 20): the wheel scrolls the rows three a
+// notch, the selection kept on them; a click on a file's row selects it, a
+// click on the box's edge or beyond the files does nothing.
+TEST_F(FilesBox, TheWheelScrollsTheBoxAndAClickSelectsAFile)
 {
   std::vector<std::pair<std::string, bytes64>> list;
-  for (int k = 0; k < 10; k++)
+  for (int k = 0; k < 30; k++)
     list.push_back({"F" + std::to_string(k), (bytes64)(100 - k)});
   files_in(list);
   fake_push_keys({key_down, key_files, key_wheel_down, key_wheel_down});
-  fake_push_click(10, 8);
-  fake_push_keys({key_wheel_up});
+  fake_push_click(10, 9);
+  fake_push_click(10, 6);
+  fake_push_click(5, 12);
+  fake_push_keys({key_wheel_up, key_wheel_up, key_wheel_up});
   key_run run = browse_with_keys({}, cols, rows);
-  ASSERT_EQ(run.screens.size(), 8u);  // the Esc after them closes the box
-  const int selected[] = {3, 6, 6, 3};
-  for (int k = 0; k < 4; k++) {
-    const screen &s = run.screens[3 + (size_t)k];
-    EXPECT_EQ(at(s, 8, 7 + selected[k]).attr, 0x4E) << k;
+  ASSERT_EQ(run.screens.size(), 12u);  // the Esc after them closes the box
+  // After each key from the first notch on: the first file shown, the
+  // selected one.
+  const struct {
+    int top, cur;
+  } shown[] = {{3, 3}, {6, 6}, {6, 8}, {6, 8}, {6, 8}, {3, 8}, {0, 8}, {0, 8}};
+  for (size_t k = 0; k < 8; k++) {
+    SCOPED_TRACE(k);
+    const screen &s = run.screens[3 + k];
+    const std::string first = "F" + std::to_string(shown[k].top) + " ";
+    EXPECT_EQ(text(s, 7, 8, 7 + (int)first.size()), first);
+    EXPECT_EQ(at(s, 8, 7 + shown[k].cur - shown[k].top).attr, 0x4E);
   }
   EXPECT_EQ(line_count, 3u);
 }

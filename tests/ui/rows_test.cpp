@@ -60,7 +60,11 @@ protected:
   int cols = 80;
 
   void SetUp() override { files_width = min_files_width; }
-  void TearDown() override { files_width = min_files_width; }
+  void TearDown() override
+  {
+    files_width = min_files_width;
+    prefix_width = 0;
+  }
 
   void open(int c)
   {
@@ -71,8 +75,13 @@ protected:
     con_set_bg(1);
   }
 
-  void use(uword width, float largest = 100.0f)
+  // The list's widest text is width columns. Its deepest tree prefix has
+  // deepest bytes, by default as many: a line that deep holds the names'
+  // column open to the widest text, however little room that leaves the
+  // bars.
+  void use(uword width, float largest = 100.0f, int deepest = -1)
   {
+    prefix_width = deepest < 0 ? width : uword(deepest);
     table.clear();
     for (const test_line &t : lines)
       table.push_back(t.line);
@@ -340,7 +349,58 @@ TEST_F(ListRows, NamesColumnIsCappedSoTheStatisticsKeepTheirPlace)
     SCOPED_TRACE(testing::Message() << c.cols << " columns, names " << c.name_width);
     open(c.cols);
     name_width = uword(c.name_width);
+    prefix_width = uword(c.name_width);
     EXPECT_EQ(list_name_width(), uword(c.list_width));
+  }
+}
+
+// The names' column ends after the longest text, but leaves the bars at
+// least a third of the list's width (the screen but 4 columns); only a deep
+// line's least room (its prefix and 4 columns of name) takes from that third.
+TEST_F(ListRows, NamesColumnLeavesTheBarsAThirdOfTheList)
+{
+  struct {
+    int cols, name_width, deepest, list_width;
+  } cases[] = {
+      {80, 24, 3, 24},   {80, 43, 3, 24},   {80, 93, 3, 24},   {64, 43, 3, 13},
+      {64, 13, 3, 13},   {100, 37, 3, 37},  {100, 43, 3, 37},  {100, 93, 3, 37},
+      {200, 93, 3, 93},  {200, 255, 3, 104}, {80, 43, 29, 33}, {80, 60, 47, 49},
+      {100, 43, 35, 39},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " columns, names " << c.name_width << ", prefix "
+                                    << c.deepest);
+    open(c.cols);
+    name_width = uword(c.name_width);
+    prefix_width = uword(c.deepest);
+    EXPECT_EQ(list_name_width(), uword(c.list_width));
+  }
+}
+
+// Names of 40 and 90 characters (as many as a DOS text holds there): cut
+// after the column's last but one column with the mark, the largest
+// directory's bar whole after them.
+TEST_F(ListRows, LongNameIsCutAndTheBarKeepsItsThird)
+{
+  struct {
+    int cols, name_chars, column;  // column: the names' column for a longer text
+  } cases[] = {{64, 40, 13}, {80, 40, 24}, {100, 40, 37}, {100, 90, 37}, {200, 90, 93}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " columns, a name of " << c.name_chars);
+    open(c.cols);
+    const int chars = std::min(c.name_chars, int(text_size) - 4);
+    const std::string text = "-\xC0\xC4" + std::string(size_t(chars), 'n');
+    lines = {make_line(text, 3, 1, 100, 100.0f)};
+    use(uword(text.size()), 100.0f, 3);
+    const int column = std::min(int(text.size()), c.column);
+    ASSERT_EQ(list_name_width(), uword(column));
+    draw(5, 1, page_bar_width());
+    const bool cut = int(text.size()) > column;
+    EXPECT_EQ(mem_console_text(5, 3, 2 + column), cut ? text.substr(0, size_t(column - 1)) + mark : text);
+    const int bar_cols = c.cols - 31 - column;
+    EXPECT_GE(bar_cols, (c.cols - 4) / 3);
+    EXPECT_EQ(mem_console_text(5, 3 + column, 3 + column), " ");
+    EXPECT_EQ(mem_console_text(5, 4 + column, 3 + column + bar_cols), repeat(full, bar_cols));
   }
 }
 
@@ -401,31 +461,46 @@ TEST_F(ListRows, CutTextIsHighlightedUpToItsMark)
   EXPECT_TRUE(screen_is(e));
 }
 
-TEST_F(ListRows, CutInsideTheTreePrefixLeavesOnlyTheMarkToHighlight)
+// A line too deep for its name's least room in the names' column keeps its
+// fold mark, its connector and the guides of its nearest ancestors, whole
+// pairs of them: the outer ancestors' guides give the name its room.
+TEST_F(ListRows, DeepLineShortensItsTreeLinesSoItsNameKeepsItsRoom)
 {
   // 40 columns: a names' column of 9; the name starts after 11 columns.
   const std::string deep = "-\xB3 \xB3 \xB3 \xB3 \xC3\xC4" "DEEP";
-  open(40);
-  lines = {make_line(deep, 11, 2, 300, 100.0f)};
-  use(15);
-  ASSERT_EQ(list_name_width(), 9u);
-  draw(5, 1, page_bar_width());
-  EXPECT_EQ(mem_console_text(5, 3, 13), deep.substr(0, 8) + mark + "  ");
-  EXPECT_EQ(mem_console_text(5, 14, 38), "     2      300b  100.00 ");
-  expected_screen e(40, 25);
-  e.put(11, 5, mark, highlight);
-  e.put(14, 5, "     2      300b  100.00 ", highlight);
-  con_set_bg(4);
-  con_set_fg(14);
-  draw_name(1, 1);
-  EXPECT_TRUE(screen_is(e));
+  const std::string deeper = deep + "ER";
+  struct {
+    std::string text;
+    std::string shown;  // columns 3 to 11
+  } cases[] = {
+      {deep, "-\xB3 \xC3\xC4" "DEEP"},
+      {deeper, "-\xB3 \xC3\xC4" "DEE" + mark},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    open(40);
+    lines = {make_line(c.text, 11, 2, 300, 100.0f)};
+    use(uword(c.text.size()), 100.0f, 11);
+    ASSERT_EQ(list_name_width(), 9u);
+    draw(5, 1, page_bar_width());
+    EXPECT_EQ(mem_console_text(5, 3, 13), c.shown + "  ");
+    EXPECT_EQ(mem_console_text(5, 14, 38), "     2      300b  100.00 ");
+    expected_screen e(40, 25);
+    e.put(8, 5, c.shown.substr(5), highlight);
+    e.put(14, 5, "     2      300b  100.00 ", highlight);
+    con_set_bg(4);
+    con_set_fg(14);
+    draw_name(1, 1);
+    EXPECT_TRUE(screen_is(e));
+  }
 }
 
 // A text that could not hold its whole name keeps the width it has: the
-// mark takes its last column. A DOS line at depth 15 holds its prefix alone.
+// mark takes its last column. (A DOS line at depth 15, whose text holds its
+// prefix alone, shows its name from the directory table: see the browser's
+// tests.)
 TEST_F(ListRows, TextCutShortAlreadyShowsTheMarkInItsLastColumn)
 {
-  const std::string prefix = " " + repeat("\xB3 ", 14) + "\xC3\xC4";  // 31 columns
   const std::string part = "-\xC0\xC4" "ABCDEFGH.T";                  // 13 of "ABCDEFGH.TXT"
   struct {
     const char *what;
@@ -434,7 +509,6 @@ TEST_F(ListRows, TextCutShortAlreadyShowsTheMarkInItsLastColumn)
     std::string shown;  // columns 3 on
     int name_from;      // the first column the highlight covers
   } cases[] = {
-      {"no room for the name", prefix, 31, prefix.substr(0, 30) + mark, 33},
       {"part of the name", part, 3, part.substr(0, 12) + mark, 6},
   };
   for (auto &c : cases) {
@@ -480,6 +554,7 @@ TEST_F(ListRows, WiderFilesColumnTakesItsRoomFromTheBarArea)
   EXPECT_TRUE(screen_is(e));
 
   name_width = 60;
+  prefix_width = 60;
   EXPECT_EQ(list_name_width(), 47u);
 }
 

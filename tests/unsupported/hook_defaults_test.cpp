@@ -18,6 +18,7 @@ TEST(HookDefaults, TheRunIsTheDrivesOnTheScreen) {
   EXPECT_EQ(run_prepare(), 1u);
   EXPECT_EQ(run_open('C'), 1u);
   EXPECT_EQ(run_on_screen(), 1u);
+  EXPECT_EQ(run_starts_in_size_order(), 0u);
   EXPECT_EQ(run_finish(" 1MB of 2MB used"), 0);
 }
 

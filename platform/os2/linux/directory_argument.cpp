@@ -80,8 +80,8 @@ const char *directory_usage()
 {
   return "  /dir, ./dir   that directory as drive C: (else C: is where kelvorit starts)\n"
          "  src, a/b      a directory too, if not one of the forms above (./c is dir c)\n"
-         "  -o FILE       no screen: write the scan to FILE (-: standard output) as ncdu\n"
-         "  -f FILE       show the scan in FILE (-: standard input) of -o, ncdu or gdu\n"
+         "  -o, -f FILE   write the scan to FILE as ncdu (no screen), or show FILE's scan\n"
          "  --print       print the list, no screen; with --depth N every directory to N\n"
-         "  --compare OLD show each directory's change since the scan OLD made with -o\n";
+         "  --compare OLD show each directory's change since the scan OLD made with -o\n"
+         "  -s            the list in size order from the start (also --size-order)\n";
 }

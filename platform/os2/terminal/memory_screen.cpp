@@ -2,7 +2,10 @@
 // cell read back as the text of its character and the marks joined to it.
 #include "platform/os2/terminal/memory_screen.h"
 
+#include <limits.h>
+#include <locale.h>
 #include <stdint.h>
+#include <wchar.h>
 
 #include "platform/os2/terminal/cp437.h"
 #include "platform/os2/terminal/screen_session.h"
@@ -45,6 +48,29 @@ char ascii_of(uint8_t ch)
   }
 }
 
+// A character of a name outside UTF-8: the locale's own where it has it, as
+// the terminal is sent it, else "?"; the screen has made a "?" of every
+// byte the locale has no character for already.
+void put_locale_char(std::string *out, uint32_t code)
+{
+  char bytes[MB_LEN_MAX];
+  mbstate_t state = {};
+  const size_t length = code < 0x7F ? 0 : wcrtomb(bytes, (wchar_t)code, &state);
+  if (code < 0x7F)
+    *out += code < 0x20 ? '?' : (char)code;
+  else if (length == (size_t)-1)
+    *out += '?';
+  else
+    out->append(bytes, length);
+}
+
+void put_in_locale(std::string *out, const host_cell &c)
+{
+  put_locale_char(out, c.code);
+  for (int m = 0; m < c.marks; m++)
+    put_locale_char(out, c.mark[m]);
+}
+
 void put_cell(std::string *out, const host_cell &c)
 {
   if (c.form == cell_form_wide_tail)
@@ -57,7 +83,7 @@ void put_cell(std::string *out, const host_cell &c)
     return;
   }
   if (!utf8_rows) {
-    *out += c.code < 0x7F ? (char)c.code : '?';
+    put_in_locale(out, c);
     return;
   }
   put_utf8(out, c.code);
@@ -71,6 +97,10 @@ void memory_screen_open(int cols, int rows, bool utf8)
 {
   utf8_rows = utf8;
   screen_use_memory(cols, rows, ' ', 0x07, 0, 0);
+  // Outside UTF-8 the names are taken apart into characters as the screen
+  // takes them apart, in the user's locale.
+  if (!utf8)
+    setlocale(LC_CTYPE, "");
 }
 
 std::string memory_screen_row(int row, int first, int last)

@@ -8,8 +8,9 @@
 
 // Opens the screen, cols × rows blank cells; from now on the console draws
 // into it. utf8: rows read back in UTF-8, graphics as their Unicode
-// characters; else in ASCII, graphics as the nearest ASCII character and
-// anything else as "?".
+// characters; else graphics as the nearest ASCII character and the names'
+// characters as the screen shows them in the user's locale: the locale's
+// own, combining marks with them, and "?" a byte where it has none.
 void memory_screen_open(int cols, int rows, bool utf8);
 
 // The text of row (1-based) from column first to column last, its trailing

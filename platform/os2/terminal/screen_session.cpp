@@ -17,6 +17,7 @@
 #include "platform/os2/terminal/mouse.h"
 #include "platform/os2/terminal/screen_cells.h"
 #include "platform/os2/terminal/terminal_codes.h"
+#include "platform/os2/terminal/term_entry.h"
 #include "platform/os2/terminal/term_probe.h"
 #include "platform/os2/terminal/terminal_look.h"
 #include "platform/os2/terminal/terminal_signals.h"
@@ -161,7 +162,7 @@ int screen_take_terminal()
   terminal_fd = STDOUT_FILENO;
   input_fd = STDIN_FILENO;
   signals_catch_fatal(terminal_fd);
-  if (newterm(NULL, stdout, stdin) == NULL) {
+  if (newterm_without_repeat(NULL, stdout, stdin) == NULL) {
     fprintf(stderr, "kelvorit: the terminal can't be driven\n");
     exit(2);
   }
@@ -237,7 +238,7 @@ int screen_use_streams(const char *term, FILE *out, FILE *in, const char *locale
 {
   setlocale(LC_CTYPE, locale);
   look_draw_utf8(locale_is_utf8());
-  if (newterm(term, out, in) == NULL)
+  if (newterm_without_repeat(term, out, in) == NULL)
     return 0;
   set_screen(COLS, LINES, blank_cell(0x07));
   terminal_cols = COLS;

@@ -10,6 +10,7 @@
 #include <wchar.h>
 
 #include "platform/os2/terminal/block_look.h"
+#include "platform/os2/terminal/box_sides.h"
 #include "platform/os2/terminal/colours.h"
 #include "platform/os2/terminal/cp437.h"
 #include "platform/os2/terminal/screen_cells.h"
@@ -169,6 +170,31 @@ bool draw_block(int row, int col, const host_cell &cell)
   return true;
 }
 
+// A side or corner of a box, on a terminal without colours.
+bool draw_box_line(int row, int col, const term_look &look)
+{
+  switch (box_line_at(col, row)) {
+  case box_line_none:
+    return false;
+  case box_line_side:
+    draw_graphic(row, col, L'\u2502', ACS_VLINE, look);
+    break;
+  case box_line_top_left:
+    draw_graphic(row, col, L'\u250C', ACS_ULCORNER, look);
+    break;
+  case box_line_top_right:
+    draw_graphic(row, col, L'\u2510', ACS_URCORNER, look);
+    break;
+  case box_line_bottom_left:
+    draw_graphic(row, col, L'\u2514', ACS_LLCORNER, look);
+    break;
+  case box_line_bottom_right:
+    draw_graphic(row, col, L'\u2518', ACS_LRCORNER, look);
+    break;
+  }
+  return true;
+}
+
 // Text in the colour of its background can't be seen; on 8 colours such a
 // cell has no pair of its own and is sent as a blank.
 bool unseen(const term_look &look)
@@ -185,6 +211,8 @@ void draw_row(int row, int cols)
   for (int col = 0; col < cols; ++col) {
     const host_cell &cell = line[col];
     const term_look look = look_of_attribute(cell.attr, terminal_colours);
+    if (terminal_colours == 0 && draw_box_line(row, col, look))
+      continue;
     if (cell.form == cell_form_cp437 && is_block_character(cell.ch) && draw_block(row, col, cell))
       continue;
     if (cell.form == cell_form_cp437 && !draw_utf8 && cp437_line_drawing[cell.ch] != 0) {
