@@ -65,7 +65,8 @@ kel_sources(KEL_LINUX_SERVICES_SOURCES
 # and what the status line says of them), its command line and printed list.
 kel_sources(KEL_SCAN_FILE_SOURCES
   linux/scan_file/export.cpp linux/scan_file/import.cpp linux/scan_file/scan_tree.cpp
-  linux/scan_file/source_note.cpp linux/scan_file/compare.cpp)
+  linux/scan_file/source_note.cpp linux/scan_file/compare.cpp linux/scan_file/scan_set.cpp
+  linux/scan_file/merged_trees.cpp)
 kel_sources(KEL_LINUX_MAIN_SOURCES
   linux/main.cpp linux/options.cpp linux/run_hooks.cpp linux/print_list.cpp)
 

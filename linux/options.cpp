@@ -34,16 +34,18 @@ int read_options(int *argc, char **argv, linux_options *o)
   for (int i = 1; i < *argc; i++) {
     const char *a = argv[i];
     const char **value = strcmp(a, "-o") == 0          ? &o->output
-                         : strcmp(a, "-f") == 0        ? &o->input
                          : strcmp(a, "--compare") == 0 ? &o->compare
                                                        : nullptr;
-    if (value || strcmp(a, "--depth") == 0) {
+    const bool input = strcmp(a, "-f") == 0;
+    if (value || input || strcmp(a, "--depth") == 0) {
       if (i + 1 == *argc) {
         fprintf(stderr, "kelvorit: %s needs a value\n", a);
         return 1;
       }
       const char *v = argv[++i];
-      if (value) {
+      if (input) {
+        o->inputs.push_back(v);
+      } else if (value) {
         *value = v;
       } else if (!read_depth(v, &o->depth)) {
         fprintf(stderr, "kelvorit: --depth %s: not a depth (0, 1, 2 ...)\n", v);
@@ -61,7 +63,7 @@ int read_options(int *argc, char **argv, linux_options *o)
     return refuse("--depth goes with --print");
   if (o->compare && o->output)
     return refuse("--compare shows what changed; -o writes a scan: one at a time");
-  if (o->input && kept > 1)
+  if (!o->inputs.empty() && kept > 1)
     return refuse("-f reads a scan from a file: no directory or drive goes with it");
   return 0;
 }

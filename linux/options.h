@@ -1,13 +1,15 @@
 // The Linux program's own options: besides the drive or directory argument
 // of every program, a scan can be written to a file (-o), read back from one
-// (-f), printed as text (--print, --depth) and compared with an earlier one
+// (-f, several times for many scans as one tree), printed as text (--print, --depth) and compared with an earlier one
 // (--compare).
 #ifndef KELVORIT_OPTIONS_H
 #define KELVORIT_OPTIONS_H
 
+#include <vector>
+
 struct linux_options {
   const char *output = nullptr;   // -o
-  const char *input = nullptr;    // -f
+  std::vector<const char *> inputs;  // each -f
   const char *compare = nullptr;  // --compare
   bool print = false;
   int depth = -1;  // --depth; -1: the first screen's list
