@@ -113,8 +113,9 @@ check "10 MB of a member passed over" eval \
 
 check "a missing file" eval \
   '[ "$("$kelvorit" -f "$work/missing" 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: %s: No such file or directory\n1" "$work/missing")" ]'
-check "a directory as the file" eval \
-  '[ "$("$kelvorit" -f "$work" 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: %s: byte 0: Is a directory\n1" "$work")" ]'
+mkdir "$work/no-exports"
+check "a directory as the file, with no export in it" eval \
+  '[ "$("$kelvorit" -f "$work/no-exports" 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: %s: a directory that holds no export\n1" "$work/no-exports")" ]'
 check "a broken export on standard input" eval \
   '[ "$(printf "[1,2" | "$kelvorit" -f - 2>&1; echo $?)" = "$(printf "kelvorit: standard input: byte 4: the file ends before the export does\n1")" ]'
 

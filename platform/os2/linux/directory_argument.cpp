@@ -77,10 +77,10 @@ uword take_directory_name(const char *arg)
 // (linux/main.cpp), which may stand before or after it.
 const char *directory_usage()
 {
-  return "  /dir, ./dir   that directory as drive C: (else C: is where kelvorit starts)\n"
-         "  src, a/b      a directory too, if not one of the forms above (./c is dir c)\n"
+  return "  /dir, ./dir   that directory as drive C: (so are src, a/b; ./c is dir c)\n"
          "  -o FILE       no screen: write the scan to FILE (-: standard output) as ncdu\n"
-         "  -f FILE       show the scan in FILE (-: standard input) of -o, ncdu or gdu\n"
+         "  -f FILE...    show the scans of -o, ncdu or gdu in FILE (-: stdin; a DIR:\n"
+         "                its files), several of them as one tree\n"
          "  --print       print the list, no screen; with --depth N every directory to N\n"
          "  --compare OLD show each directory's change since the scan OLD made with -o\n";
 }
