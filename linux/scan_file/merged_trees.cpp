@@ -43,8 +43,7 @@ bool usable(std::string *name)
 
 bool refuse(const scan_in_file &a, const scan_in_file &b, const std::string &why)
 {
-  fprintf(stderr, "kelvorit: %s and %s: %s\n", shown_path(a.path), shown_path(b.path),
-          why.c_str());
+  fprintf(stderr, "kelvorit: %s and %s: %s\n", shown_path(a.path), shown_path(b.path), why.c_str());
   return false;
 }
 
