@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,6 +24,22 @@ bool read_depth(const char *text, int *depth)
   if (end == text || *end || errno || n < 0 || n > 1000000)
     return false;
   *depth = (int)n;
+  return true;
+}
+
+// After --history, a directory that follows the exports is the directory
+// scanned as the newest of them, the program's argument.
+bool take_scanned_directory(linux_options *o, char **argv, int *kept)
+{
+  struct stat st;
+  if (o->history.size() >= 2 && stat(o->history.back(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    argv[(*kept)++] = (char *)o->history.back();
+    o->history.pop_back();
+  }
+  if (o->history.empty()) {
+    fprintf(stderr, "kelvorit: --history needs the exports of a tree, or a directory of them\n");
+    return false;
+  }
   return true;
 }
 
@@ -51,6 +68,11 @@ int read_options(int *argc, char **argv, linux_options *o)
         fprintf(stderr, "kelvorit: --depth %s: not a depth (0, 1, 2 ...)\n", v);
         return 1;
       }
+    } else if (strcmp(a, "--history") == 0) {
+      while (i + 1 < *argc && (argv[i + 1][0] != '-' || argv[i + 1][1] == 0))
+        o->history.push_back(argv[++i]);
+      if (!take_scanned_directory(o, argv, &kept))
+        return 1;
     } else if (strcmp(a, "--print") == 0) {
       o->print = true;
     } else {
@@ -59,8 +81,11 @@ int read_options(int *argc, char **argv, linux_options *o)
   }
   argv[kept] = nullptr;
   *argc = kept;
+  o->history_of_drive = !o->history.empty() && kept > 1;
   if (o->depth >= 0 && !o->print)
     return refuse("--depth goes with --print");
+  if (!o->history.empty() && (o->compare || !o->inputs.empty() || o->output))
+    return refuse("--history shows the newest of its scans: no -f, -o or --compare goes with it");
   if (o->compare && o->output)
     return refuse("--compare shows what changed; -o writes a scan: one at a time");
   if (!o->inputs.empty() && kept > 1)

@@ -16,6 +16,7 @@
 #include "linux/print_list.h"
 #include "linux/scan_file/compare.h"
 #include "linux/scan_file/export.h"
+#include "linux/scan_file/history_files.h"
 #include "linux/scan_file/import.h"
 #include "linux/scan_file/merged_trees.h"
 #include "linux/scan_file/scan_set.h"
@@ -140,6 +141,9 @@ uword run_prepare()
   if (options.compare && !read_scan_file(options.compare, &old))
     return 0;
   if (!options.inputs.empty() && !read_inputs())
+    return 0;
+  scan_in_file newest;
+  if (!options.history.empty() && !read_history(options.history, options.history_of_drive, &newest))
     return 0;
   if (old.tree) {
     compare_with(old.tree);

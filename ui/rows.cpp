@@ -109,7 +109,7 @@ void print_list_header()
   const uword by_change = size_order && change_width();
   con_puts(size_order && !by_change ? size_order_header : list_header);
   if (change_width())
-    con_printf("%*s ", (int)change_width() - 1, by_change ? "\x19" "Change" : "Change");
+    con_printf("%*s ", (int)change_width() - 1, change_heading(by_change));
 }
 
 void print_line_stats(const report_line *line)

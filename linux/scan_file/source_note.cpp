@@ -8,6 +8,7 @@
 #include <string>
 
 #include "linux/scan_file/compare.h"
+#include "linux/scan_file/history.h"
 #include "platform/program_hooks.h"
 
 namespace {
@@ -18,6 +19,7 @@ uint64_t file_time = 0;
 // Of many scans read back: how many, and when the first was made.
 size_t file_count = 1;
 uint64_t first_time = 0;
+bool history_note = false;
 bool compared = false;
 uint64_t old_time = 0;
 
@@ -34,6 +36,13 @@ void source_from_files(size_t count, uint64_t first, uint64_t last)
 {
   from_file = true;
   file_count = count;
+  first_time = first;
+  file_time = last;
+}
+
+void source_history(uint64_t first, uint64_t last)
+{
+  history_note = true;
   first_time = first;
   file_time = last;
 }
@@ -58,6 +67,12 @@ std::string source_time(uint64_t timestamp)
 
 uword source_summary(char *text, size_t size)
 {
+  if (history_note) {
+    const std::string last = file_time ? source_time(file_time) : "now";
+    snprintf(text, size, " %zu scans, %s to %s: %s since the first", history_scans(),
+             source_time(first_time).c_str(), last.c_str(), history_total_text().c_str());
+    return 1;
+  }
   if (compared) {
     const std::string now = from_file ? source_time(file_time) : "now";
     snprintf(text, size, " %s since %s (scan of %s)", compare_total_text().c_str(),

@@ -1,0 +1,98 @@
+// Reading a history's exports, with no more than two of them whole at once.
+#include "linux/scan_file/history_files.h"
+
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "linux/scan_file/history.h"
+#include "linux/scan_file/source_note.h"
+
+namespace {
+
+// The scans, kept for the run and never let go of, as the history's trees.
+std::vector<scan_in_file> &read = *new std::vector<scan_in_file>;
+
+bool is_directory(const char *path)
+{
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Its directories' totals are all an earlier scan is asked for.
+void keep_totals_only(scan_tree *t)
+{
+  std::vector<char>().swap(t->files);
+}
+
+// Whether scan b may follow scan a in the history; a message if not.
+bool follows(const scan_in_file &a, const scan_in_file &b, bool sorted)
+{
+  if (b.facts.root_name != a.facts.root_name) {
+    fprintf(stderr, "kelvorit: %s: a scan of %s, not of %s as %s is\n", shown_path(b.path),
+            b.facts.root_name.c_str(), a.facts.root_name.c_str(), shown_path(a.path));
+    return false;
+  }
+  if (!sorted && b.facts.timestamp && a.facts.timestamp && b.facts.timestamp < a.facts.timestamp) {
+    fprintf(stderr, "kelvorit: %s: made before %s, which is given before it (oldest first)\n",
+            shown_path(b.path), shown_path(a.path));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_history(const std::vector<const char *> &args, bool drive_scanned, scan_in_file *newest)
+{
+  std::vector<std::string> paths;
+  bool sorted = false;
+  for (const char *arg : args) {
+    sorted = sorted || is_directory(arg);
+    if (!export_paths(arg, &paths))
+      return false;
+  }
+  const size_t scans = paths.size() + (drive_scanned ? 1 : 0);
+  if (scans < 2) {
+    fprintf(stderr, "kelvorit: --history of one scan: it needs two at least\n");
+    return false;
+  }
+  if (scans > history_most_scans) {
+    fprintf(stderr, "kelvorit: --history of %zu scans: the chart shows %zu at most\n", scans,
+            history_most_scans);
+    return false;
+  }
+  read.resize(paths.size());
+  size_t whole = paths.size();  // the newest so far, which keeps its files
+  for (size_t i = 0; i < paths.size(); i++) {
+    if (!read_scan_file(paths[i], &read[i]) || (i > 0 && !follows(read[0], read[i], sorted)))
+      return false;
+    tree_count_totals(read[i].tree);
+    const bool newer =
+        whole == paths.size() || read[i].facts.timestamp >= read[whole].facts.timestamp;
+    if (drive_scanned || (sorted && !newer)) {
+      keep_totals_only(read[i].tree);
+      continue;
+    }
+    if (whole != paths.size())
+      keep_totals_only(read[whole].tree);
+    whole = i;
+  }
+  if (sorted)
+    std::stable_sort(read.begin(), read.end(), [](const scan_in_file &a, const scan_in_file &b) {
+      return a.facts.timestamp < b.facts.timestamp;
+    });
+  std::vector<const scan_tree *> older;
+  for (const scan_in_file &scan : read)
+    older.push_back(scan.tree);
+  if (!drive_scanned) {
+    *newest = read.back();
+    older.pop_back();
+    serve_tree(newest->tree);
+  }
+  history_of(older);
+  source_history(read.front().facts.timestamp, drive_scanned ? 0 : read.back().facts.timestamp);
+  return true;
+}
