@@ -79,8 +79,8 @@ const char *directory_usage()
 {
   return "  /dir, ./dir   that directory as drive C: (so are src, a/b; ./c is dir c)\n"
          "  -o FILE       no screen: write the scan to FILE (-: standard output) as ncdu\n"
-         "  -f FILE...    show the scans of -o, ncdu or gdu in FILE (-: stdin; a DIR:\n"
-         "                its files), several of them as one tree\n"
+         "  -f FILE...    show the scans in FILE of -o, ncdu, gdu (-: stdin) as one tree\n"
          "  --print       print the list, no screen; with --depth N every directory to N\n"
-         "  --compare OLD show each directory's change since the scan OLD made with -o\n";
+         "  --compare OLD show each directory's change since the scan OLD made with -o\n"
+         "  --history F.. each directory's size across the exports F.. (a DIR: its files)\n";
 }
