@@ -48,12 +48,14 @@ kel_sources(KEL_TERMINAL_SOURCES
   platform/os2/terminal/cp437.cpp platform/os2/terminal/colours.cpp
   platform/os2/terminal/key_map.cpp platform/os2/terminal/term_probe.cpp
   platform/os2/terminal/block_look.cpp platform/os2/terminal/signal_sets.cpp
-  platform/os2/terminal/mouse.cpp platform/os2/terminal/memory_screen.cpp)
+  platform/os2/terminal/ending_signals.cpp platform/os2/terminal/mouse.cpp
+  platform/os2/terminal/memory_screen.cpp)
 kel_sources(KEL_SCANNER_SOURCES
   platform/os2/scanner/dos_calls.cpp platform/os2/scanner/listing_seam.cpp
   platform/os2/scanner/drives.cpp
   platform/os2/scanner/dir_listing.cpp platform/os2/scanner/dir_reader.cpp
-  platform/os2/scanner/dir_ranges.cpp platform/os2/scanner/entry_stats.cpp
+  platform/os2/scanner/dir_records.cpp platform/os2/scanner/dir_ranges.cpp
+  platform/os2/scanner/entry_stats.cpp
   platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp
   platform/os2/scanner/read_ahead_workers.cpp platform/os2/scanner/read_ahead_fork.cpp
   platform/os2/scanner/fd_budget.cpp)
@@ -64,10 +66,10 @@ kel_sources(KEL_LINUX_SERVICES_SOURCES
 # The Linux program's own part: its scan files (export, import, comparison,
 # and what the status line says of them), its command line and printed list.
 kel_sources(KEL_SCAN_FILE_SOURCES
-  linux/scan_file/export.cpp linux/scan_file/import.cpp linux/scan_file/scan_tree.cpp
-  linux/scan_file/source_note.cpp linux/scan_file/compare.cpp linux/scan_file/scan_set.cpp
-  linux/scan_file/merged_trees.cpp linux/scan_file/change_parts.cpp linux/scan_file/history.cpp
-  linux/scan_file/history_files.cpp linux/scan_file/change_column.cpp)
+  linux/scan_file/export.cpp linux/scan_file/export_target.cpp linux/scan_file/import.cpp
+  linux/scan_file/scan_tree.cpp linux/scan_file/source_note.cpp linux/scan_file/compare.cpp
+  linux/scan_file/scan_set.cpp linux/scan_file/merged_trees.cpp linux/scan_file/change_parts.cpp
+  linux/scan_file/history.cpp linux/scan_file/history_files.cpp linux/scan_file/change_column.cpp)
 kel_sources(KEL_LINUX_MAIN_SOURCES
   linux/main.cpp linux/options.cpp linux/run_hooks.cpp linux/print_list.cpp)
 

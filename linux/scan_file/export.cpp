@@ -2,16 +2,14 @@
 // before its subdirectories and those depth-first in name order, so each
 // listing opens a directory's array inside its parent's, writes its files,
 // and the directories it lies outside of are closed first. Names are the
-// host's bytes: quotes, backslashes and control characters are escaped, any
-// other byte goes out as it is, which is how ncdu itself writes a name that
-// is not UTF-8, and how it reads one back.
+// host's bytes: quotes, backslashes and control characters (DEL among them)
+// are escaped, any other byte goes out as it is, which is how ncdu itself
+// writes a name that is not UTF-8, and how it reads one back.
 #include "linux/scan_file/export.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include <rapidjson/writer.h>
 
 #include "core/dot_entry.h"
+#include "linux/scan_file/export_target.h"
 #include "platform/os2/terminal/screen_session.h"
 
 namespace {
@@ -67,10 +66,10 @@ struct open_dir {
 
 struct export_state {
   bool active = false;
-  std::string path;       // where it is written
-  std::string shown;      // as the user named it
-  std::string temporary;  // the name written under; "" for standard output
+  std::string shown;  // as the user named it
+  export_target target;
   std::string root_name;
+  std::string quoted;  // the name being written, as JSON
   export_stream stream;
   rapidjson::Writer<export_stream> writer;
   std::vector<open_dir> open;
@@ -89,10 +88,43 @@ std::string host_name(const char *name, size_t length)
   return s;
 }
 
+// A name as a JSON string into *q, escaped as ncdu escapes one. RapidJSON's
+// own escapes leave DEL as it is, which ncdu refuses to read.
+void quote(const std::string &name, std::string *q)
+{
+  static const char short_escapes[] = "\"\"\\\\\bb\ff\nn\rr\tt";
+  q->assign(1, '"');
+  for (unsigned char c : name) {
+    if (c >= 0x20 && c != '"' && c != '\\' && c != 0x7f) {
+      *q += (char)c;
+      continue;
+    }
+    const char *short_escape = strchr(short_escapes, c);
+    if (c && short_escape && (short_escape - short_escapes) % 2 == 0) {
+      *q += '\\';
+      *q += short_escape[1];
+    } else {
+      char escape[8];
+      snprintf(escape, sizeof escape, "\\u%04x", c);
+      *q += escape;
+    }
+  }
+  *q += '"';
+}
+
 void write_name(const std::string &name)
 {
   state->writer.Key("name");
-  state->writer.String(name.data(), (rapidjson::SizeType)name.size());
+  quote(name, &state->quoted);
+  state->writer.RawValue(state->quoted.data(), state->quoted.size(), rapidjson::kStringType);
+}
+
+void write_dev(bool has_dev, uint64_t dev)
+{
+  if (!has_dev)
+    return;
+  state->writer.Key("dev");
+  state->writer.Uint64(dev);
 }
 
 // The last name of a key: what follows its last 0 byte.
@@ -143,12 +175,41 @@ void pass_to(open_dir &parent, const std::string &name)
     parent.next++;
 }
 
+// The note of the entry at offset at, if it has one; *next is where the
+// notes of later entries begin.
+const entry_note *note_at(const dir_listing &l, size_t at, size_t *next)
+{
+  if (!l.notes)
+    return nullptr;
+  const std::vector<entry_note> &notes = l.notes->entries;
+  while (*next < notes.size() && notes[*next].offset < at)
+    ++*next;
+  return *next < notes.size() && notes[*next].offset == at ? &notes[*next] : nullptr;
+}
+
+// The entries the scan that made the file left out, as they were.
+void write_left_out(const dir_listing &l)
+{
+  if (!l.notes)
+    return;
+  rapidjson::Writer<export_stream> &w = state->writer;
+  for (const left_out_entry &e : l.notes->left_out) {
+    w.StartObject();
+    write_name(host_name(e.name.data(), e.name.size()));
+    write_dev(e.has_dev, e.dev);
+    w.Key("excluded");
+    w.String(e.excluded);
+    w.EndObject();
+  }
+}
+
 // Each file's object, and the names of the subdirectories into *subdirs in
 // the order the scan will enter them.
 void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
 {
   rapidjson::Writer<export_stream> &w = state->writer;
   size_t link = 0;
+  size_t note = 0;
   size_t offset = 0;
   for (uint32_t i = 0; i < l.count; i++) {
     const listing_entry *r = listing_record(l, offset);
@@ -165,6 +226,9 @@ void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
     w.Uint64(r->file_size);
     w.Key("dsize");
     w.Uint64(r->alloc_size);
+    const entry_note *n = note_at(l, at, &note);
+    if (n)
+      write_dev(n->has_dev, n->dev);
     while (link < l.links.size() && l.links[link].offset < at)
       link++;
     if (link < l.links.size() && l.links[link].offset == at) {
@@ -175,8 +239,13 @@ void write_files(const dir_listing &l, std::vector<std::string> *subdirs)
       w.Key("nlink");
       w.Uint64(l.links[link].nlink);
     }
+    if (n && n->read_error) {
+      w.Key("read_error");
+      w.Bool(true);
+    }
     w.EndObject();
   }
+  write_left_out(l);
   std::sort(subdirs->begin(), subdirs->end());
 }
 
@@ -195,38 +264,11 @@ void show_progress(bool done)
 }
 
 // The file could not be written: the message, and no file left behind.
-bool fail(int error)
+bool fail(const std::string &why)
 {
-  fprintf(stderr, "kelvorit: %s: %s\n", state->shown.c_str(), strerror(error));
-  if (!state->temporary.empty())
-    unlink(state->temporary.c_str());
+  fprintf(stderr, "kelvorit: %s: %s\n", state->shown.c_str(), why.c_str());
+  drop_target(&state->target);
   return false;
-}
-
-// A file beside path, so that the rename at the end stays on its file system.
-int open_temporary(const std::string &path, std::string *temporary)
-{
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = dir + "." + base + ".XXXXXX";
-  int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0)
-    return -1;
-  // The file gets the mode a new file gets, not mkstemp's 0600.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  *temporary = pattern;
-  return fd;
-}
-
-// A device, a pipe or a socket is written into as it is: a file put in its
-// place would take it away (/dev/null among them).
-bool is_special_file(const char *path)
-{
-  struct stat st;
-  return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -235,24 +277,13 @@ bool export_open(const char *path, const char *shown, const char *root_name)
 {
   static export_state the_state;
   state = &the_state;
-  state->path = path;
-  state->shown = shown;
+  state->shown = strcmp(path, "-") == 0 ? "standard output" : shown;
   state->root_name = root_name;
-  state->temporary.clear();
-  if (strcmp(path, "-") == 0) {
-    state->shown = "standard output";
-    state->stream.fd = STDOUT_FILENO;
-  } else if (is_special_file(path)) {
-    state->stream.fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (state->stream.fd < 0)
-      return fail(errno);
-  } else {
-    state->stream.fd = open_temporary(path, &state->temporary);
-    if (state->stream.fd < 0) {
-      state->temporary.clear();
-      return fail(errno);
-    }
-  }
+  state->target = export_target();
+  const std::string why = open_target(path, &state->target);
+  if (!why.empty())
+    return fail(why);
+  state->stream.fd = state->target.fd;
   state->progress = isatty(STDERR_FILENO) != 0;
   state->writer.Reset(state->stream);
   rapidjson::Writer<export_stream> &w = state->writer;
@@ -289,12 +320,16 @@ void export_listing(std::string_view key_view, os2_rc rc, const dir_listing &lis
   w.StartArray();
   w.StartObject();
   write_name(top ? state->root_name : host_name(name.data(), name.size()));
-  if (rc != os2_ok) {
+  const listing_notes *notes = rc == os2_ok ? listing.notes.get() : nullptr;
+  if (notes)
+    write_dev(notes->has_dev, notes->dev);
+  if (rc != os2_ok || (notes && notes->read_error)) {
     w.Key("read_error");
     w.Bool(true);
-  } else if (listing.other_mount) {
+  }
+  if (rc == os2_ok && listing.other_mount) {
     w.Key("excluded");
-    w.String("otherfs");
+    w.String(notes && notes->excluded ? notes->excluded : "otherfs");
   }
   w.EndObject();
   state->dirs++;
@@ -320,24 +355,14 @@ bool export_close(bool complete)
   state->stream.Flush();
   if (!complete) {
     fprintf(stderr, "kelvorit: %s: the scan is incomplete, out of memory\n", state->shown.c_str());
-    if (!state->temporary.empty())
-      unlink(state->temporary.c_str());
+    drop_target(&state->target);
     return false;
   }
   int error = state->stream.error;
-  if (state->temporary.empty()) {
-    if (state->stream.fd != STDOUT_FILENO && close(state->stream.fd) != 0 && error == 0)
-      error = errno;
-    return error == 0 || fail(error);
-  }
-  // Whole means on the disk, not only handed to the system.
-  if (error == 0 && fsync(state->stream.fd) != 0)
-    error = errno;
-  if (close(state->stream.fd) != 0 && error == 0)
-    error = errno;
-  if (error == 0 && rename(state->temporary.c_str(), state->path.c_str()) != 0)
-    error = errno;
-  return error == 0 || fail(error);
+  if (error != 0)
+    return fail(strerror(error));
+  error = close_target(&state->target);
+  return error == 0 || fail(strerror(error));
 }
 
 void export_abandon()
@@ -346,8 +371,5 @@ void export_abandon()
     return;
   state->active = false;
   show_progress(true);
-  if (state->stream.fd != STDOUT_FILENO)
-    close(state->stream.fd);
-  if (!state->temporary.empty())
-    unlink(state->temporary.c_str());
+  drop_target(&state->target);
 }

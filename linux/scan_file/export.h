@@ -10,9 +10,10 @@
 #include "platform/os2/scanner/dir_listing.h"
 
 // Starts an export to path ("-": standard output), named shown in messages,
-// of a tree whose top directory is named root_name. The file is written under a temporary name
-// beside path and takes path's name only when whole; a device or a pipe is
-// written into. false after a message on standard error.
+// of a tree whose top directory is named root_name. The file is written
+// under a temporary name beside path and takes path's name only when whole;
+// a device or a pipe is written into where that is safe (export_target.h).
+// false after a message on standard error.
 bool export_open(const char *path, const char *shown, const char *root_name);
 
 // Records the listing the search gave for the directory with key (see

@@ -13,7 +13,7 @@
 namespace {
 
 // The scans, kept for the run and never let go of, as the history's trees.
-std::vector<scan_in_file> &read = *new std::vector<scan_in_file>;
+std::vector<scan_in_file> &kept = *new std::vector<scan_in_file>;
 
 bool is_directory(const char *path)
 {
@@ -64,35 +64,35 @@ bool read_history(const std::vector<const char *> &args, bool drive_scanned, sca
             history_most_scans);
     return false;
   }
-  read.resize(paths.size());
+  kept.resize(paths.size());
   size_t whole = paths.size();  // the newest so far, which keeps its files
   for (size_t i = 0; i < paths.size(); i++) {
-    if (!read_scan_file(paths[i], &read[i]) || (i > 0 && !follows(read[0], read[i], sorted)))
+    if (!read_scan_file(paths[i], &kept[i]) || (i > 0 && !follows(kept[0], kept[i], sorted)))
       return false;
-    tree_count_totals(read[i].tree);
+    tree_count_totals(kept[i].tree);
     const bool newer =
-        whole == paths.size() || read[i].facts.timestamp >= read[whole].facts.timestamp;
+        whole == paths.size() || kept[i].facts.timestamp >= kept[whole].facts.timestamp;
     if (drive_scanned || (sorted && !newer)) {
-      keep_totals_only(read[i].tree);
+      keep_totals_only(kept[i].tree);
       continue;
     }
     if (whole != paths.size())
-      keep_totals_only(read[whole].tree);
+      keep_totals_only(kept[whole].tree);
     whole = i;
   }
   if (sorted)
-    std::stable_sort(read.begin(), read.end(), [](const scan_in_file &a, const scan_in_file &b) {
+    std::stable_sort(kept.begin(), kept.end(), [](const scan_in_file &a, const scan_in_file &b) {
       return a.facts.timestamp < b.facts.timestamp;
     });
   std::vector<const scan_tree *> older;
-  for (const scan_in_file &scan : read)
+  for (const scan_in_file &scan : kept)
     older.push_back(scan.tree);
   if (!drive_scanned) {
-    *newest = read.back();
+    *newest = kept.back();
     older.pop_back();
     serve_tree(newest->tree);
   }
   history_of(older);
-  source_history(read.front().facts.timestamp, drive_scanned ? 0 : read.back().facts.timestamp);
+  source_history(kept.front().facts.timestamp, drive_scanned ? 0 : kept.back().facts.timestamp);
   return true;
 }

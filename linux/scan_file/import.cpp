@@ -35,7 +35,8 @@ struct item {
   bool has_name = false;
   uint64_t asize = 0, dsize = 0, ino = 0, nlink = 0, dev = 0;
   bool has_ino = false, has_dev = false;
-  bool hard_link = false, read_error = false, excluded = false;
+  bool hard_link = false, read_error = false;
+  uint8_t excluded = 0;  // why it was left out, in excluded_words
 };
 
 enum field : uint8_t {
@@ -220,7 +221,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       it.name.assign(s, length);
       it.has_name = true;
       return true;
-    case field_excluded: it.excluded = true; return true;
+    case field_excluded: it.excluded = excluded_index(std::string_view(s, length)); return true;
     case field_progname: facts->program.insert(0, std::string(s, length)); return true;
     case field_progver: facts->program.append(" ").append(s, length); return true;
     default: return refuse(field_text() + " is a string");
@@ -320,8 +321,11 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     d.name_at = tree->names.size();
     d.name_length = (uint8_t)(a.dir == 0 ? 0 : it.name.size());
     tree->names.append(it.name, 0, d.name_length);
-    if (it.has_dev)
+    if (it.has_dev) {
       d.dev = it.dev;
+      d.has_dev = true;
+    }
+    d.excluded = it.excluded;
     if (it.excluded)
       d.kind = dir_excluded;
     else if (it.read_error)
@@ -333,12 +337,10 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
   {
     if (!name_ok())
       return false;
-    // An excluded file is shown by ncdu but counted nowhere.
-    if (it.excluded)
-      return true;
     std::vector<char> &to = levels[arrays.size() - 2].files;
     const bool linked = it.has_ino && (it.hard_link || it.nlink > 1);
-    to.push_back(linked ? (char)file_linked : 0);
+    to.push_back((char)((linked ? file_linked : 0) | (it.read_error ? file_read_error : 0) |
+                        (it.has_dev ? file_has_dev : 0) | it.excluded << file_excluded_shift));
     to.push_back((char)it.name.size());
     to.insert(to.end(), it.name.begin(), it.name.end());
     put_number(&to, it.asize);
@@ -347,7 +349,11 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       put_number(&to, it.ino);
       put_number(&to, it.nlink);
     }
-    d.file_count++;
+    if (it.has_dev)
+      put_number(&to, it.dev);
+    // An excluded file is kept for an export but counted nowhere.
+    if (!it.excluded)
+      d.file_count++;
     return true;
   }
 

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -34,7 +35,9 @@ uint64_t own_bytes(const scan_tree &t, const tree_dir &d,
   for (const char *end = at + d.files_size; at < end;) {
     const pooled_file f = file_at(at);
     at += f.size;
-    if (!f.linked || seen->insert(file_key{d.dev, f.ino}).second)
+    if (f.excluded)
+      continue;
+    if (!f.linked || seen->insert(file_key{f.has_dev ? f.dev : d.dev, f.ino}).second)
       sum = sum + f.asize < sum ? ~(uint64_t)0 : sum + f.asize;
   }
   return sum;
@@ -47,22 +50,76 @@ os2_rc served_listing(const listing_request &request, dir_listing *out)
   return tree_listing(*served, request.key, request.with_dots, out);
 }
 
+// The notes of a listing, made when the first is needed.
+listing_notes &notes_of(dir_listing *out)
+{
+  if (!out->notes)
+    out->notes = std::make_unique<listing_notes>();
+  return *out->notes;
+}
+
+// What the file said of d itself that a drive's listing doesn't say.
+void note_dir(const tree_dir &d, dir_listing *out)
+{
+  if (d.has_dev) {
+    notes_of(out).has_dev = true;
+    out->notes->dev = d.dev;
+  }
+  if (d.kind == dir_excluded && d.excluded)
+    notes_of(out).excluded = excluded_words[d.excluded];
+  if (d.kind == dir_unread)
+    notes_of(out).read_error = true;
+}
+
+// A file left out of the listing, or the facts of one listed at offset at.
+void note_file(const pooled_file &f, size_t at, dir_listing *out)
+{
+  if (f.excluded) {
+    notes_of(out).left_out.push_back(
+        {std::string(f.name), excluded_words[f.excluded], f.has_dev, f.dev});
+  } else if (f.read_error || f.has_dev) {
+    notes_of(out).entries.push_back({(uint32_t)at, f.read_error, f.has_dev, f.dev});
+  }
+}
+
 }  // namespace
+
+const char *const excluded_words[excluded_word_count] = {
+    nullptr, "pattern", "otherfs", "othfs", "kernfs", "frmlnk",
+};
+
+uint8_t excluded_index(std::string_view word)
+{
+  for (uint8_t i = 2; i < excluded_word_count; i++)
+    if (word == excluded_words[i])
+      return i;
+  return 1;
+}
 
 pooled_file file_at(const char *at)
 {
   pooled_file f = {};
-  f.linked = (at[0] & file_linked) != 0;
+  const uint8_t flags = (uint8_t)at[0];
+  f.linked = (flags & file_linked) != 0;
+  f.read_error = (flags & file_read_error) != 0;
+  f.has_dev = (flags & file_has_dev) != 0;
+  f.excluded = (uint8_t)(flags >> file_excluded_shift);
   const size_t length = (uint8_t)at[1];
   f.name = std::string_view(at + 2, length);
   const char *n = at + 2 + length;
   f.asize = number_at(n);
   f.dsize = number_at(n + 8);
+  n += 16;
   if (f.linked) {
-    f.ino = number_at(n + 16);
-    f.nlink = number_at(n + 24);
+    f.ino = number_at(n);
+    f.nlink = number_at(n + 8);
+    n += 16;
   }
-  f.size = 2 + length + (f.linked ? 32 : 16);
+  if (f.has_dev) {
+    f.dev = number_at(n);
+    n += 8;
+  }
+  f.size = (size_t)(n - at);
   return f;
 }
 
@@ -115,20 +172,24 @@ os2_rc tree_listing(const scan_tree &t, std::string_view key, bool with_dots, di
   for (const char *end = file + d->files_size; ok && file < end;) {
     const pooled_file f = file_at(file);
     file += f.size;
-    ok = add_listing_entry(out, f.name.data(), f.name.size(), false, &at);
-    if (!ok)
-      break;
-    listing_entry *r = entry_at(out->records, at);
-    r->file_size = f.asize;
-    r->alloc_size = f.dsize;
-    if (f.linked)
-      out->links.push_back({(uint32_t)at, d->dev, f.ino, f.nlink});
+    if (!f.excluded) {
+      ok = add_listing_entry(out, f.name.data(), f.name.size(), false, &at);
+      if (!ok)
+        break;
+      listing_entry *r = entry_at(out->records, at);
+      r->file_size = f.asize;
+      r->alloc_size = f.dsize;
+      if (f.linked)
+        out->links.push_back({(uint32_t)at, f.has_dev ? f.dev : d->dev, f.ino, f.nlink});
+    }
+    note_file(f, at, out);
   }
   if (!ok) {
     clear_listing(out);
     finish_listing(out);
     return os2_error_not_enough_memory;
   }
+  note_dir(*d, out);
   out->other_mount = d->kind == dir_excluded;
   finish_listing(out);
   return os2_ok;

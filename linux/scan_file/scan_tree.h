@@ -17,6 +17,13 @@
 
 enum dir_kind : uint8_t { dir_listed, dir_unread, dir_excluded };
 
+// The words a scan file gives for why the scan that made it left an entry
+// out, as ncdu writes them; 0 stands for none. A reader takes any other word
+// as "pattern", and so does this one.
+constexpr uint8_t excluded_word_count = 6;
+extern const char *const excluded_words[excluded_word_count];
+uint8_t excluded_index(std::string_view word);
+
 // A directory of the tree. Its name, files and subdirectories lie in the
 // tree's pools, each directory's together, so that a directory costs a
 // record of fixed size and its files little more than their names.
@@ -31,6 +38,8 @@ struct tree_dir {
   uint32_t file_count = 0;
   uint8_t name_length = 0;
   dir_kind kind = dir_listed;
+  uint8_t excluded = 0;  // of a dir_excluded one: why, in excluded_words
+  bool has_dev = false;  // dev is the file's own word, not its parent's
 };
 
 struct scan_tree {
@@ -47,16 +56,22 @@ struct scan_tree {
   }
 };
 
-// A file in the pool: a flags byte (file_linked: it has several links), its
-// name's length and bytes, its length and its bytes on the disk; one with
-// several links then its inode and link count. Numbers are in the machine's
-// order, unaligned.
+// A file in the pool: a flags byte, its name's length and bytes, its length
+// and its bytes on the disk; one with several links (file_linked) then its
+// inode and link count, one with a device of its own (file_has_dev) then
+// that. The flags' high bits hold why the file was left out, in
+// excluded_words: such a file is written out again but not listed. Numbers
+// are in the machine's order, unaligned.
 constexpr uint8_t file_linked = 1;
+constexpr uint8_t file_read_error = 2;
+constexpr uint8_t file_has_dev = 4;
+constexpr int file_excluded_shift = 4;
 
 struct pooled_file {
   std::string_view name;
-  uint64_t asize, dsize, ino, nlink;
-  bool linked;
+  uint64_t asize, dsize, ino, nlink, dev;
+  bool linked, read_error, has_dev;
+  uint8_t excluded;
   size_t size;  // bytes it takes in the pool
 };
 

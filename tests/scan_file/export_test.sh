@@ -69,6 +69,31 @@ written() {
     [ "$(stat -c %a "$work/tree.json")" = 644 ]
 }
 check "an export that can be written: no message, nothing beside it, the usual mode" written
+# A file written again keeps its mode, owner and group, as many of them as
+# the user may give it: root keeps nobody's file nobody's, nobody can't
+# keep root's file root's but keeps its mode.
+mkdir "$work/nobodys"
+chown nobody:nogroup "$work/nobodys"
+# replaced WHO FILE OWNER:GROUP MODE WANT: the export by WHO (root or
+# nobody) over FILE, of OWNER:GROUP and MODE, leaves it as "MODE OWNER GROUP".
+replaced() {
+  local who=$1 file=$2 owner=$3 mode=$4 want=$5 runner=
+  [ "$who" = nobody ] && runner=as_nobody
+  printf 'old scan' >"$file"
+  chown "$owner" "$file"
+  chmod "$mode" "$file"
+  $runner "$kelvorit" -o "$file" "$work/tree" </dev/null >/dev/null 2>&1 || return 1
+  local got
+  got=$(stat -c '%a %U %G' "$file")
+  [ "$got" = "$want" ] && grep -q '"progname":"kelvorit"' "$file" ||
+    { echo "  $file is $got, wanted $want" >&2; false; }
+}
+check "root's export over nobody's private file keeps it nobody's and private" \
+  replaced root "$work/nobodys/private.json" nobody:nogroup 600 "600 nobody nogroup"
+check "root's export over its own file of mode 640 keeps the mode" \
+  replaced root "$work/group.json" root:root 640 "640 root root"
+check "nobody's export over root's file keeps its mode, the owner becomes nobody" \
+  replaced nobody "$work/nobodys/roots.json" root:root 604 "604 nobody nogroup"
 # With standard error on a terminal (script gives it one), a line counts the
 # directories read and is wiped at the end, leaving the terminal as it was.
 progress() {
@@ -110,6 +135,17 @@ all_names() {
   done <"$work/names"
 }
 check "names are escaped where JSON must and kept as bytes elsewhere" all_names
+# Every control byte, DEL among them, in a name of its own: none goes out
+# as it is.
+mkdir "$work/controls"
+for byte in $(seq 1 31) 127; do
+  : >"$work/controls/$(printf "c\\$(printf %03o "$byte")c")"
+done
+check "every control byte of a name is escaped, DEL as \\u007f" eval \
+  '"$kelvorit" -o "$work/controls.json" "$work/controls" </dev/null &&
+   ! LC_ALL=C grep -qP "[\\x00-\\x1f\\x7f]" "$work/controls.json" &&
+   grep -qF "{\"name\":\"c\\u007fc\"" "$work/controls.json" &&
+   [ "$(grep -o "\"name\":\"c" "$work/controls.json" | wc -l)" = 32 ]'
 check "the second link carries its inode and link count" eval \
   'grep -qE "\{\"name\":\"second\",\"asize\":500,\"dsize\":[0-9]+,\"ino\":[0-9]+,\"hlnkc\":true,\"nlink\":2\}" "$work/tree.json"'
 

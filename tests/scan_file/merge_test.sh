@@ -72,7 +72,7 @@ run -f alpha.json -f beta.json -o both.json >/dev/null
 check "the merge's export keeps the directory that could not be read" \
   grep -qF '{"name":"locked","read_error":true}' "$work/both.json"
 check "the merge's export keeps the mount point" \
-  grep -qF '{"name":"mnt","excluded":"otherfs"}' "$work/both.json"
+  grep -qF '{"name":"mnt","excluded":"othfs"}' "$work/both.json"
 check "the merge's export of trees with no common parent has / at its top" \
   grep -qF '[{"name":"/"},' "$work/both.json"
 

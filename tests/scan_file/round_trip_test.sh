@@ -45,6 +45,24 @@ check "ncdu keeps the unreadable directory" \
   grep -qF '{"name":"unr","read_error":true}' "$out/ncdu_again.json"
 check "ncdu keeps the mount point" grep -qF '{"name":"mnt","excluded":"othfs"}' "$out/ncdu_again.json"
 
+# Every control byte in a name, DEL among them: ncdu refuses the whole
+# file when one of them is not escaped, and reads back every name.
+mkdir "$work/controls"
+for byte in $(seq 1 31) 127; do
+  : >"$work/controls/$(printf "c\\$(printf %03o "$byte")c")"
+done
+# The names of the top directory's files, and how many there are.
+names_in() {
+  python3 -c 'import json, sys
+names = sorted(e["name"] for e in json.load(open(sys.argv[1]))[3][1:])
+print(len(names), names)' "$1"
+}
+as_nobody "$kelvorit" -o "$out/controls.json" "$work/controls"
+as_nobody ncdu --ignore-config -f "$out/controls.json" -o "$out/controls_again.json" 2>/dev/null
+check "ncdu reads every control byte of kelvorit's names back" eval \
+  '[ "$(names_in "$out/controls_again.json")" = "$(names_in "$out/controls.json")" ] &&
+   [[ "$(names_in "$out/controls.json")" == "32 "* ]]'
+
 # gdu's totals of kelvorit's export: its apparent sizes count 4,096 bytes
 # for each directory itself, which kelvorit doesn't count; the second link
 # counts once.

@@ -390,11 +390,10 @@ TEST_F(SearchTest, ReaderListsADirectoryOfAnotherFileSystemAsEmpty)
   EXPECT_EQ(status, 0);
 }
 
-// On a file system that fills its reads of a directory's records, a read
-// with room left for one more record ends the listing; one stopped by the
-// next record not fitting does not. Directories of long names, from well
-// within one read to over two, list whole on the tree's own file system and
-// on a tmpfs.
+// Directories of long names, from well within one read of their records
+// to over two, list whole on the tree's own file system (on ext4, a read
+// that reaches the end says so) and on a tmpfs, where every listing is
+// read until a read gives nothing.
 TEST_F(SearchTest, DirectoriesAroundOneReadOfRecordsListWhole)
 {
   make_dir("mnt");
@@ -406,16 +405,10 @@ TEST_F(SearchTest, DirectoriesAroundOneReadOfRecordsListWhole)
     std::vector<place> places = {{root_, {}}};
     if (mount_tmpfs_in_private_namespace(host_path("mnt")))
       places.push_back({host_path("mnt/inner"), {}});
-    bool any_fills = false;
     for (size_t p = 0; p < places.size(); p++) {
       if (!open_host_root(places[p].path.c_str(), 1000 + p, &places[p].root))
         return 1;
-      any_fills |= places[p].root.reads_fill;
     }
-    if (places.size() > 1 && !places[1].root.reads_fill)
-      return 2;
-    if (!any_fills)
-      return 77;
     for (place &at : places) {
       for (size_t length : {200u, 255u}) {
         for (uint32_t files = 40; files <= 130; files++) {
@@ -445,8 +438,6 @@ TEST_F(SearchTest, DirectoriesAroundOneReadOfRecordsListWhole)
     }
     return 0;
   });
-  if (status == 77)
-    GTEST_SKIP() << "no file system here fills its reads of directories";
   EXPECT_EQ(status, 0);
 }
 

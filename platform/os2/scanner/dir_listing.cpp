@@ -246,6 +246,7 @@ dir_listing &dir_listing::operator=(dir_listing &&other) noexcept
     links = std::move(other.links);
     other.links.clear();
     other_mount = std::exchange(other.other_mount, false);
+    notes = std::move(other.notes);
     writer = std::exchange(other.writer, nullptr);
     block = std::exchange(other.block, nullptr);
   }
@@ -335,6 +336,7 @@ void clear_listing(dir_listing *l)
   l->count = 0;
   l->links.clear();
   l->other_mount = false;
+  l->notes.reset();
 }
 
 bool reserve_records(dir_listing *l, size_t need)

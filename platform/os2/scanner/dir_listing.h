@@ -15,6 +15,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/os2/doscalls.h"
@@ -28,6 +30,38 @@ struct linked_file {
 
 struct listing_block;
 struct block_writer;
+
+// What a listing formed from a scan file says beyond what a drive's listing
+// can (see listing_notes), of one entry by the offset of its record.
+struct entry_note {
+  uint32_t offset;
+  bool read_error;  // the entry itself could not be read
+  bool has_dev;     // the file says which file system the entry lies on
+  uint64_t dev;
+};
+
+// An entry the scan that made the file left out, and why (the file's
+// word for it, such as "pattern"): the search doesn't list it.
+struct left_out_entry {
+  std::string name;      // as an entry's, a backslash as '/'
+  const char *excluded;  // a word of static storage
+  bool has_dev;
+  uint64_t dev;
+};
+
+// The facts of a listing formed from a scan file that a drive's listings
+// never have, so that writing the scan out again keeps them. A drive's
+// listing has none and pays only for the pointer; a listing formed from a
+// file has them only where the file gave some, and no entry of it is taken
+// out (remove_listing_entries leaves the notes as they are).
+struct listing_notes {
+  const char *excluded = nullptr;  // why a directory marked other_mount wasn't entered; null: a mount
+  bool read_error = false;         // the directory was read only in part
+  bool has_dev = false;            // the file says which file system it lies on
+  uint64_t dev = 0;
+  std::vector<entry_note> entries;  // by offset, ascending
+  std::vector<left_out_entry> left_out;
+};
 
 // An entry of a listing: what the search gives of it, without the dates,
 // which the host's directories don't give (a record handed out has them 0).
@@ -65,6 +99,7 @@ struct dir_listing {
   // The directory lies on another mount than its drive's and was not
   // entered: it lists as empty.
   bool other_mount = false;
+  std::unique_ptr<listing_notes> notes;  // null but in a listing formed from a scan file
   block_writer *writer = nullptr;  // while it is written into a worker's blocks
   listing_block *block = nullptr;  // the block it lies in; null: a buffer of its own
 
@@ -78,7 +113,7 @@ struct dir_listing {
 
 // A finished listing as the read-ahead caches it until the program asks:
 // the same records in half the room of a dir_listing, since every directory
-// read ahead has one.
+// read ahead has one. It has no notes: a listing read ahead is a drive's.
 struct cached_listing {
   char *records = nullptr;
   listing_block *block = nullptr;            // null: a buffer of its own
@@ -114,8 +149,8 @@ inline const listing_entry *listing_record(const dir_listing &listing, size_t of
   return (const listing_entry *)(listing.records + offset);
 }
 
-// Empties the listing for a new directory. A buffer of its own is kept for
-// reuse; a place in a block is let go of.
+// Empties the listing for a new directory, its notes gone. A buffer of its
+// own is kept for reuse; a place in a block is let go of.
 void clear_listing(dir_listing *l);
 
 // Makes room for need bytes of records in all, the size bytes written

@@ -18,14 +18,12 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/os2/scanner/dir_records.h"
 #include "platform/os2/terminal/signal_sets.h"
 
 namespace {
 
 constexpr long ext4_magic = 0xEF53;
-// An indexed directory's positions for a 64-bit caller: the name's hash,
-// the last position its end.
-constexpr uint64_t hash_end = (1ull << 63) - 1;
 
 // A directory smaller than this is listed in a few reads. Larger ones have
 // a range for each range_bytes, up to max_ranges.
@@ -65,7 +63,7 @@ void read_range(int fd, range *r)
   bool first = true;
   uint64_t at = r->start;
   for (;;) {
-    ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    ssize_t got = read_dir_records(fd, buffer, sizeof buffer);
     if (got < 0) {
       r->err = errno;
       return;
@@ -106,7 +104,7 @@ unsigned ranges_for(int fd, uint64_t from)
   struct stat st;
   struct statfs fs;
   int flags = 0;
-  if (from >= hash_end || fstat(fd, &st) != 0 || st.st_size < ranged_from ||
+  if (from >= hash_order_end || fstat(fd, &st) != 0 || st.st_size < ranged_from ||
       fstatfs(fd, &fs) != 0 || fs.f_type != ext4_magic || ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ||
       !(flags & FS_INDEX_FL))
     return 0;
@@ -180,7 +178,7 @@ ranges_read read_rest_in_ranges(int fd, uint64_t from, std::vector<char> *record
   if (count == 0)
     return ranges_read::not_read;
   std::vector<range> ranges(count);
-  uint64_t span = (hash_end - from) / count;
+  uint64_t span = (hash_order_end - from) / count;
   for (unsigned k = 0; k < count; k++) {
     ranges[k].start = from + span * k;
     ranges[k].end = k + 1 == count ? UINT64_MAX : from + span * (k + 1);

@@ -12,6 +12,11 @@
 
 #include <vector>
 
+// An indexed ext4 directory's positions, for a 64-bit caller: each the
+// hash of the next entry's name, and this one, which no hash gives, its end.
+// A read that reached the end gives its last record this position.
+constexpr uint64_t hash_order_end = (1ull << 63) - 1;
+
 // Whether large directories are listed in ranges: while the disk is read.
 // From a cache a listing is read sooner than the threads start.
 void set_ranged_listings(bool on);

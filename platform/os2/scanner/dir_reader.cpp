@@ -25,6 +25,7 @@
 
 #include "core/dot_entry.h"
 #include "platform/os2/scanner/dir_ranges.h"
+#include "platform/os2/scanner/dir_records.h"
 #include "platform/os2/scanner/entry_stats.h"
 
 namespace {
@@ -328,29 +329,31 @@ int add_rest_in_ranges(int fd, uint64_t from, dir_listing *out, bool *done)
   return *done ? add_records(rest.data(), rest.size(), out, &from) : 0;
 }
 
-// File systems that stop a read of a directory's records only at its end
-// or when the next record doesn't fit: ext2, ext3 and ext4, and tmpfs. Others
-// may stop short of both (FUSE gives what its server sent), so there the
-// reads go on until one gives nothing.
-bool fills_reads(const struct statfs &fs)
+// ext2, ext3 and ext4. The ext4 driver lists a directory with an index, or
+// of one block, in the order of its names' hashes, and gives the read that
+// reaches the end the position hash_order_end, which it gives nowhere else;
+// other directories have positions far below it. How full a read is tells
+// nothing: any read stops early when a signal is pending for the thread,
+// and a stop of the process makes one pending on every thread, even on one
+// that blocks every signal.
+bool marks_listing_end(const struct statfs &fs)
 {
-  constexpr unsigned long ext_magic = 0xEF53, tmpfs_magic = 0x01021994;
-  unsigned long type = (unsigned long)fs.f_type;
-  return type == ext_magic || type == tmpfs_magic;
+  constexpr unsigned long ext_magic = 0xEF53;
+  return (unsigned long)fs.f_type == ext_magic;
 }
 
-// Whether a read of got bytes was the last one: it left room for the
-// largest record a read can give.
-bool read_to_end(bool reads_fill, size_t got)
+// Whether a read whose last record gives next as the position after it
+// was the last one. Other directories are read until a read gives nothing.
+bool read_to_end(bool marks_end, uint64_t next)
 {
-  return reads_fill && got + sizeof(struct dirent64) <= records_size;
+  return marks_end && next == hash_order_end;
 }
 
 // Appends every entry of the open directory, read from its start (fresh: it
 // was just opened), then stats them; 0, or errno of a failed read. A first
 // read that fills most of the buffer may be of a large directory; with
-// reads_fill, one that leaves room for another record was the last.
-int list_entries(int fd, bool fresh, bool reads_fill, dir_listing *out)
+// marks_end, one that gives the end's position was the last.
+int list_entries(int fd, bool fresh, bool marks_end, dir_listing *out)
 {
   if (!dirents)
     dirents.reset(new char[records_size]);
@@ -358,7 +361,7 @@ int list_entries(int fd, bool fresh, bool reads_fill, dir_listing *out)
     return errno;
   pending.clear();
   for (bool first = true;; first = false) {
-    ssize_t got = getdents64(fd, dirents.get(), records_size);
+    ssize_t got = read_dir_records(fd, dirents.get(), records_size);
     if (got < 0)
       return errno;
     if (got == 0)
@@ -366,7 +369,7 @@ int list_entries(int fd, bool fresh, bool reads_fill, dir_listing *out)
     uint64_t next = 0;
     if (int err = add_records(dirents.get(), (size_t)got, out, &next))
       return err;
-    if (read_to_end(reads_fill, (size_t)got))
+    if (read_to_end(marks_end, next))
       break;
     if (first && (size_t)got > records_size / 2 && ranges_pay()) {
       bool done = false;
@@ -399,7 +402,7 @@ bool open_host_root(const char *path, uint64_t id, host_root *root)
   root->mount = (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0;
   root->id = id;
   struct statfs fs;
-  root->reads_fill = fstatfs(fd, &fs) == 0 && fills_reads(fs);
+  root->marks_end = fstatfs(fd, &fs) == 0 && marks_listing_end(fs);
   return true;
 }
 
@@ -432,7 +435,7 @@ os2_rc read_host_dir(const host_root &root, const char *path, bool with_dots, di
       (!add_listing_entry(out, ".", 1, true, &at) || !add_listing_entry(out, "..", 2, true, &at)))
     err = ENOMEM;
   if (listed && err == 0)
-    err = list_entries(fd, fresh, root.reads_fill, out);
+    err = list_entries(fd, fresh, root.marks_end, out);
   if (err != 0)
     clear_listing(out);
   out->other_mount = !listed && err == 0;

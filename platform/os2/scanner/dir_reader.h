@@ -26,9 +26,9 @@ struct host_root {
   uint64_t dev = 0;    // its file system
   uint64_t mount = 0;  // its mount; 0 where the kernel doesn't tell
   uint64_t id = 0;     // tells roots opened at different times apart
-  // Its file system fills every read of a directory's records that doesn't
-  // reach the end: a read with room left for one more record was the last.
-  bool reads_fill = false;
+  // Its file system lists a directory in the order of its names' hashes
+  // and tells a read that reached the end by the position it gives.
+  bool marks_end = false;
 };
 
 constexpr size_t max_held_dirs = 16;

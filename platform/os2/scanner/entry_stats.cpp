@@ -2,6 +2,7 @@
 // it is large.
 #include "platform/os2/scanner/entry_stats.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -52,8 +53,14 @@ bool stat_one(int dir_fd, char *records, uint32_t offset, std::vector<linked_fil
     std::replace(name, name + r->name_length, '/', '\\');
     host_name = name;
   }
+  // Made again when a signal interrupts it (FUSE), lest the entry be taken
+  // for gone.
   struct stat st;
-  if (fstatat(dir_fd, host_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+  int rc;
+  do
+    rc = fstatat(dir_fd, host_name, &st, AT_SYMLINK_NOFOLLOW);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0)
     return false;
   if (S_ISDIR(st.st_mode)) {
     r->attributes = file_directory;

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/os2/terminal/ending_signals.h"
 #include "platform/os2/terminal/signal_sets.h"
 
 namespace {
@@ -50,13 +51,14 @@ void give_terminal_back()
     tcsetattr(terminal_fd, TCSANOW, &shell_modes);
 }
 
-// Only async-signal-safe calls: the prepared sequences, the saved modes, and
-// the signal again with its default action, so that the status and any core
-// dump are as they would have been.
+// Only async-signal-safe calls: the prepared sequences, the saved modes, the
+// file being written removed, and the signal again with its default action,
+// so that the status and any core dump are as they would have been.
 void on_fatal_signal(int signal_number)
 {
   if (terminal_taken)
     give_terminal_back();
+  remove_file_of_ending_signal();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -109,11 +111,6 @@ void on_continue_signal(int)
 // included. One that the user's shell ignores (nohup) stays ignored.
 void catch_fatal_signals()
 {
-  static const int numbers[] = {
-      SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-      SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-      SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR,  SIGSYS,
-  };
   // A stack of its own, so that the terminal comes back after the stack
   // overflowed too.
   static char alternate_stack[64 * 1024];
@@ -125,15 +122,11 @@ void catch_fatal_signals()
   action.sa_handler = on_fatal_signal;
   action.sa_flags = SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  auto catch_one = [&action](int number) {
+  for_each_ending_signal([&action](int number) {
     struct sigaction old = {};
     if (sigaction(number, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
       sigaction(number, &action, nullptr);
-  };
-  for (int number : numbers)
-    catch_one(number);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
-    catch_one(number);
+  });
   // Before curses is set up, which then leaves stopping to this handler.
   catch_stop(on_stop_signal);
   struct sigaction resume = {};
