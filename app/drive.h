@@ -4,8 +4,6 @@
 
 #include "platform/target.h"
 
-constexpr size_t summary_size = 80;
-
 // The drive letter from the command line, or the current drive without an
 // argument or when the argument names a directory the system takes as the
 // current drive; 0 after the invalid-letter message on standard output, or

@@ -38,19 +38,70 @@ void append_text(char *status, const char *text)
   snprintf(status + used, status_size - used, "%s", text);
 }
 
+// The separator before a note that follows what the status line says.
+const char *note_start(const char *status)
+{
+  return status[0] ? " - " : " ";
+}
+
+// The directory dir as the status line names it in room columns: whole, or
+// its last names after "...\" (at least its last one).
+void append_dir_name(char *status, const char *dir, size_t room)
+{
+  const size_t length = strlen(dir);
+  if (length <= room) {
+    append_text(status, dir);
+    return;
+  }
+  const char *tail = dir + length;
+  for (const char *p = dir + length; p > dir; --p) {
+    if (p[-1] != '\\')
+      continue;
+    if ((size_t)(dir + length - p) + 4 > room && tail != dir + length)
+      break;
+    tail = p;
+  }
+  append_text(status, "...\\");
+  append_text(status, tail);
+}
+
 // The note on the directories that could not be read, after what the status
-// line already says or alone.
+// line already says or alone. Where the system names the first directory it
+// refused, the note names it instead of counting it, as far as the screen's
+// width leaves room, in words short enough to leave some beside a drive
+// summary on 80 columns.
 void append_unreadable(char *status, uword count)
 {
+  const char *first = first_failed_dir();
   const size_t used = strlen(status);
-  snprintf(status + used, status_size - used, "%s%lu %s could not be read", used ? " - " : " ",
-           (unsigned long)count, count == 1 ? "directory" : "directories");
+  if (!first) {
+    snprintf(status + used, status_size - used, "%s%lu %s could not be read", note_start(status),
+             (unsigned long)count, count == 1 ? "directory" : "directories");
+    return;
+  }
+  char rest[48];
+  if (count == 1)
+    snprintf(rest, sizeof rest, " could not be read");
+  else
+    snprintf(rest, sizeof rest, " and %lu more unreadable", (unsigned long)(count - 1));
+  append_text(status, note_start(status));
+  const size_t taken = strlen(status) + strlen(rest);
+  const size_t cols = (size_t)screen_cols();
+  append_dir_name(status, first, cols > taken ? cols - taken : 0);
+  append_text(status, rest);
+}
+
+// The root of a drive that could not be read at all: a path of its letter, a
+// colon and a backslash.
+bool is_drive_root(const char *dir)
+{
+  return dir && dir[0] != 0 && dir[1] == ':' && dir[2] == '\\' && dir[3] == 0;
 }
 
 // The status line after the scan: the drive summary, then the note that the
 // list is incomplete when the scan had to leave directories out, and the
-// number of directories that could not be read. 0 when there is nothing to
-// say.
+// number of directories that could not be read, or that the drive itself
+// could not be read. 0 when there is nothing to say.
 uword form_status(char letter, char *status)
 {
   char summary[summary_size];
@@ -60,8 +111,13 @@ uword form_status(char letter, char *status)
     append_text(status, summary);
   if (scan_incomplete)
     append_text(status, has_summary ? incomplete_after_summary : incomplete_alone);
-  if (unreadable_dirs)
+  if (is_drive_root(first_failed_dir())) {
+    const size_t used = strlen(status);
+    snprintf(status + used, status_size - used, "%sDrive %c could not be read", note_start(status),
+             letter);
+  } else if (unreadable_dirs) {
     append_unreadable(status, unreadable_dirs);
+  }
   return status[0] != 0;
 }
 

@@ -4,16 +4,15 @@
 
 #include <stddef.h>
 
-// The status line's text: the summary and the notes after it, and the
-// terminator. The frame cuts it to the screen's width.
-constexpr size_t status_size = 256;
+#include "platform/target.h"
 
 // What scan_and_list returns when the list is ready for the browser.
 constexpr int list_ready = -1;
 
 // The run up to the browser on the drive with letter: the screen taken, the
 // scan under the scan box, the first list built and the status line shown,
-// its text in status (status_size bytes). list_ready, or the exit status to
+// its text in status (status_size bytes: the summary and the notes after it,
+// which the frame cuts to the screen's width). list_ready, or the exit status to
 // end with, the screen given back.
 int scan_and_list(char letter, char *status);
 

@@ -31,6 +31,7 @@ uword find_first_entry(const char *, find_entry *) { return 1; }
 uword find_next_entry(find_entry *) { return 1; }
 
 void find_close() {}
+const char *first_failed_dir() { return 0; }
 uword start_dir_ready() { return 1; }
 
 uword read_key() {

@@ -52,14 +52,15 @@ kel_sources(KEL_TERMINAL_SOURCES
   platform/os2/terminal/memory_screen.cpp)
 kel_sources(KEL_SCANNER_SOURCES
   platform/os2/scanner/dos_calls.cpp platform/os2/scanner/listing_seam.cpp
-  platform/os2/scanner/drives.cpp
+  platform/os2/scanner/drives.cpp platform/os2/scanner/common_prefix.cpp
   platform/os2/scanner/dir_listing.cpp platform/os2/scanner/dir_reader.cpp
   platform/os2/scanner/dir_records.cpp platform/os2/scanner/dir_ranges.cpp
   platform/os2/scanner/entry_stats.cpp
   platform/os2/scanner/read_ahead.cpp platform/os2/scanner/read_ahead_nodes.cpp
   platform/os2/scanner/read_ahead_workers.cpp platform/os2/scanner/read_ahead_fork.cpp
   platform/os2/scanner/fd_budget.cpp)
-kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp)
+kel_sources(KEL_LINUX_TEXT_SOURCES platform/os2/linux/text_width.cpp
+  platform/os2/linux/printable_name.cpp)
 kel_sources(KEL_LINUX_SERVICES_SOURCES
   platform/os2/linux/directory_argument.cpp platform/os2/linux/mouse_cell.cpp)
 
@@ -105,6 +106,9 @@ kel_sources(KEL_LIBC_SOURCES
   platform/libc/format.cpp platform/libc/string.cpp platform/libc/qsort.cpp
   platform/libc/heap.cpp platform/libc/divdi.cpp platform/libc/print.cpp
   platform/libc/command_line.cpp)
+# The DOS programs run on a 386 without a maths coprocessor too: their
+# floats are computed in integers.
+kel_sources(KEL_SOFT_FLOAT_SOURCES platform/libc/soft_float.cpp)
 set(KEL_LIBC_INCLUDE ${CMAKE_SOURCE_DIR}/platform/libc/include)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
   OUTPUT_VARIABLE KEL_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -7,6 +7,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "platform/os2/linux/printable_name.h"
+
 namespace {
 
 int refuse(const char *what)
@@ -65,7 +67,8 @@ int read_options(int *argc, char **argv, linux_options *o)
       } else if (value) {
         *value = v;
       } else if (!read_depth(v, &o->depth)) {
-        fprintf(stderr, "kelvorit: --depth %s: not a depth (0, 1, 2 ...)\n", v);
+        fprintf(stderr, "kelvorit: --depth %s: not a depth (0, 1, 2 ...)\n",
+                printable_name(v).c_str());
         return 1;
       }
     } else if (strcmp(a, "--history") == 0) {

@@ -12,10 +12,12 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "core/dir_table.h"
 #include "core/report.h"
 #include "platform/console.h"
+#include "platform/os2/linux/printable_name.h"
 #include "platform/os2/terminal/memory_screen.h"
 #include "ui/frame.h"
 #include "ui/rows.h"
@@ -39,10 +41,15 @@ void blank_row(sword row)
   put_long_run(0x20, screen_cols());
 }
 
+// Each directory's depth is its parent's and one, the parent coming first
+// in the table, so that a deep tree costs one step a directory.
 void fold_to_depth(int depth)
 {
+  std::vector<int> depths(dir_count, 0);
+  for (uword i = 2; i < dir_count; i++)
+    depths[i] = depths[dir_table[i].parent] + 1;
   for (uword i = 1; i < dir_count; i++)
-    dir_table[i].collapsed = dir_table[i].child_count != 0 && (int)dir_depth(i) >= depth;
+    dir_table[i].collapsed = dir_table[i].child_count != 0 && depths[i] >= depth;
   rebuild_lines(1);
 }
 
@@ -88,7 +95,8 @@ bool print_list(FILE *out, int depth, const char *status)
     draw_line(&view);
     fprintf(out, "%s\n", row_text(row).c_str());
   }
-  // The status text begins with the blank that keeps it off the screen's edge.
-  fprintf(out, "%s\n", status[0] == ' ' ? status + 1 : status);
+  // The status text begins with the blank that keeps it off the screen's
+  // edge; the name of a scan's file in it shows as names do.
+  fprintf(out, "%s\n", printable_name(status[0] == ' ' ? status + 1 : status).c_str());
   return fflush(out) == 0 && !ferror(out);
 }

@@ -4,6 +4,7 @@
 // and the printed list or the export takes the place of the screen.
 #include <errno.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "linux/scan_file/merged_trees.h"
 #include "linux/scan_file/scan_set.h"
 #include "linux/scan_file/source_note.h"
+#include "platform/os2/linux/printable_name.h"
 #include "platform/os2/scanner/drives.h"
 #include "platform/os2/scanner/listing_seam.h"
 #include "platform/program_hooks.h"
@@ -126,8 +128,10 @@ bool keys_from_terminal()
 
 }  // namespace
 
+// Names in messages show in the user's locale, as on the screen.
 int run_take_options(int *argc, char **argv)
 {
+  setlocale(LC_CTYPE, "");
   return read_options(argc, argv, &options) == 0 ? run_goes_on : 1;
 }
 

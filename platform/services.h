@@ -71,6 +71,13 @@ constexpr uword no_more_entries = 18;
 uword find_first_entry(const char *pattern, find_entry *entry);
 uword find_next_entry(find_entry *entry);
 void find_close();
+// The directory of the first search that failed since the program started,
+// as the system was asked for it ("A:\GAMES\SAVES", and "A:\" for a
+// drive's root), where the system's refusals are worth naming (DOS: a path
+// too long for it, a drive that isn't ready); 0 when none has failed, and on
+// a system where the count of directories that could not be read says it
+// all.
+const char *first_failed_dir();
 
 // Waits for a key and returns its code.
 uword read_key();

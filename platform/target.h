@@ -17,11 +17,15 @@ typedef uint16_t uword;
 // Screen coordinates and the browser's line numbers.
 typedef int16_t sword;
 
-constexpr size_t name_size = 13;         // an 8.3 name and its terminator
-constexpr size_t search_path_size = 80;  // pattern of the directory being read
-constexpr size_t text_size = 32;         // display text of a report line
-constexpr size_t tree_prefix_size = 20;  // guides of the ancestors of a line
-constexpr uword max_dir_slots = 2520;    // slot 0 included
+constexpr size_t name_size = 13;          // an 8.3 name and its terminator
+constexpr size_t search_path_size = 160;  // pattern of the directory being read
+constexpr size_t text_size = 32;          // display text of a report line
+constexpr size_t tree_prefix_size = 20;   // guides of the ancestors of a line
+// The status line's text and its terminator, and the drive summary it
+// begins with: wider than any screen of DOS, 132 columns at most.
+constexpr size_t status_size = 256;
+constexpr size_t summary_size = 80;
+constexpr uword max_dir_slots = 2520;  // slot 0 included
 // The most files the list of one directory's files keeps, the largest.
 constexpr uword file_budget = 256;
 // Memory is tight and the tables small: the directory table and its names
@@ -49,6 +53,12 @@ constexpr size_t name_size = 256;  // the longest name a directory search return
 constexpr size_t search_path_size = 260;
 constexpr size_t text_size = 256;
 constexpr size_t tree_prefix_size = 256;
+// The status line's text and its terminator, and the summary it begins
+// with, which may name a file by its whole path: longer than the widest
+// screen drawn on, 4,096 columns, so that a text cut short to its buffer is
+// still wider than the screen and shows the screen's cut mark.
+constexpr size_t status_size = 4160;
+constexpr size_t summary_size = 4100;
 constexpr uword max_dir_slots = UINT32_MAX;  // no limit but the index width
 constexpr uword file_budget = 2048;
 // The directory table, its names and the search pattern grow by half their

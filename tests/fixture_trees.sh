@@ -61,8 +61,8 @@ many_tree() {
 }
 
 # A chain of directories whose search patterns grow past the longest path
-# the program keeps (C:\LEVEL01A\...\*.* of up to 79 characters), with a
-# file at each level.
+# DOSBox takes (79 characters after "C:", C:\LEVEL01A\...\LEVEL08A\*.*),
+# with a file at each level.
 deep_tree() {
   local path= i
   for i in 1 2 3 4 5 6 7 8 9 10 11; do

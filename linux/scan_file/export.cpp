@@ -21,6 +21,7 @@
 
 #include "core/dot_entry.h"
 #include "linux/scan_file/export_target.h"
+#include "platform/os2/linux/printable_name.h"
 #include "platform/os2/terminal/screen_session.h"
 
 namespace {
@@ -56,10 +57,13 @@ struct export_stream {
   }
 };
 
-// A directory whose array is open: its key, and its subdirectories in the
-// order the scan enters them, with the next one expected.
+// A directory whose array is open: the length of its key, and its
+// subdirectories in the order the scan enters them, with the next one
+// expected. The open directories are a chain from the top down, so each
+// key is the beginning of the innermost one's, which the state keeps once:
+// a deep tree costs no copy of its path a level.
 struct open_dir {
-  std::string key;
+  size_t key_length = 0;
   std::vector<std::string> subdirs;
   size_t next = 0;
 };
@@ -73,6 +77,7 @@ struct export_state {
   export_stream stream;
   rapidjson::Writer<export_stream> writer;
   std::vector<open_dir> open;
+  std::string innermost_key;  // of open.back()
   unsigned long dirs = 0;
   bool progress = false;
   long long last_progress_ms = 0;
@@ -128,10 +133,10 @@ void write_dev(bool has_dev, uint64_t dev)
 }
 
 // The last name of a key: what follows its last 0 byte.
-std::string last_name(const std::string &key)
+std::string_view last_name(std::string_view key)
 {
   size_t zero = key.rfind('\0');
-  return zero == std::string::npos ? key : key.substr(zero + 1);
+  return zero == std::string_view::npos ? key : key.substr(zero + 1);
 }
 
 // An array of a directory that was not read: its name and the mark.
@@ -158,16 +163,18 @@ void close_innermost()
   state->open.pop_back();
 }
 
-bool is_below(const std::string &key, const std::string &dir)
+// Whether key lies below the open directory d.
+bool is_below(std::string_view key, const open_dir &d)
 {
-  if (dir.empty())
+  const size_t n = d.key_length;
+  if (n == 0)
     return !key.empty();
-  return key.size() > dir.size() && key.compare(0, dir.size(), dir) == 0 &&
-         key[dir.size()] == '\0';
+  return key.size() > n && key.compare(0, n, std::string_view(state->innermost_key).substr(0, n)) == 0 &&
+         key[n] == '\0';
 }
 
 // In the parent's list, the subdirectories before name were passed over.
-void pass_to(open_dir &parent, const std::string &name)
+void pass_to(open_dir &parent, std::string_view name)
 {
   while (parent.next < parent.subdirs.size() && parent.subdirs[parent.next] < name)
     write_unread(parent.subdirs[parent.next++]);
@@ -266,7 +273,7 @@ void show_progress(bool done)
 // The file could not be written: the message, and no file left behind.
 bool fail(const std::string &why)
 {
-  fprintf(stderr, "kelvorit: %s: %s\n", state->shown.c_str(), why.c_str());
+  fprintf(stderr, "kelvorit: %s: %s\n", printable_name(state->shown).c_str(), why.c_str());
   drop_target(&state->target);
   return false;
 }
@@ -306,14 +313,14 @@ void export_listing(std::string_view key_view, os2_rc rc, const dir_listing &lis
 {
   if (!state || !state->active || state->stream.error)
     return;
-  const std::string key(key_view);
-  while (!state->open.empty() && !is_below(key, state->open.back().key))
+  const std::string_view key = key_view;
+  while (!state->open.empty() && !is_below(key, state->open.back()))
     close_innermost();
   // The first directory listed is the top of the tree, whatever its key.
   const bool top = state->open.empty();
   if (top && state->dirs != 0)
     return;
-  const std::string name = last_name(key);
+  const std::string_view name = last_name(key);
   if (!top)
     pass_to(state->open.back(), name);
   rapidjson::Writer<export_stream> &w = state->writer;
@@ -334,7 +341,8 @@ void export_listing(std::string_view key_view, os2_rc rc, const dir_listing &lis
   w.EndObject();
   state->dirs++;
   open_dir d;
-  d.key = key;
+  d.key_length = key.size();
+  state->innermost_key.assign(key);
   if (rc == os2_ok)
     write_files(listing, &d.subdirs);
   state->open.push_back(std::move(d));
@@ -354,7 +362,8 @@ bool export_close(bool complete)
   state->writer.EndArray();
   state->stream.Flush();
   if (!complete) {
-    fprintf(stderr, "kelvorit: %s: the scan is incomplete, out of memory\n", state->shown.c_str());
+    fprintf(stderr, "kelvorit: %s: the scan is incomplete, out of memory\n",
+            printable_name(state->shown).c_str());
     drop_target(&state->target);
     return false;
   }

@@ -9,6 +9,7 @@
 
 #include "linux/scan_file/history.h"
 #include "linux/scan_file/source_note.h"
+#include "platform/os2/linux/printable_name.h"
 
 namespace {
 
@@ -31,13 +32,14 @@ void keep_totals_only(scan_tree *t)
 bool follows(const scan_in_file &a, const scan_in_file &b, bool sorted)
 {
   if (b.facts.root_name != a.facts.root_name) {
-    fprintf(stderr, "kelvorit: %s: a scan of %s, not of %s as %s is\n", shown_path(b.path),
-            b.facts.root_name.c_str(), a.facts.root_name.c_str(), shown_path(a.path));
+    fprintf(stderr, "kelvorit: %s: a scan of %s, not of %s as %s is\n",
+            message_name(b.path).c_str(), printable_name(b.facts.root_name).c_str(),
+            printable_name(a.facts.root_name).c_str(), message_name(a.path).c_str());
     return false;
   }
   if (!sorted && b.facts.timestamp && a.facts.timestamp && b.facts.timestamp < a.facts.timestamp) {
     fprintf(stderr, "kelvorit: %s: made before %s, which is given before it (oldest first)\n",
-            shown_path(b.path), shown_path(a.path));
+            message_name(b.path).c_str(), message_name(a.path).c_str());
     return false;
   }
   return true;

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
+
+#include "linux/scan_file/export_stream.h"
+#include "platform/os2/linux/printable_name.h"
 
 namespace {
 
@@ -132,7 +134,10 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     if (!in_object)
       return version(value, negative);
     after_key = false;
-    if (negative)
+    // A time before 1970 is no time a scan was made: it is not known.
+    if (negative && current == field_timestamp)
+      value = 0;
+    else if (negative)
       return refuse(field_text() + " is negative");
     switch (current) {
     case field_asize: it.asize = value; return true;
@@ -439,7 +444,7 @@ scan_tree *import_read(FILE *in, const char *name, import_facts *facts)
   *facts = import_facts();
   facts->timestamp = 0;
   static char buffer[64 * 1024];
-  rapidjson::FileReadStream stream(in, buffer, sizeof buffer);
+  export_stream stream(in, buffer, sizeof buffer);
   scan_tree *tree = new scan_tree;
   import_reader handler;
   handler.facts = facts;
@@ -456,12 +461,15 @@ scan_tree *import_read(FILE *in, const char *name, import_facts *facts)
     what = "the export holds no directory tree";
   else if (!handler.problem.empty())
     what = handler.problem;
-  else if (ok.Code() != rapidjson::kParseErrorDocumentEmpty && stream.Peek() == '\0' &&
-           feof(in))
+  else if (stream.Peek() == '\0' && !stream.at_end())
+    what = ok.Code() == rapidjson::kParseErrorDocumentEmpty ? "a 0 byte where the export begins"
+                                                             : "a 0 byte where the export goes on";
+  else if (ok.Code() != rapidjson::kParseErrorDocumentEmpty && stream.Peek() == '\0')
     what = "the file ends before the export does";
   else
     what = rapidjson::GetParseError_En(ok.Code());
-  fprintf(stderr, "kelvorit: %s: byte %zu: %s\n", name, ok.Offset(), what.c_str());
+  fprintf(stderr, "kelvorit: %s: byte %zu: %s\n", printable_name(name).c_str(), ok.Offset(),
+          printable_name(what).c_str());
   delete tree;
   return nullptr;
 }

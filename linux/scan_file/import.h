@@ -15,7 +15,7 @@
 // What a file read back says of the scan besides its tree.
 struct import_facts {
   std::string root_name;  // the name the file gives its top directory
-  uint64_t timestamp;     // when it was made, seconds since 1970; 0: not told
+  uint64_t timestamp;     // when it was made, seconds since 1970; 0: not told or before 1970
   std::string program;    // which program made it, and its version
 };
 

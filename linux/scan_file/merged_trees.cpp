@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/os2/linux/printable_name.h"
+
 namespace {
 
 // The name of a top directory and the scan it lists from.
@@ -43,7 +45,8 @@ bool usable(std::string *name)
 
 bool refuse(const scan_in_file &a, const scan_in_file &b, const std::string &why)
 {
-  fprintf(stderr, "kelvorit: %s and %s: %s\n", shown_path(a.path), shown_path(b.path), why.c_str());
+  fprintf(stderr, "kelvorit: %s and %s: %s\n", message_name(a.path).c_str(),
+          message_name(b.path).c_str(), printable_name(why).c_str());
   return false;
 }
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "platform/os2/linux/printable_name.h"
+
 bool export_paths(const char *path, std::vector<std::string> *paths)
 {
   struct stat st;
@@ -18,7 +20,7 @@ bool export_paths(const char *path, std::vector<std::string> *paths)
   }
   DIR *dir = opendir(path);
   if (!dir) {
-    fprintf(stderr, "kelvorit: %s: %s\n", path, strerror(errno));
+    fprintf(stderr, "kelvorit: %s: %s\n", message_name(path).c_str(), strerror(errno));
     return false;
   }
   std::vector<std::string> found;
@@ -29,7 +31,7 @@ bool export_paths(const char *path, std::vector<std::string> *paths)
   }
   closedir(dir);
   if (found.empty()) {
-    fprintf(stderr, "kelvorit: %s: a directory that holds no export\n", path);
+    fprintf(stderr, "kelvorit: %s: a directory that holds no export\n", message_name(path).c_str());
     return false;
   }
   std::sort(found.begin(), found.end());
@@ -42,13 +44,18 @@ const char *shown_path(const std::string &path)
   return path == "-" ? "standard input" : path.c_str();
 }
 
+std::string message_name(const std::string &path)
+{
+  return printable_name(shown_path(path));
+}
+
 bool read_scan_file(const std::string &path, scan_in_file *scan)
 {
   scan->path = path;
   const bool from_stdin = path == "-";
   FILE *in = from_stdin ? stdin : fopen(path.c_str(), "rb");
   if (!in) {
-    fprintf(stderr, "kelvorit: %s: %s\n", path.c_str(), strerror(errno));
+    fprintf(stderr, "kelvorit: %s: %s\n", message_name(path).c_str(), strerror(errno));
     return false;
   }
   scan->tree = import_read(in, shown_path(path), &scan->facts);

@@ -24,7 +24,9 @@ bool export_paths(const char *path, std::vector<std::string> *paths);
 // message naming the file.
 bool read_scan_file(const std::string &path, scan_in_file *scan);
 
-// The name messages and the status line give path.
+// The name the status line gives path.
 const char *shown_path(const std::string &path);
+// The name a message gives path, its control characters shown as "?".
+std::string message_name(const std::string &path);
 
 #endif

@@ -8,6 +8,8 @@
 #include <memory>
 #include <unordered_set>
 
+#include "platform/os2/scanner/common_prefix.h"
+
 namespace {
 
 uint64_t number_at(const char *at)
@@ -129,24 +131,39 @@ void put_number(std::vector<char> *to, uint64_t n)
   to->insert(to->end(), bytes, bytes + sizeof n);
 }
 
+// The scan asks for a directory after its parent or after a directory below
+// one of its ancestors, so the search for a key starts from the deepest
+// directory it shares with the key found last: a deep directory costs its
+// own name, not every name above it.
 const tree_dir *find_dir(const scan_tree &t, std::string_view key)
 {
   if (t.dirs.empty())
     return nullptr;
-  const tree_dir *d = &t.dirs[0];
-  while (!key.empty()) {
-    const size_t zero = key.find('\0');
-    const std::string_view name = key.substr(0, zero);
-    key = zero == std::string_view::npos ? std::string_view() : key.substr(zero + 1);
-    const uint32_t *first = t.subs.data() + d->subs_at;
-    const uint32_t *last = first + d->sub_count;
+  const size_t same = common_prefix(key, t.last_key);
+  uint32_t d = t.last_dir;
+  size_t length = t.last_key.size();
+  while (length != 0 && !(length <= same && (length == key.size() || key[length] == '\0'))) {
+    const tree_dir &up = t.dirs[d];
+    length = up.parent == 0 ? 0 : length - up.name_length - 1;
+    d = up.parent;
+  }
+  std::string_view rest = key.substr(length == 0 || length == key.size() ? length : length + 1);
+  while (!rest.empty()) {
+    const size_t zero = rest.find('\0');
+    const std::string_view name = rest.substr(0, zero);
+    rest = zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
+    const uint32_t *first = t.subs.data() + t.dirs[d].subs_at;
+    const uint32_t *last = first + t.dirs[d].sub_count;
     const uint32_t *at = std::lower_bound(
         first, last, name, [&t](uint32_t i, std::string_view n) { return t.name_of(i) < n; });
     if (at == last || t.name_of(*at) != name)
       return nullptr;
-    d = &t.dirs[*at];
+    d = *at;
   }
-  return d;
+  t.last_key.resize(length);
+  t.last_key.append(key.substr(length));
+  t.last_dir = d;
+  return &t.dirs[d];
 }
 
 os2_rc tree_listing(const scan_tree &t, std::string_view key, bool with_dots, dir_listing *out)

@@ -49,6 +49,10 @@ struct scan_tree {
   std::vector<uint32_t> subs;
   // Every directory's whole size, by index; empty until tree_count_totals.
   std::vector<uint64_t> totals;
+  // The directory find_dir found last and its key, where its next search
+  // starts.
+  mutable std::string last_key;
+  mutable uint32_t last_dir = 0;
 
   std::string_view name_of(uint32_t d) const
   {

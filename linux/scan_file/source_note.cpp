@@ -53,14 +53,19 @@ void source_compared_with(const import_facts &old)
   old_time = old.timestamp;
 }
 
+// The last second a date of four-digit years can name, 9999-12-31 23:59:59
+// UTC: a later time is no time a scan can have been made.
+constexpr uint64_t last_date_time = 253402300799;
+
 std::string source_time(uint64_t timestamp)
 {
-  if (timestamp == 0)
+  if (timestamp == 0 || timestamp > last_date_time)
     return "an unknown time";
   const time_t t = (time_t)timestamp;
   tm local = {};
   char text[32];
-  if (!localtime_r(&t, &local) || strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0)
+  if (!localtime_r(&t, &local) || local.tm_year > 9999 - 1900 ||
+      strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0)
     return "an unknown time";
   return text;
 }

@@ -17,7 +17,7 @@ void source_history(uint64_t first, uint64_t last);
 void source_compared_with(const import_facts &old);
 
 // The date and time of a timestamp in the local time zone, "YYYY-MM-DD HH:MM";
-// "an unknown time" for 0.
+// "an unknown time" for 0 and for a time past the year 9999.
 std::string source_time(uint64_t timestamp);
 
 #endif

@@ -2,6 +2,11 @@
 // Characters go straight into video memory, a run of them with one far write;
 // the BIOS moves the cursor, clears and scrolls, and rings the bell. All of it
 // acts on the display page that is shown, which need not be page 0.
+//
+// In text mode 7 (MDA, Hercules) the colours become what a monochrome
+// adapter shows: the program's attributes are turned into its own as they
+// reach the screen, as the Linux program shows them on a terminal without
+// colours.
 #include "platform/console_core.h"
 #include "platform/dos/real/dos_gate.h"
 
@@ -18,9 +23,45 @@ constexpr uint16_t bios_page = 0x0062;        // number of the shown page
 // a run on one row is one far write.
 constexpr uword max_run = 255;
 
+// What the program draws in: the selection's background, and the greys
+// that only edge the boxes and make their shadows.
+constexpr uint8_t selection_background = 4;
+constexpr uint8_t grey = 7;
+constexpr uint8_t dark_grey = 8;
+// A monochrome adapter's attributes: one of these, with the blink bit.
+constexpr uint8_t mono_hidden = 0x00;
+constexpr uint8_t mono_normal = 0x07;
+constexpr uint8_t mono_bright = 0x0F;
+constexpr uint8_t mono_reverse = 0x70;
+
 uint16_t video_segment;
 uint16_t page_start;
 uint8_t video_page;
+
+// The selection in reverse video, bright colours bright, the greys of the
+// edges and shadows (on a background of colour) not shown, everything else
+// normal, grey on black too, which DOS's own output takes up after a clear:
+// never an underline, which a monochrome adapter gives every foreground of
+// 1 or 9 (blue).
+uint8_t mono_attribute(uint8_t attribute)
+{
+  const uint8_t fg = attribute & 0x0F;
+  const uint8_t bg = (attribute >> 4) & 0x07;
+  const uint8_t blink = attribute & 0x80;
+  if (bg == selection_background)
+    return (uint8_t)(mono_reverse | blink);
+  if (bg != 0 && (fg == grey || fg == dark_grey))
+    return mono_hidden;
+  return (uint8_t)((fg > dark_grey ? mono_bright : mono_normal) | blink);
+}
+
+// The attribute the adapter is given for the current one.
+uint8_t shown_attribute()
+{
+  if (con_state.display_mode != mode_monochrome)
+    return con_state.attribute;
+  return mono_attribute(con_state.attribute);
+}
 
 void video_call(dos_regs *regs)
 {
@@ -55,7 +96,7 @@ void scroll_up(uint8_t lines)
 {
   dos_regs regs = {};
   regs.ax = (uint16_t)(0x0600 | lines);
-  regs.bx = (uint16_t)(con_state.attribute << 8);
+  regs.bx = (uint16_t)(shown_attribute() << 8);
   regs.cx = 0x0000;
   regs.dx = (uint16_t)(((con_state.rows - 1) << 8) | (con_state.cols - 1));
   video_call(&regs);
@@ -71,11 +112,12 @@ uint16_t cell_offset(sword col, sword row)
 void con_write_run(sword col, sword row, const char *text, uword bytes)
 {
   uint8_t cells[2 * max_run];
+  const uint8_t attribute = shown_attribute();
   while (bytes > 0) {
     const uword count = bytes < max_run ? bytes : max_run;
     for (uword i = 0; i < count; i++) {
       cells[2 * i] = (uint8_t)text[i];
-      cells[2 * i + 1] = con_state.attribute;
+      cells[2 * i + 1] = attribute;
     }
     far_write(video_segment, cell_offset(col, row), cells, (uint16_t)(2 * count));
     col = (sword)(col + count);

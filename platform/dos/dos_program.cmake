@@ -18,8 +18,10 @@ function(kel_dos_objects objects)
   # instructions no address-size prefix in 16-bit code, so they would address
   # through SI and DI and wrap at 64 KB; with EDI out of the compiler's hands
   # it can use none of them.
+  # -mno-80387: no x87 instruction, so that a 386 or 486SX without a maths
+  # coprocessor runs the program; the compiler calls the soft-float helpers.
   kel_real_program_objects(${objects} dos OPTIONS -m16 -Os --param=min-pagesize=0 -ffixed-edi
-    SOURCES ${ARGN})
+    -mno-80387 SOURCES ${ARGN} ${KEL_SOFT_FLOAT_SOURCES})
 endfunction()
 
 function(kel_dos_program target file)

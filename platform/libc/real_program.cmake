@@ -16,10 +16,11 @@ function(kel_real_program_objects objects tgt)
     -fno-threadsafe-statics -fno-use-cxa-atexit -fno-tree-loop-distribute-patterns
     -ffunction-sections -fdata-sections -mpreferred-stack-boundary=2 -nostdinc
     -Wall -Wextra -Wpedantic -Wshadow)
-  # Both programs compute floats on the x87 unit, which keeps results wider
-  # than float; g++ 12 rounds a C++ float to its type only where it is
-  # stored, so every float variable is stored, and the programs compute the
-  # same floats as the host with SSE does.
+  # The OS/2 program computes floats on the x87 unit, which keeps results
+  # wider than float; g++ 12 rounds a C++ float to its type only where it is
+  # stored, so every float variable is stored, and the program computes the
+  # same floats as the host with SSE does. (The DOS programs have no x87
+  # code: dos_program.cmake.)
   target_compile_options(${objects} PRIVATE -ffloat-store)
   if(KELVORIT_WERROR)
     target_compile_options(${objects} PRIVATE -Werror)

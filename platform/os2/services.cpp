@@ -162,3 +162,9 @@ uword find_next_entry(find_entry *entry)
 
 // The handle stays open until the next search closes it.
 void find_close() {}
+
+// The status line counts the directories that could not be read.
+const char *first_failed_dir()
+{
+  return 0;
+}

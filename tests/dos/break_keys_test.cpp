@@ -75,7 +75,7 @@ TEST_F(DosBreakKeys, TheScanStopsForCtrlCAndCtrlBreakAsForEsc) {
       {"the note, a key waiting", true, {0x1E61}, key_esc, {0x1E61}},
       {"Ctrl-C in the buffer", false, {ctrl_c_key, 0x1E61}, key_esc, {0x1E61}},
       {"Ctrl-Break's word in the buffer", false, {ctrl_break_key}, key_esc, {}},
-      {"Ctrl-C behind another key", false, {0x1E61, ctrl_c_key}, 0, {0x1E61, ctrl_c_key}},
+      {"Ctrl-C behind another key", false, {0x1E61, ctrl_c_key}, key_esc, {0x1E61}},
       {"no key", false, {}, 0, {}},
   };
   break_keys_install();

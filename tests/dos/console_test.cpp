@@ -91,6 +91,50 @@ TEST(DosConsole, MonochromeModeWritesToSegmentB000) {
   EXPECT_EQ(colour[0], 0);
 }
 
+// In mode 7 every attribute the program draws in becomes one a monochrome
+// adapter shows plainly: normal, bright, reverse for the selection, nothing
+// for the greys of edges and shadows; never an underline (foreground 1).
+TEST(DosConsole, MonochromeModeShowsMonochromeAttributes) {
+  struct {
+    const char *what;
+    uint8_t fg, bg;
+    uint8_t shown;
+  } cases[] = {
+      {"the list, white on blue", 15, 1, 0x0F},
+      {"the selection, yellow on red", 14, 4, 0x70},
+      {"the screen, black on grey", 0, 7, 0x07},
+      {"the status line, black on cyan", 0, 3, 0x07},
+      {"a box's edge, blue on grey", 1, 7, 0x07},
+      {"a bar, light green on blue", 10, 1, 0x0F},
+      {"a shadow, dark grey on blue", 8, 1, 0x00},
+      {"a box's lower edge, grey on cyan", 7, 3, 0x00},
+      {"blue on black", 1, 0, 0x07},
+      {"light blue on black", 9, 0, 0x0F},
+      {"grey on black", 7, 0, 0x07},
+      {"blinking white on red", 0x8F, 4, 0xF0},
+  };
+  for (const auto &c : cases) {
+    fake_gate_reset();
+    fake_gate_set_video(7, 80, 25, false);
+    open_console();
+    con_set_fg(c.fg);
+    con_set_bg(c.bg);
+    con_goto(1, 1);
+    con_puts("M");
+    EXPECT_EQ(fake_gate_cell(1, 1)[1], c.shown) << c.what;
+    EXPECT_NE(fake_gate_cell(1, 1)[1] & 0x07, 0x01) << c.what << ": an underline";
+    con_clear();
+    EXPECT_EQ(fake_gate_cell(80, 25)[1], c.shown) << c.what << ", cleared";
+  }
+  // In a colour mode the attributes are the program's own.
+  fake_gate_reset();
+  open_console();
+  con_set_fg(15);
+  con_set_bg(1);
+  con_puts("M");
+  EXPECT_EQ(fake_gate_cell(1, 1)[1], 0x1F);
+}
+
 // A user who switched to page 1 (or a program that left it shown): drawing,
 // saving, clearing, restoring and the cursor all act on page 1, and page 0 is
 // left as it was.

@@ -4,7 +4,6 @@
 
 #include <string.h>
 
-#include <deque>
 #include <map>
 
 namespace {
@@ -38,7 +37,6 @@ struct gate_state {
   uint16_t cursor_pos[pages] = {};  // each page's: row high, column low, 0-based
   uint16_t cursor_shape = 0x0607;
   int bells = 0;
-  std::deque<uint16_t> keys;
   uint8_t current_drive = 2;
   std::map<uint8_t, allocation> drives;
   std::map<uint8_t, extended_space> extended_drives;
@@ -49,6 +47,8 @@ struct gate_state {
   std::map<std::string, std::vector<find_item>> entries;
   uint16_t no_entry_error = 0x12;
   uint16_t dta_segment = fake_psp_segment, dta_offset = fake_psp_dta;
+  int unready_drive = -1;
+  int questions = 0;
 };
 
 gate_state state_object;
@@ -69,6 +69,25 @@ uint8_t *address(uint16_t segment, uint16_t offset) {
 uint16_t video_segment() { return state->mode == 7 ? 0xB000 : 0xB800; }
 
 uint8_t low(uint16_t v) { return (uint8_t)(v & 0xFF); }
+
+// The keyboard buffer as the BIOS keeps it in its data area: head and tail
+// at 0040:001Ah and 001Ch, the ring's start and end at 0040:0080h and 0082h.
+uint16_t bios_word(uint16_t offset) {
+  uint16_t v;
+  memcpy(&v, linear(0x40, offset), 2);
+  return v;
+}
+void set_bios_word(uint16_t offset, uint16_t v) { memcpy(linear(0x40, offset), &v, 2); }
+uint16_t key_ring_head() { return bios_word(0x1A); }
+uint16_t key_ring_tail() { return bios_word(0x1C); }
+void set_key_ring_head(uint16_t at) { set_bios_word(0x1A, at); }
+void set_key_ring_tail(uint16_t at) { set_bios_word(0x1C, at); }
+bool key_ring_empty() { return key_ring_head() == key_ring_tail(); }
+uint16_t next_key_slot(uint16_t at) {
+  at = (uint16_t)(at + 2);
+  return at == bios_word(0x82) ? bios_word(0x80) : at;
+}
+uint16_t key_ring_word(uint16_t at) { return bios_word(at); }
 uint8_t high(uint16_t v) { return (uint8_t)(v >> 8); }
 
 void scroll_window(const dos_regs &r) {
@@ -145,8 +164,25 @@ void fill_record(size_t search, size_t position) {
   memcpy(record + 30, item.name.c_str(), item.name.size() < 12 ? item.name.size() : 12);
 }
 
+// A call on the drive that isn't ready: DOS asks its question, answered
+// Fail by the program's handler, and the call comes back as FreeDOS may
+// give it, with an error that reads as harmless (no more files).
+bool unready(uint8_t drive, dos_regs &r) {
+  if (drive != state->unready_drive) return false;
+  state->questions++;
+  kel_critical_asked = 1;
+  kel_critical_failed = 1;
+  set_carry(r, 0x12);
+  return true;
+}
+
+uint8_t drive_of_path(const std::string &path) {
+  return path.empty() ? 0xFF : (uint8_t)((path[0] | 0x20) - 'a');
+}
+
 void find_first(dos_regs &r, gate_call &call) {
   call.pattern = (const char *)address(r.ds, r.dx);
+  if (unready(drive_of_path(call.pattern), r)) return;
   auto found = state->entries.find(call.pattern);
   if (found == state->entries.end()) return set_carry(r, 0x03);
   std::vector<find_item> items;
@@ -173,6 +209,7 @@ void find_next(dos_regs &r) {
 // record, CX its size.
 void extended_free_space(dos_regs &r, gate_call &call) {
   call.pattern = (const char *)address(r.ds, r.dx);
+  if (unready(drive_of_path(call.pattern), r)) return;
   uint8_t letter = call.pattern.empty() ? 0 : (uint8_t)call.pattern[0];
   auto found = state->extended_drives.find((uint8_t)(letter - 'A' + 1));
   if (found == state->extended_drives.end() || call.pattern.substr(1) != ":\\" || r.cx < 44) {
@@ -212,6 +249,10 @@ void dos(dos_regs &r, gate_call &call) {
       break;
     case 0x36: {
       uint8_t drive = low(r.dx) ? low(r.dx) : (uint8_t)(state->current_drive + 1);
+      if (unready((uint8_t)(drive - 1), r)) {
+        r.ax = 0xFFFF;
+        break;
+      }
       auto found = state->drives.find(drive);
       if (found == state->drives.end()) {
         r.ax = 0xFFFF;
@@ -239,6 +280,9 @@ void dos(dos_regs &r, gate_call &call) {
 
 uint16_t data_segment() { return fake_data_segment; }
 
+volatile uint8_t kel_critical_asked = 0;
+volatile uint8_t kel_critical_failed = 0;
+
 far_vector break_handler_vector() { return fake_break_handler; }
 far_vector critical_handler_vector() { return fake_critical_handler; }
 
@@ -259,16 +303,16 @@ void dos_int(uint8_t number, dos_regs *regs) {
   r.flags = 0;
   if (number == 0x10) video(r);
   if (number == 0x16 && high(r.ax) == 0x00) {
-    r.ax = state->keys.empty() ? 0x011B : state->keys.front();
-    if (!state->keys.empty()) state->keys.pop_front();
+    r.ax = key_ring_empty() ? 0x011B : key_ring_word(key_ring_head());
+    if (!key_ring_empty()) set_key_ring_head(next_key_slot(key_ring_head()));
   }
   // Function 01h: the key at the head of the buffer, left there; the zero
   // flag when there is none.
   if (number == 0x16 && high(regs->ax) == 0x01) {
-    if (state->keys.empty())
+    if (key_ring_empty())
       r.flags |= 0x0040;
     else
-      r.ax = state->keys.front();
+      r.ax = key_ring_word(key_ring_head());
   }
   if (number == 0x21) dos(r, call);
   call.out = r;
@@ -295,7 +339,10 @@ void *fake_gate_data_address(uint16_t offset) {
 
 void fake_gate_reset() {
   *state = gate_state{};
+  kel_critical_asked = 0;
+  kel_critical_failed = 0;
   fake_gate_set_video(3, 80, 25, true);
+  fake_gate_set_key_ring(0x1E, 0x3E);
 }
 
 void fake_gate_set_no_entry_error(uint16_t error) { state->no_entry_error = error; }
@@ -342,8 +389,26 @@ int fake_gate_cursor_row() { return high(state->cursor_pos[state->page]) + 1; }
 uint16_t fake_gate_cursor_shape() { return state->cursor_shape; }
 void fake_gate_set_cursor_shape(uint16_t shape) { state->cursor_shape = shape; }
 int fake_gate_bells() { return state->bells; }
-void fake_gate_push_key(uint16_t ax) { state->keys.push_back(ax); }
-std::vector<uint16_t> fake_gate_keys() { return {state->keys.begin(), state->keys.end()}; }
+void fake_gate_push_key(uint16_t ax) {
+  const uint16_t tail = key_ring_tail(), next = next_key_slot(tail);
+  if (next == key_ring_head()) return;  // full: the BIOS beeps and drops the key
+  set_bios_word(tail, ax);
+  set_key_ring_tail(next);
+}
+
+std::vector<uint16_t> fake_gate_keys() {
+  std::vector<uint16_t> keys;
+  for (uint16_t at = key_ring_head(); at != key_ring_tail(); at = next_key_slot(at))
+    keys.push_back(key_ring_word(at));
+  return keys;
+}
+
+void fake_gate_set_key_ring(uint16_t start, uint16_t end) {
+  uint16_t bounds[2] = {start, end};
+  memcpy(linear(0x40, 0x80), bounds, sizeof bounds);
+  set_key_ring_head(start);
+  set_key_ring_tail(start);
+}
 
 far_vector fake_gate_vector(uint8_t number) {
   far_vector vector;
@@ -357,6 +422,8 @@ void fake_gate_set_vector(uint8_t number, far_vector vector) {
 
 uint8_t *fake_gate_break_flag() { return linear(0x40, 0x71); }
 void fake_gate_set_current_drive(uint8_t drive) { state->current_drive = drive; }
+void fake_gate_set_unready_drive(uint8_t drive) { state->unready_drive = drive; }
+int fake_gate_questions() { return state->questions; }
 
 void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t available,
                               uint16_t sector_bytes, uint16_t clusters) {

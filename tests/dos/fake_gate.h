@@ -65,7 +65,13 @@ void fake_gate_set_cursor_shape(uint16_t shape);
 int fake_gate_bells();
 
 // Keys as INT 16h function 00h gives them in AX: scan code high, character low.
+// They lie in the BIOS's keyboard buffer, a ring of 16 words in its data area
+// (0040:001Eh to 003Eh, head and tail at 001Ah and 001Ch), which holds 15
+// keys; a key past those is dropped, as the BIOS drops it.
 void fake_gate_push_key(uint16_t ax);
+// Empties the buffer and moves its ring to start to end (offsets in segment
+// 40h, as at 0040:0080h and 0082h).
+void fake_gate_set_key_ring(uint16_t start, uint16_t end);
 
 // The interrupt vector table, which INT 21h functions 25h and 35h set and
 // read.
@@ -77,6 +83,13 @@ uint8_t *fake_gate_break_flag();
 std::vector<uint16_t> fake_gate_keys();
 
 void fake_gate_set_current_drive(uint8_t drive);  // 0 = A
+// A drive that isn't ready (0 = A): each search or size query on it is a
+// critical error, whose question the program's handler answers Fail
+// (kel_critical_asked and kel_critical_failed set), and it comes back with
+// the carry and 12h, as if there were no more files.
+void fake_gate_set_unready_drive(uint8_t drive);
+// The questions asked so far.
+int fake_gate_questions();
 // What INT 21h function 36h answers for drive (1 = A); a drive not set
 // answers AX = FFFFh.
 void fake_gate_set_allocation(uint8_t drive, uint16_t sectors, uint16_t available,

@@ -3,7 +3,8 @@
 # so that nothing wraps at 64 KB of a segment: no memory operand through BX,
 # SI, DI or BP and no string instruction through SI and DI, but in the
 # interrupt gate, which reaches its register record below 64 KB that way, and
-# in the vectors the critical-error handler keeps in the code segment, which
+# in the vectors and the byte the critical-error handler keeps in the code
+# segment and the start-up's message to processors older than the 386, which
 # are data.
 #
 #   offsets_check.sh OBJDUMP PROGRAM.ELF...
@@ -17,7 +18,7 @@ for elf in "$@"; do
   found=$(awk '
     /^[0-9a-f]+ </ { fn = $2; next }
     fn ~ /issue_interrupt/ { next }
-    fn ~ /^<kel_system_(critical|break)>:$/ { next }
+    fn ~ /^<kel_(system_critical|system_break|critical_answers|cpu_message)>:$/ { next }
     /lea +0x0\(%si(,%eiz,1)?\),%si/ { next }
     /\((%bx|%si|%di|%bp)[,)]/ { print fn, $0; next }
     /\t(rep[nz]* )?(movs|stos|lods|cmps|scas|ins|outs)[bwl]? / && !/%e(si|di)/ { print fn, $0 }

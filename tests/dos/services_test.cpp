@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "fake_gate.h"
+#include "platform/dos/real/break_handlers.h"
 #include "platform/services.h"
 
 namespace {
@@ -231,10 +232,13 @@ TEST_F(DosServices, SearchOfADirectoryWithoutEntriesGivesNoMoreEntries) {
       {"no more files (12h)", "C:\\*.*", 0x12, no_more_entries},
       {"file not found (02h)", "C:\\*.*", 0x02, no_more_entries},
       {"path not found (03h)", "C:\\GONE\\*.*", 0x12, 0x03},
+      {"a subdirectory: no more files is a refusal", "C:\\DEEP\\*.*", 0x12, 0x12},
+      {"a subdirectory: file not found is a refusal", "C:\\DEEP\\*.*", 0x02, 0x02},
   };
   for (const auto &c : cases) {
     fake_gate_reset();
     fake_gate_add_entry("C:\\*.*", "VOLUME", 0x08, 0);
+    fake_gate_add_entry("C:\\DEEP\\*.*", "VOLUME", 0x08, 0);
     fake_gate_set_no_entry_error(c.dos_error);
     EXPECT_EQ(find_first_entry(pattern_of(c.pattern), &entry), c.result) << c.what;
   }
@@ -257,6 +261,48 @@ TEST_F(DosServices, SearchContinuesFromTheFindRecordNotFromTheTransferAreaInForc
   dos_int(0x21, &regs);
   EXPECT_EQ(regs.es, 0x3000);
   EXPECT_EQ(regs.bx, 0x0100);
+}
+
+// A drive that isn't ready: its root's search fails, whatever DOS gives
+// back, with one question; its size is then not asked for, which would ask
+// again; the root is named as the first directory that failed.
+TEST_F(DosServices, AnUnreadyDriveAsksOneQuestionAndIsNamed) {
+  fake_gate_set_unready_drive(0);
+  EXPECT_NE(find_first_entry(pattern_of("A:\\*.*"), &entry), 0u);
+  EXPECT_NE(find_first_entry(pattern_of("A:\\*.*"), &entry), no_more_entries);
+  EXPECT_EQ(fake_gate_questions(), 2) << "one question a search";
+  fake_gate_clear_calls();
+  bytes64 used = 7;
+  EXPECT_EQ(get_disk_space(0, &used), 0u);
+  EXPECT_EQ(used, 7u);
+  EXPECT_TRUE(fake_gate_calls().empty()) << "the drive's size was asked for";
+  EXPECT_EQ(fake_gate_questions(), 2);
+  ASSERT_NE(first_failed_dir(), nullptr);
+  EXPECT_STREQ(first_failed_dir(), "A:\\");
+}
+
+// The size of a drive that isn't ready is asked for once: 7303h's question
+// answered Fail, function 36h is not tried.
+TEST_F(DosServices, AnUnreadyDrivesSizeIsAskedForOnce) {
+  fake_gate_set_unready_drive(0);
+  fake_gate_set_allocation(1, 4, 100, 512, 1000);
+  bytes64 used = 0;
+  EXPECT_EQ(get_disk_space(0, &used), 0u);
+  EXPECT_EQ(get_disk_space(0, &used), 0u);
+  EXPECT_EQ(fake_gate_questions(), 1);
+  EXPECT_EQ(first_failed_dir(), nullptr) << "no search failed";
+}
+
+// A missing drive's root and an empty one are not named: they show as the
+// root alone. A subdirectory DOS refuses is, the first one only.
+TEST_F(DosServices, TheFirstSubdirectoryRefusedIsNamed) {
+  EXPECT_NE(find_first_entry(pattern_of("Q:\\*.*"), &entry), 0u);
+  EXPECT_EQ(first_failed_dir(), nullptr);
+  EXPECT_NE(find_first_entry(pattern_of("C:\\GAMES\\SAVES\\*.*"), &entry), 0u);
+  EXPECT_NE(find_first_entry(pattern_of("C:\\DOS\\*.*"), &entry), 0u);
+  ASSERT_NE(first_failed_dir(), nullptr);
+  EXPECT_STREQ(first_failed_dir(), "C:\\GAMES\\SAVES");
+  EXPECT_EQ(fake_gate_questions(), 0);
 }
 
 }  // namespace

@@ -161,6 +161,10 @@ int main(int argc, char **argv) {
     *width = 1;
     return 1;
   });
+  // The DOS program names the first directory DOS refused; DOSBox refuses
+  // a path of more than 79 characters after the drive's "C:".
+  fake_keep_failed_dir();
+  fake_set_longest_pattern(81);
   copy_folder(folder);
   fake_push_keys(key_codes(read_bytes(run_dir / "AHEAD.BIN")));
   fake_push_keys(key_codes(read_bytes(run_dir / "KEYS.BIN")));

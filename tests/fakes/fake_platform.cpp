@@ -4,6 +4,7 @@
 // Entries come back in the order they were added, unsorted.
 #include "tests/fakes/fake_platform.h"
 
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -32,6 +33,10 @@ struct fake_state {
   int fail_after = -1;
   bool search_open = false;
   int overlaps = 0;
+  bool keeps_failed_dir = false;
+  size_t longest_pattern = SIZE_MAX;
+  std::string first_failed;
+  std::string dir_under_way;
   std::deque<uword> keys;
   std::deque<std::pair<sword, sword>> clicks;  // cells of the key_clicks in keys
   std::pair<sword, sword> last_click = {0, 0};
@@ -85,11 +90,19 @@ void add_entry(const std::string &path, bytes64 size, bool is_dir)
 
 // Fills entry from the next listed entry; 0, or 18 (no more files) at the end,
 // or 5 (access denied) where the search is made to fail.
+uword note_failure(const std::string &dir, uword result)
+{
+  fake_state &s = state();
+  if (s.keeps_failed_dir && s.first_failed.empty() && !parent_of(dir).empty())
+    s.first_failed = dir;
+  return result;
+}
+
 uword hand_out(find_entry *entry)
 {
   fake_state &s = state();
   if (s.fail_after >= 0 && s.next >= (size_t)s.fail_after)
-    return 5;
+    return note_failure(s.dir_under_way, 5);
   if (s.next >= s.listing.size())
     return 18;
   const fake_entry &e = s.listing[s.next++];
@@ -273,9 +286,10 @@ uword find_first_entry(const char *pattern, find_entry *entry)
   if (p.size() < tail.size() || p.compare(p.size() - tail.size(), tail.size(), tail) != 0)
     return 3;  // path not found
   std::string dir = p.substr(0, p.size() - tail.size());
+  s.dir_under_way = dir;
   auto it = s.dirs.find(dir);
-  if (it == s.dirs.end() || it->second.unreadable)
-    return 3;
+  if (it == s.dirs.end() || it->second.unreadable || p.size() > s.longest_pattern)
+    return note_failure(dir, 3);
   s.fail_after = it->second.fail_after;
   if (!parent_of(dir).empty()) {
     s.listing.push_back({".", 0, true});
@@ -293,6 +307,22 @@ uword find_next_entry(find_entry *entry)
 void find_close()
 {
   state().search_open = false;
+}
+
+const char *first_failed_dir()
+{
+  const fake_state &s = state();
+  return s.first_failed.empty() ? nullptr : s.first_failed.c_str();
+}
+
+void fake_keep_failed_dir()
+{
+  state().keeps_failed_dir = true;
+}
+
+void fake_set_longest_pattern(size_t length)
+{
+  state().longest_pattern = length;
 }
 
 uword start_dir_ready()

@@ -25,6 +25,13 @@ void fake_set_unreadable(const std::string &path);
 // The directory's search fails after handing out count entries ("." and ".."
 // included), as when a directory vanishes while it is read.
 void fake_set_failing_after(const std::string &path, int count);
+// From now on first_failed_dir names the directory of the first search that
+// fails but for a root, as the DOS program's does where no drive has a
+// critical error; without this call it names none, as the OS/2 program's.
+void fake_keep_failed_dir();
+// Patterns longer than length characters fail, as a DOS refuses a path too
+// long for it.
+void fake_set_longest_pattern(size_t length);
 // Every pattern given to find_first_entry, in order.
 const std::vector<std::string> &fake_patterns();
 // Searches started while the one before was still open (no find_close).

@@ -22,12 +22,14 @@ make_data_disk() {
 # The boot disk: FreeDOS with the program, FDCONFIG.SYS of the lines given
 # by $config (one a line, none by default) and an AUTOEXEC.BAT that starts
 # the program with the arguments given, after the command in $first if one
-# is given, and writes its exit status to C:\RESULT.TXT.
+# is given, and writes its exit status to C:\RESULT.TXT. The files in
+# $dir/boot_extra, when there is one, go to its root too.
 make_boot_disk() {
   local extra=$dir/boot_files
   rm -rf "$extra"
   mkdir -p "$extra"
   cp "$exe" "$extra/KELVORIT.EXE"
+  if [ -d "$dir/boot_extra" ]; then cp -r "$dir/boot_extra"/. "$extra"/; fi
   printf 'FILES=40\r\nBUFFERS=20\r\n' > "$extra/FDCONFIG.SYS"
   local line
   while IFS= read -r line; do
@@ -72,11 +74,12 @@ stop_qemu() {
 }
 
 # The text screen, 80 x 25, as a picture of characters and attributes in
-# NAME.BIN and as text in NAME.TXT.
+# NAME.BIN and as text in NAME.TXT; from the colour modes' video memory, or
+# from $video_memory (0xb0000 for mode 7).
 grab() {
   local bin=$dir/$1.BIN i
   rm -f "$bin"
-  echo "pmemsave 0xb8000 4000 \"$bin\"" >&3
+  echo "pmemsave ${video_memory:-0xb8000} 4000 \"$bin\"" >&3
   for i in $(seq 1 100); do
     [ -f "$bin" ] && [ "$(stat -c %s "$bin")" = 4000 ] && break
     sleep 0.05
@@ -98,6 +101,21 @@ wait_for() {
   done
   cat "$dir/$name.TXT" >&2
   fail "'$text' did not show within $seconds seconds"
+}
+
+# As wait_for, and then until the screen stays as it is for a quarter of a
+# second: the program draws a screen a piece at a time, which a slow machine
+# shows.
+wait_still() {
+  local name=$1 i
+  wait_for "$@"
+  for i in $(seq 1 40); do
+    cp "$dir/$name.BIN" "$dir/$name.WAS"
+    sleep 0.25
+    grab "$name"
+    cmp -s "$dir/$name.BIN" "$dir/$name.WAS" && return 0
+  done
+  fail "the screen of $name did not come to rest"
 }
 
 # The interrupt vector number (hexadecimal) as it lies in memory, offset and

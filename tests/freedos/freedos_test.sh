@@ -62,6 +62,19 @@ host_total() {
     else printf "%.0fMB", n / 1048576 }'
 }
 
+# A chain of 20 directories, their names made by the function given of the
+# level, with a file of level bytes at each: the first k levels read hold k
+# files of k (k + 1) / 2 bytes.
+chain_tree() {
+  local name_of=$1 path= i
+  for i in $(seq 1 20); do
+    path=$path/$($name_of "$i")
+    file_of "${path#/}/F.DAT" "$i"
+  done
+}
+eight_three_name() { printf 'LEVEL%03d.D%02d' "$1" "$1"; }
+one_letter_name() { printf "\\x$(printf '%x' $((64 + $1)))"; }
+
 finished=0
 case $case_name in
   small_tree)
@@ -123,15 +136,64 @@ case $case_name in
     expect_status 0
     finished=1
     ;;
+  key_then_esc_scan)
+    # A key typed during the scan, then Esc: the Esc behind it stops the
+    # scan at once, and the key stays in the buffer, for DOS's prompt now.
+    many_tree
+    make_data_disk "$dir/d.img" 64 16 "$folder"
+    make_boot_disk D:
+    start_qemu "$dir/d.img"
+    wait_for SCAN "Scanning directories..." 60
+    keys x esc
+    wait_for AFTER 'C:\>x' 20
+    stop_qemu
+    expect_status 0
+    finished=1
+    ;;
+  mono)
+    # Text mode 7, as on an MDA or a Hercules card: only the attributes a
+    # monochrome adapter shows plainly, the selection in reverse video.
+    small_tree
+    make_data_disk "$dir/d.img" 32 16 "$folder"
+    mkdir -p "$dir/boot_extra"
+    # MONO.COM: INT 10h function 00h, mode 7; a near return ends it.
+    printf '\xb8\x07\x00\xcd\x10\xc3' > "$dir/boot_extra/MONO.COM"
+    first='C:\MONO.COM'
+    make_boot_disk D:
+    start_qemu "$dir/d.img"
+    video_memory=0xb0000
+    wait_for LIST "└─WORK" 60
+    keys down
+    wait_for MOVED "└─WORK" 10
+    keys esc
+    wait_for AFTER 'C:\>' 20
+    stop_qemu
+    cat "$dir/LIST.TXT"
+    attributes() {
+      od -An -v -tx1 -w160 "$dir/$1.BIN" | sed -n "${2}p" |
+        awk '{ for (i = 2; i <= NF; i += 2) print $i }' | sort -u | tr '\n' ' '
+    }
+    all=$(od -An -v -tx1 -w2 "$dir/LIST.BIN" "$dir/MOVED.BIN" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
+    echo "attributes: $all"
+    for a in $all; do
+      case $a in 00 | 07 | 0f | 70) ;; *) fail "attribute $a on the screen" ;; esac
+    done
+    [[ "$(attributes LIST 5)" == *70* ]] || fail "the selected root line is not in reverse video"
+    [[ "$(attributes MOVED 5)" != *70* ]] || fail "the root line kept the reverse video"
+    [[ "$(attributes MOVED 6)" == *70* ]] || fail "the line below the root is not selected"
+    [[ "$(attributes LIST 6)" == *0f* ]] || fail "the list's lines are not bright"
+    expect_status 0
+    finished=1
+    ;;
   ctrl_break_list)
     # In the list both are ignored, and nothing of them reaches DOS.
     small_tree
     make_data_disk "$dir/d.img" 32 16 "$folder"
     make_boot_disk D:
     start_qemu "$dir/d.img"
-    wait_for LIST "Files  Dir Size" 60
+    wait_still LIST "Files  Dir Size" 60
     keys ctrl-pause ctrl-c down
-    wait_for MOVED "Files  Dir Size" 10
+    wait_still MOVED "Files  Dir Size" 10
     ! cmp -s "$dir/LIST.BIN" "$dir/MOVED.BIN" || fail "Down did not move the selection"
     cmp -s "$dir/LIST.TXT" "$dir/MOVED.TXT" || fail "the list changed"
     keys esc
@@ -166,6 +228,53 @@ case $case_name in
     echo "INT 1Bh before: $before, after: $after"
     [ "$after" = "$before" ] || fail "INT 1Bh is $after after the program, $before before it"
     grep -qx 'next command *' "$dir/NEXT.TXT" || fail "the command typed did not run"
+    finished=1
+    ;;
+  critical_fail | critical_ignore)
+    # An empty floppy drive: DOS asks once, and one answer of Fail, or of
+    # Ignore, which the program takes as Fail, brings the list of the root
+    # alone, without DOS's text, and the status line says why.
+    make_data_disk "$dir/d.img" 32 16 "$folder"
+    make_boot_disk A:
+    start_qemu "$dir/d.img"
+    wait_for QUESTION "(F)ail?" 60
+    if [ "$case_name" = critical_fail ]; then keys f; else keys i; fi
+    wait_for LIST "Files  Dir Size" 20
+    sleep 2
+    grab LIST
+    keys esc
+    wait_for AFTER 'C:\>' 20
+    stop_qemu
+    cat "$dir/QUESTION.TXT" "$dir/LIST.TXT"
+    ! grep -q "ail?\|Error reading" "$dir/LIST.TXT" || fail "DOS's text is on the list's screen"
+    [[ "$(row LIST 5)" == *" A: "* ]] || fail "the root line is '$(row LIST 5)'"
+    [[ "$(row LIST 25)" == " Drive A could not be read "* ]] || fail "the status line is '$(row LIST 25)'"
+    expect_status 0
+    finished=1
+    ;;
+  deep_one_letter | deep_eight_three)
+    # 20 levels: of one-letter names all are read; of 8.3 names as many as
+    # FreeDOS takes, 8 (a path of 106 characters; the ninth's, of 119, it
+    # refuses), and the status line names the first it refused.
+    if [ "$case_name" = deep_one_letter ]; then chain_tree one_letter_name; else chain_tree eight_three_name; fi
+    make_data_disk "$dir/d.img" 32 16 "$folder"
+    make_boot_disk D:
+    start_qemu "$dir/d.img"
+    wait_for LIST "Files  Dir Size" 60
+    wait_for LIST "─" 20
+    keys esc
+    wait_for AFTER 'C:\>' 20
+    stop_qemu
+    cat "$dir/LIST.TXT"
+    if [ "$case_name" = deep_one_letter ]; then
+      [[ "$(row LIST 6)" == *"└─A "*" 20      210b "* ]] || fail "not all 20 levels were read: '$(row LIST 6)'"
+      ! grep -q "could not be read\|unreadable" "$dir/LIST.TXT" || fail "a directory could not be read"
+    else
+      [[ "$(row LIST 6)" == *"└─LEVEL001.D01 "*" 8       36b "* ]] || fail "not 8 levels were read: '$(row LIST 6)'"
+      [[ "$(row LIST 25)" == *" - ...\LEVEL009.D09 could not be read"* ]] ||
+        fail "the status line is '$(row LIST 25)'"
+    fi
+    expect_status 0
     finished=1
     ;;
   two_thousand)

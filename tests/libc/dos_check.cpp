@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/size_text.h"
+
 namespace {
 
 struct odd_record {
@@ -54,6 +56,45 @@ void print_wide_integers() {
   printf("%.0f %.0f\n", (double)big, (double)negative);
 }
 
+// The figures the program shows, computed as the report, the drive summary,
+// the bars and the files box compute them: sizes as the size column gives
+// them, shares of a whole as percentages, bar lengths from shares of the
+// largest percentage. The operands are volatile, so that the DOS build
+// computes them as it runs, without a coprocessor, as the program does.
+void print_figures() {
+  volatile uint64_t sizes[] = {0, 1, 10239, 10240, 10752, 11775, 11776, 524800, 1048575, 1048576,
+                               1572864, 2621440, 4294967295u, 4294967296ull, 5368709120ull,
+                               1099511627776ull, 1073741823999999ull, 1073741824000000ull,
+                               1125899906842623ull, 1152921504606846976ull, UINT64_MAX};
+  for (unsigned i = 0; i < sizeof sizes / sizeof sizes[0]; i++) printf("%s ", format_size(sizes[i]));
+  printf("\n");
+  volatile uint64_t parts[] = {0, 1, 3, 7, 999, 1000, 12345, 33333, 50000, 66667, 99995, 99999, 100000};
+  volatile uint64_t wholes[] = {1, 3, 7, 100000, 6442450944ull, UINT64_MAX};
+  for (unsigned w = 0; w < sizeof wholes / sizeof wholes[0]; w++) {
+    for (unsigned p = 0; p < sizeof parts / sizeof parts[0]; p++) {
+      const uint64_t part = parts[p] * (wholes[w] / 100000 + 1);
+      if (part > wholes[w]) continue;
+      volatile float percent = (float)((double)part / (double)wholes[w] * 100.0);
+      const double share = (double)part / (double)wholes[w] * 100.0;
+      printf("%6.2f %.0f %6.2f|", (double)percent, (double)percent, share);
+    }
+    printf("\n");
+  }
+  volatile float largest[] = {100.0f, 66.67f, 33.33f, 0.01f};
+  volatile float percents[] = {100.0f, 66.67f, 50.0f, 33.33f, 12.5f, 0.01f, 0.0f};
+  volatile unsigned widths[] = {10, 16, 33, 255};
+  for (unsigned m = 0; m < sizeof largest / sizeof largest[0]; m++)
+    for (unsigned p = 0; p < sizeof percents / sizeof percents[0]; p++) {
+      const float share = percents[p] / largest[m];
+      for (unsigned w = 0; w < sizeof widths / sizeof widths[0]; w++) {
+        const double length = (double)widths[w] * (double)share;
+        printf("%u%c", length >= (double)widths[w] ? widths[w] : (unsigned)length,
+               w + 1 < sizeof widths / sizeof widths[0] ? ' ' : '|');
+      }
+    }
+  printf("\n");
+}
+
 void print_sorted_records() {
   odd_record records[40];
   for (int i = 0; i < 40; i++) {
@@ -97,6 +138,7 @@ int main(int argc, char **argv) {
   print_conversions();
   print_doubles();
   print_wide_integers();
+  print_figures();
   print_sorted_records();
   check_heap();
   return 3;

@@ -51,6 +51,21 @@ int64_t kel_divdi3(int64_t n, int64_t d);
 int64_t kel_moddi3(int64_t n, int64_t d);
 uint64_t kel_udivmoddi4(uint64_t n, uint64_t d, uint64_t *rest);
 int64_t kel_divmoddi4(int64_t n, int64_t d, int64_t *rest);
+
+double kel_muldf3(double a, double b);
+double kel_divdf3(double a, double b);
+float kel_divsf3(float a, float b);
+double kel_extendsfdf2(float a);
+float kel_truncdfsf2(double a);
+double kel_floatundidf(uint64_t u);
+double kel_floatunsidf(uint32_t u);
+double kel_floatdidf(int64_t i);
+float kel_floatsisf(int32_t i);
+uint32_t kel_fixunsdfsi(double a);
+int kel_gtdf2(double a, double b);
+int kel_gtsf2(float a, float b);
+int kel_ledf2(double a, double b);
+int kel_ltdf2(double a, double b);
 }
 
 

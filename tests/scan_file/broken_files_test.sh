@@ -80,6 +80,16 @@ table "more after the end" more "byte 64: more follows the directory tree" \
   "$head"'[{"name":"/t"}],5]'
 table "a lone surrogate escape" surrogate "byte 72: The surrogate pair in string is invalid." \
   "$head"'[{"name":"/t"},{"name":"\\ud800x"}]]'
+table "a 0 byte first" nul_first "byte 0: a 0 byte where the export begins" '\0[1,2,{},[]]'
+table "a 0 byte after blanks" nul_blank "byte 2: a 0 byte where the export begins" ' \n\0[1,2]'
+table "a 0 byte in a string" nul_string "byte 20: a 0 byte where the export goes on" \
+  '[1,2,{"progname":"te\0st"},[{"name":"/t"}]]'
+table "a 0 byte between values" nul_between "byte 5: a 0 byte where the export goes on" \
+  '[1,2,\0{},[{"name":"/t"}]]'
+table "a 0 byte in a number" nul_number "byte 84: a 0 byte where the export goes on" \
+  "$head"'[{"name":"/t"},{"name":"f","asize":1\0}]]'
+table "a 0 byte before the last bracket" nul_end "byte 87: a 0 byte where the export goes on" \
+  "$head"'[{"name":"/t"},{"name":"f","asize":10}]\0]'
 
 # Nesting deeper than the limit, built without a name per level.
 deep() {
@@ -116,6 +126,11 @@ check "a missing file" eval \
 mkdir "$work/no-exports"
 check "a directory as the file, with no export in it" eval \
   '[ "$("$kelvorit" -f "$work/no-exports" 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: %s: a directory that holds no export\n1" "$work/no-exports")" ]'
+check "/dev/zero" eval \
+  '[ "$("$kelvorit" -f /dev/zero 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: /dev/zero: byte 0: a 0 byte where the export begins\n1")" ]'
+check "a 0 byte on standard input past the first 64 KiB" eval \
+  '[ "$({ printf "[1,2,{}"; head -c 70000 /dev/zero | tr "\0" " "; printf "\0"; } | "$kelvorit" -f - 2>&1; echo $?)" \
+     = "$(printf "kelvorit: standard input: byte 70007: a 0 byte where the export goes on\n1")" ]'
 check "a broken export on standard input" eval \
   '[ "$(printf "[1,2" | "$kelvorit" -f - 2>&1; echo $?)" = "$(printf "kelvorit: standard input: byte 4: the file ends before the export does\n1")" ]'
 

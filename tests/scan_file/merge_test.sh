@@ -80,6 +80,10 @@ cp "$work/alpha.json" "$work/again.json"
 check "one directory given twice is refused, both files named" eval \
   '[ "$(run -f alpha.json -f again.json --print; echo $?)" = \
      "$(printf "kelvorit: alpha.json and again.json: both are scans of /srv/data\n1")" ]'
+cp "$work/alpha.json" "$work/"$'esc\e[31m.json'
+check "a file name's control characters show as ? in the refusal" eval \
+  '[ "$(run -f alpha.json -f "$(printf "esc\\033[31m.json")" --print)" = \
+     "kelvorit: alpha.json and esc?[31m.json: both are scans of /srv/data" ]'
 mkdir "$work/none"
 check "a directory with no export in it is refused" eval \
   '[ "$(run -f none --print; echo $?)" = "$(printf "kelvorit: none: a directory that holds no export\n1")" ]'

@@ -523,4 +523,43 @@ TEST_F(Run, StatusLineSaysHowManyDirectoriesCouldNotBeRead)
   }
 }
 
+// Where the system names the directories it refused (the DOS program), the
+// note names the first: whole where the screen has room, else its last names.
+TEST_F(Run, StatusLineNamesTheFirstDirectoryTheSystemRefused)
+{
+  const std::string summary_text = summary;
+  const std::string deep = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE";
+  const unreadable_case cases[] = {
+      {"one", 80, 4000, 1, false, summary_text + " - C:\\D0001 could not be read"},
+      {"several", 80, 4000, 3, false, summary_text + " - C:\\D0001 and 2 more unreadable"},
+      {"alone", 80, 0, 2, false, " C:\\D0001 and 1 more unreadable"},
+      {"deep, on a wide screen", 132, 4000, 0, false, summary_text + " - " + deep + " could not be read"},
+      {"deep, its last name", 80, 4000, 0, false, summary_text + " - ...\\EEEEEEEE could not be read"},
+      {"deep, its last names", 100, 4000, 0, false,
+       summary_text + " - ...\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE could not be read"},
+  };
+  for (const unreadable_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    start_wide(c.cols);
+    fake_keep_failed_dir();
+    for (int k = 1; k <= c.unreadable; k++) {
+      char path[32];
+      snprintf(path, sizeof path, "C:\\D%04d", k);
+      fake_set_unreadable(path);
+    }
+    if (c.unreadable == 0) {
+      fake_add_dir(deep);
+      fake_set_unreadable(deep);
+    }
+    if (c.total)
+      fake_set_disk_space(2, c.total, 1000);
+
+    EXPECT_EQ(run({"kelvorit"}), 0);
+
+    ASSERT_EQ(screens.size(), 1u);
+    expect_status_line(screens[0], c.status);
+    expect_user_screen();
+  }
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include "platform/dos/real/dos_gate.h"
 
+volatile uint8_t kel_critical_asked = 0;
+volatile uint8_t kel_critical_failed = 0;
+
 extern "C" far_vector kel_system_critical;
 extern "C" far_vector kel_system_break;
 
@@ -33,16 +36,54 @@ __attribute__((naked)) void break_handler()
 )");
 }
 
-// AL = 2 is the answer "abort": DOS then ends the program and never comes
-// back to it.
+// The system's handler asks the question (DOS's "Abort, Retry, Fail" and
+// its message) and gives the answer in AL: 0 ignore, 1 retry, 2 abort, 3
+// fail. Where the call may fail (bit 3 of AH), an Ignore counts as Fail, so
+// that a call never goes on as if the drive had answered, and once a call has
+// been failed, its further errors are failed without asking again. Every
+// question is noted in kel_critical_asked, since DOS wrote it on the
+// program's screen, and every failed call in kel_critical_failed. Abort: DOS
+// then ends the program and never comes back to it.
 __attribute__((naked)) void critical_handler()
 {
   asm(R"(
 	.code16
+	pushw	%ds
+	pushw	%bx
+	movw	%cs, %bx
+	addw	$kel_code_paragraphs, %bx
+	movw	%bx, %ds
+	testb	$0x08, %ah
+	jz	1f
+	cmpb	$0, kel_critical_failed
+	je	1f
+	movb	$3, %al
+	popw	%bx
+	popw	%ds
+	iretw
+1:	movb	$1, kel_critical_asked
+	movb	%ah, %cs:kel_critical_answers
+	popw	%bx
+	popw	%ds
 	pushfw
 	lcallw	*%cs:kel_system_critical
-	cmpb	$2, %al
-	jne	1f
+	testb	$0x08, %cs:kel_critical_answers
+	jz	2f
+	cmpb	$0, %al
+	jne	3f
+	movb	$3, %al
+3:	cmpb	$3, %al
+	jne	2f
+	pushw	%ds
+	pushw	%bx
+	movw	%cs, %bx
+	addw	$kel_code_paragraphs, %bx
+	movw	%bx, %ds
+	movb	$1, kel_critical_failed
+	popw	%bx
+	popw	%ds
+2:	cmpb	$2, %al
+	jne	4f
 	pushw	%ds
 	pushw	%ax
 	xorw	%ax, %ax
@@ -55,7 +96,7 @@ __attribute__((naked)) void critical_handler()
 	sti
 	popw	%ax
 	popw	%ds
-1:	iretw
+4:	iretw
 
 	.global	kel_system_critical
 	.global	kel_system_break
@@ -64,6 +105,8 @@ kel_system_critical:
 	.long	0
 kel_system_break:
 	.long	0
+kel_critical_answers:			# AH of the question under way
+	.byte	0
 	.code16gcc
 )");
 }

@@ -6,6 +6,9 @@
 // the system's Ctrl-Break vector back first (DOS puts back INT 23h and 24h
 // itself, but not INT 1Bh). The real handlers live beside this header; host
 // tests link a fake of them.
+//
+// A failed call asks one question: its further errors are failed without
+// asking, and an Ignore counts as Fail where the call may fail.
 #ifndef KELVORIT_BREAK_HANDLERS_H
 #define KELVORIT_BREAK_HANDLERS_H
 
@@ -28,5 +31,11 @@ void keep_system_handlers(far_vector critical, far_vector ctrl_break);
 
 // Set to 1 by the break handler; the program clears it.
 extern "C" volatile uint8_t kel_break_seen;
+// Set to 1 by the critical-error handler: kel_critical_asked when the system
+// has asked its question on the screen, kel_critical_failed when a call has
+// been answered Fail (or Ignore, which counts as Fail); the program clears
+// them.
+extern "C" volatile uint8_t kel_critical_asked;
+extern "C" volatile uint8_t kel_critical_failed;
 
 #endif

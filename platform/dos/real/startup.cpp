@@ -109,10 +109,55 @@ void kel_finish()
 // The entry point. DOS starts the program with CS on the code, DS and ES on
 // the program segment prefix, and SS:SP at the top of the data segment, as
 // the EXE header asks; the data segment follows the code in memory.
+//
+// Its first instructions are the 8086's, up to kel_cpu_386: they tell an
+// 8086, 8088, 80186 or 286 from a 386 and end the program on the older ones
+// with a message and status 1. The 8086 and 80186 keep the flags' bits 12
+// to 15 set, a 286 in real mode keeps them clear; a 386 in virtual-8086 mode
+// may keep them clear too, but runs with the machine status word's
+// protection bit set, which a 286 running DOS never has. The flags are
+// then as DOS gave them (a nested-task flag left set would make an IRET in
+// protected mode a task switch). No x87 instruction
+// follows: the program runs without a maths coprocessor.
 __attribute__((naked, section(".text.start"))) void _start()
 {
   asm(R"(
 	.code16
+	pushfw				# the flags as DOS gave them, back after the test
+	pushfw
+	popw	%ax
+	andw	$0x0FFF, %ax
+	pushw	%ax
+	popfw
+	pushfw
+	popw	%ax
+	andw	$0xF000, %ax
+	cmpw	$0xF000, %ax
+	je	kel_cpu_too_old
+	pushfw
+	popw	%ax
+	orw	$0xF000, %ax
+	pushw	%ax
+	popfw
+	pushfw
+	popw	%ax
+	testw	$0xF000, %ax
+	jnz	kel_cpu_386
+	smsw	%ax			# a 286 or later from here on
+	testb	$1, %al
+	jnz	kel_cpu_386
+kel_cpu_too_old:
+	pushw	%cs
+	popw	%ds
+	movw	$kel_cpu_message, %dx
+	movb	$0x09, %ah
+	int	$0x21
+	movw	$0x4C01, %ax
+	int	$0x21
+kel_cpu_message:
+	.ascii	"KELVORIT needs a 386 or later.\r\n$"
+kel_cpu_386:
+	popfw
 	movw	%ds, %dx		# the program segment prefix
 	movw	%cs, %ax
 	addw	$kel_code_paragraphs, %ax
@@ -127,9 +172,7 @@ __attribute__((naked, section(".text.start"))) void _start()
 	subl	%edi, %ecx
 	xorb	%al, %al
 	addr32 rep stosb
-	fninit				# round to nearest, exceptions masked
-	pushw	$0x027F			# and doubles rounded to 53 bits, as on the
-	fldcw	(%esp)			# host, so that both builds compute alike
+
 	addl	$2, %esp
 	movzwl	%dx, %edx
 	pushl	%edx

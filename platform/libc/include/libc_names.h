@@ -43,6 +43,20 @@
 #define __moddi3 kel_moddi3
 #define __udivmoddi4 kel_udivmoddi4
 #define __divmoddi4 kel_divmoddi4
+#define __muldf3 kel_muldf3
+#define __divdf3 kel_divdf3
+#define __divsf3 kel_divsf3
+#define __extendsfdf2 kel_extendsfdf2
+#define __truncdfsf2 kel_truncdfsf2
+#define __floatundidf kel_floatundidf
+#define __floatunsidf kel_floatunsidf
+#define __floatdidf kel_floatdidf
+#define __floatsisf kel_floatsisf
+#define __fixunsdfsi kel_fixunsdfsi
+#define __gtdf2 kel_gtdf2
+#define __gtsf2 kel_gtsf2
+#define __ledf2 kel_ledf2
+#define __ltdf2 kel_ltdf2
 #endif
 
 #endif

@@ -7,13 +7,14 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/os2/linux/printable_name.h"
 #include "platform/program_hooks.h"
 
 namespace {
 
 uword refuse(const char *path, int error)
 {
-  fprintf(stderr, "kelvorit: %s: %s\n", path, strerror(error));
+  fprintf(stderr, "kelvorit: %s: %s\n", printable_name(path).c_str(), strerror(error));
   return directory_refused;
 }
 

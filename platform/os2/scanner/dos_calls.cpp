@@ -36,7 +36,6 @@ struct search_slot {
   os2_ulong level = fil_standard;
   uint32_t next = 0;       // entry handed out next
   size_t next_offset = 0;  // its record in the listing
-  std::string key;         // of the directory searched
   dir_listing listing;
 };
 
@@ -89,11 +88,11 @@ search_slot *free_slot(os2_hdir *handle)
 // Later links of a file already seen count as files of 0 bytes; the link
 // that counted it keeps its size when its directory is searched again (the
 // files of one directory are listed on demand after the scan).
-void count_links_once(dir_listing *listing, const std::string &key)
+void count_links_once(dir_listing *listing, std::string_view key)
 {
   for (const linked_file &f : listing->links) {
     listing_entry *r = entry_at(listing->records, f.offset);
-    const std::string place = key + '\0' + std::string(r->name, r->name_length);
+    const std::string place = std::string(key).append(1, '\0').append(r->name, r->name_length);
     const auto seen = linked_files.emplace(file_id{f.dev, f.ino}, place);
     if (!seen.second && seen.first->second != place) {
       r->file_size = 0;
@@ -180,13 +179,14 @@ os2_rc start_search(search_slot *slot, const char *pattern, os2_ulong attribute,
 {
   const host_drive *drive = nullptr;
   bool is_root = false;
-  os2_rc rc = host_dir_of_pattern(pattern, &slot->key, &drive, &is_root);
+  std::string_view key;
+  os2_rc rc = host_dir_of_pattern(pattern, &key, &drive, &is_root);
   if (rc != os2_ok)
     return rc;
-  rc = seam_listing({drive, slot->key, !is_root}, &slot->listing);
+  rc = seam_listing({drive, key, !is_root}, &slot->listing);
   if (rc != os2_ok)
     return rc;
-  count_links_once(&slot->listing, slot->key);
+  count_links_once(&slot->listing, key);
   slot->attribute = attribute;
   slot->level = level;
   slot->next = 0;

@@ -3,7 +3,10 @@
 
 #include <string.h>
 
+#include <string_view>
+
 #include "core/dot_entry.h"
+#include "platform/os2/scanner/common_prefix.h"
 
 namespace {
 
@@ -51,7 +54,56 @@ void forget_drives()
   }
 }
 
-os2_rc host_dir_of_pattern(const char *pattern, std::string *key, const host_drive **drive,
+namespace {
+
+// The names of the last pattern taken apart and their key, which
+// host_dir_of_pattern hands out until its next call. The scan asks for
+// a directory after its parent or after a directory below one of its
+// ancestors, so only the names past those the two patterns have in common
+// are taken apart again: a deep directory costs its own name, not its path.
+std::string last_names;
+std::string last_key;
+
+// How many bytes of names begin with names of last_names, whole and checked,
+// and are in last_key already, when the two begin with same bytes alike; 0
+// when not even the first name is shared.
+size_t names_in_common(std::string_view names, size_t same)
+{
+  const bool ends_there = (same == names.size() || names[same] == '\\') &&
+                          (same == last_names.size() || last_names[same] == '\\');
+  if (same > 0 && ends_there)
+    return same;
+  const void *sep = same ? memrchr(names.data(), '\\', same) : nullptr;
+  return sep ? (size_t)((const char *)sep - names.data()) : 0;
+}
+
+// Checks the names of path, each but the last ending at a backslash, and
+// adds them to last_names and to last_key, where each backslash becomes a 0
+// byte; after_name: they follow a name already there. False for an empty
+// name, "." or "..".
+bool take_names(std::string_view path, bool after_name)
+{
+  for (;;) {
+    const size_t sep = path.find('\\');
+    const std::string_view name = path.substr(0, sep);
+    if (name.empty() || is_dot_entry(name.data(), (unsigned long)name.size()))
+      return false;
+    if (after_name) {
+      last_names += '\\';
+      last_key += '\0';
+    }
+    last_names.append(name);
+    last_key.append(name);
+    if (sep == std::string_view::npos)
+      return true;
+    path.remove_prefix(sep + 1);
+    after_name = true;
+  }
+}
+
+}  // namespace
+
+os2_rc host_dir_of_pattern(const char *pattern, std::string_view *key, const host_drive **drive,
                            bool *is_root)
 {
   char letter = pattern[0];
@@ -63,26 +115,31 @@ os2_rc host_dir_of_pattern(const char *pattern, std::string *key, const host_dri
   if (!*drive)
     return os2_error_invalid_drive;
   const char *names = pattern + 3;
-  const char *last = strrchr(names - 1, '\\');
+  // The pattern is read once: the names it shares with the one before, in
+  // blocks, and the rest for its last backslash.
+  const size_t same = common_prefix_of_text(names, last_names);
+  const char *last = strrchr(names - 1 + same, '\\');
+  if (!last)
+    last = strrchr(names - 1, '\\');
   if (strcmp(last + 1, "*.*") != 0)
     return os2_error_file_not_found;
   *is_root = last == names - 1;
-  key->assign(names, *is_root ? 0 : (size_t)(last - names));
-  if (*is_root)
+  if (*is_root) {
+    *key = "";
     return os2_ok;
-  // Each name ends at a backslash, which becomes the key's 0 byte.
-  char *p = key->data();
-  char *end = p + key->size();
-  for (;;) {
-    char *sep = (char *)memchr(p, '\\', (size_t)(end - p));
-    char *name_end = sep ? sep : end;
-    if (name_end == p || is_dot_entry(p, (unsigned long)(name_end - p)))
-      return os2_error_path_not_found;
-    if (!sep)
-      return os2_ok;
-    *sep = 0;
-    p = sep + 1;
   }
+  const std::string_view path(names, (size_t)(last - names));
+  const size_t shared = names_in_common(path, same < path.size() ? same : path.size());
+  last_names.resize(shared);
+  last_key.resize(shared);
+  const bool more = shared == 0 || shared < path.size();
+  if (more && !take_names(path.substr(shared ? shared + 1 : 0), shared != 0)) {
+    last_names.clear();
+    last_key.clear();
+    return os2_error_path_not_found;
+  }
+  *key = last_key;
+  return os2_ok;
 }
 
 void describe_allocation(uint64_t block_size, uint64_t blocks, uint64_t free_blocks,

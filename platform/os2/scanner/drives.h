@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/os2/doscalls.h"
 #include "platform/os2/scanner/dir_reader.h"
@@ -28,15 +29,15 @@ const host_drive *find_drive(os2_ulong disk);
 void forget_drives();
 
 // The directory a search pattern "X:\\dir\\sub\\*.*" names, as its key into
-// *key, and its drive into *drive. A directory's key is its names below the
-// drive's directory with a 0 byte between them ("dir", 0, "sub"; "" for the
-// root), each name as the search hands it out: a host name's backslash as
-// '/'. The key's order is the order the scan reads directories in: a
-// directory and everything below it come before a sibling whose name goes on
-// where the first one's ends. Empty names, "." and ".." are refused, so a
+// *key, which lasts until the next call, and its drive into *drive. A
+// directory's key is its names below the drive's directory with a 0 byte
+// between them ("dir", 0, "sub"; "" for the root), each name as the search
+// hands it out: a host name's backslash as '/'. The key's order is the order
+// the scan reads directories in: a directory and everything below it come
+// before a sibling whose name goes on where the first one's ends. Empty names, "." and ".." are refused, so a
 // pattern never leaves its drive. *is_root tells whether it is the drive's
 // root directory. Returns os2_ok or the error code of the search.
-os2_rc host_dir_of_pattern(const char *pattern, std::string *key, const host_drive **drive,
+os2_rc host_dir_of_pattern(const char *pattern, std::string_view *key, const host_drive **drive,
                            bool *is_root);
 
 // The allocation record of a file system of blocks units of block_size
