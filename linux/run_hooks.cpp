@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/dir_table.h"
 #include "linux/options.h"
@@ -17,7 +18,10 @@
 #include "linux/scan_file/compare.h"
 #include "linux/scan_file/exclude.h"
 #include "linux/scan_file/export.h"
+#include "linux/scan_file/history_files.h"
 #include "linux/scan_file/import.h"
+#include "linux/scan_file/merged_trees.h"
+#include "linux/scan_file/scan_set.h"
 #include "linux/scan_file/source_note.h"
 #include "platform/os2/linux/printable_name.h"
 #include "platform/os2/scanner/drives.h"
@@ -68,24 +72,45 @@ std::string whole_path(const char *path)
   return drive_path('C') + "/" + path;
 }
 
-const char *shown_name(const char *path)
+// The scans the options read, which last for the run: never let go of, so
+// that the end of the run spends no time on them.
+std::vector<scan_in_file> &scans = *new std::vector<scan_in_file>;
+
+// The earliest and the latest time the scans were made at, 0 for one not told.
+void scan_times(uint64_t *first, uint64_t *last)
 {
-  return strcmp(path, "-") == 0 ? "standard input" : path;
+  *first = *last = 0;
+  for (const scan_in_file &scan : scans) {
+    const uint64_t t = scan.facts.timestamp;
+    *first = *first == 0 || (t != 0 && t < *first) ? t : *first;
+    *last = t > *last ? t : *last;
+  }
 }
 
-// Reads a scan from path ("-": standard input); null after a message.
-scan_tree *read_scan(const char *path, import_facts *read_facts)
+// Reads the scans of every -f: one is served as it is, many as one tree.
+uword read_inputs()
 {
-  const bool from_stdin = strcmp(path, "-") == 0;
-  FILE *in = from_stdin ? stdin : fopen(path, "rb");
-  if (!in) {
-    fprintf(stderr, "kelvorit: %s: %s\n", printable_name(path).c_str(), strerror(errno));
-    return nullptr;
+  std::vector<std::string> paths;
+  for (const char *input : options.inputs)
+    if (!export_paths(input, &paths))
+      return 0;
+  scans.resize(paths.size());
+  for (size_t i = 0; i < paths.size(); i++)
+    if (!read_scan_file(paths[i], &scans[i]))
+      return 0;
+  if (scans.size() == 1) {
+    facts = scans[0].facts;
+    serve_tree(scans[0].tree);
+    source_from_file(shown_path(paths[0]), facts);
+    return 1;
   }
-  scan_tree *tree = import_read(in, shown_name(path), read_facts);
-  if (!from_stdin)
-    fclose(in);
-  return tree;
+  if (!serve_merged(scans))
+    return 0;
+  uint64_t first = 0;
+  scan_times(&first, &facts.timestamp);
+  facts.root_name = merged_root_name(scans);
+  source_from_files(scans.size(), first, facts.timestamp);
+  return 1;
 }
 
 // Keys come from the terminal even when the scan came on standard input.
@@ -130,20 +155,17 @@ uword run_prepare()
 {
   if (options.output)
     output_path = whole_path(options.output);
-  import_facts old_facts;
-  scan_tree *old = options.compare ? read_scan(options.compare, &old_facts) : nullptr;
-  if (options.compare && !old)
+  scan_in_file old;
+  if (options.compare && !read_scan_file(options.compare, &old))
     return 0;
-  if (options.input) {
-    scan_tree *tree = read_scan(options.input, &facts);
-    if (!tree)
-      return 0;
-    serve_tree(tree);
-    source_from_file(shown_name(options.input), facts);
-  }
-  if (old) {
-    compare_with(old);
-    source_compared_with(old_facts);
+  if (!options.inputs.empty() && !read_inputs())
+    return 0;
+  scan_in_file newest;
+  if (!options.history.empty() && !read_history(options.history, options.history_of_drive, &newest))
+    return 0;
+  if (old.tree) {
+    compare_with(old.tree);
+    source_compared_with(old.facts);
   }
   if (!take_excludes())
     return 0;
@@ -155,15 +177,16 @@ uword run_prepare()
 uword run_open(char letter)
 {
   if (options.output) {
-    if (!options.input && !names_drive(letter))
+    if (options.inputs.empty() && !names_drive(letter))
       return 0;
-    const std::string root = options.input ? facts.root_name : drive_path(letter);
+    const std::string root = options.inputs.empty() ? drive_path(letter) : facts.root_name;
     if (!export_open(output_path.c_str(), options.output, root.c_str()))
       return 0;
     add_listing_observer(export_listing);
   }
-  if (run_on_screen() && options.input && strcmp(options.input, "-") == 0)
-    return keys_from_terminal();
+  for (const char *input : options.inputs)
+    if (run_on_screen() && strcmp(input, "-") == 0)
+      return keys_from_terminal();
   return 1;
 }
 
@@ -203,5 +226,7 @@ const char *read_only_switches()
 // is not what it shows.
 const char *change_refusal(uword)
 {
-  return options.input ? "This tree was read from a file: it stays as read." : nullptr;
+  const bool from_files =
+      !options.inputs.empty() || (!options.history.empty() && !options.history_of_drive);
+  return from_files ? "This tree was read from a file: it stays as read." : nullptr;
 }

@@ -23,6 +23,9 @@ foreach(folder ${kel_source_folders})
   list(APPEND kel_source_files ${found})
 endforeach()
 set(kel_top_files CMakeLists.txt LICENSE README.md)
+foreach(file ${kel_top_files})
+  list(APPEND kel_source_files ${CMAKE_SOURCE_DIR}/${file})
+endforeach()
 add_custom_command(OUTPUT ${kel_archive_dir}/SOURCES.ZIP
   COMMAND ${CMAKE_COMMAND} -E rm -f ${kel_archive_dir}/SOURCES.ZIP
   COMMAND ${CMAKE_COMMAND} -E tar cf ${kel_archive_dir}/SOURCES.ZIP --format=zip --

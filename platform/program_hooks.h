@@ -62,12 +62,16 @@ const char *directory_usage();
 // stands.
 uword source_summary(char *text, size_t size);
 
-// Where the tree is compared with an earlier scan: the width of the column
+// Where the tree is compared with earlier scans: the width of the column
 // that shows each directory's change, its trailing blank included (0: there
-// is no such column), and the text of the change of directory dir (an index
-// into the directory table), at most change_text_size - 1 characters.
-constexpr size_t change_text_size = 16;
+// is no such column), the column's heading (by_change 1: the list is
+// ordered by it), and the text of the change of directory dir (an index
+// into the directory table), at most change_text_size - 1 bytes that take
+// the column's width less its blank (a chart of the change over many scans
+// takes more bytes than columns).
+constexpr size_t change_text_size = 136;
 uword change_width();
+const char *change_heading(uword by_change);
 void change_text(uword dir, char *text);
 // Where there is such a column: the change of directory dir's whole size,
 // *grew 1 and *bytes the bytes it grew by (a new directory: all of them), or

@@ -195,7 +195,7 @@ void print_list_header()
   else
     con_puts(by_size ? size_order_header : list_header);
   if (change_width())
-    con_printf("%*s ", (int)change_width() - 1, by_change ? "\x19" "Change" : "Change");
+    con_printf("%*s ", (int)change_width() - 1, change_heading(by_change));
 }
 
 void print_line_stats(const report_line *line)

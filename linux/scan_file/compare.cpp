@@ -15,6 +15,7 @@
 #include "core/dir_table.h"
 #include "core/dot_entry.h"
 #include "core/size_text.h"
+#include "linux/scan_file/change_parts.h"
 #include "platform/program_hooks.h"
 
 namespace {
@@ -28,28 +29,6 @@ std::unordered_set<std::string> gone;
 // The change column: a sign and a size text, "new", or "gone" and the size
 // it had, and a blank.
 constexpr uword column_width = 12;
-
-// The key of directory dir: the names below the root, a 0 byte between them.
-std::string key_of(uword dir)
-{
-  std::vector<uword> path;
-  for (uword d = dir; dir_table[d].parent; d = dir_table[d].parent)
-    path.push_back(d);
-  std::string key;
-  for (size_t i = path.size(); i-- > 0;) {
-    key += dir_name(path[i]);
-    if (i)
-      key += '\0';
-  }
-  return key;
-}
-
-// "+1234MB", "-300kb", "0b": a size text with the sign of the change.
-std::string signed_size(bytes64 now, bytes64 then)
-{
-  const bool grew = now >= then;
-  return std::string(now == then ? "" : grew ? "+" : "-") + format_size(grew ? now - then : then - now);
-}
 
 // The subdirectories of the directory with key that only the earlier scan
 // has, added to its listing; false without memory. The names are gathered
@@ -111,14 +90,14 @@ std::string compare_total_text()
   return signed_size(grand_total, then);
 }
 
-uword change_width()
+uword compare_change_width()
 {
   return old_tree ? column_width : 0;
 }
 
-void change_amount(uword dir, uword *grew, bytes64 *bytes)
+void compare_change_amount(uword dir, uword *grew, bytes64 *bytes)
 {
-  const std::string key = key_of(dir);
+  const std::string key = dir_key(dir);
   uint64_t then = 0;
   const uint64_t now = gone.count(key) ? 0 : dir_table[dir].tree_bytes;
   tree_total(*old_tree, key, &then);
@@ -126,9 +105,9 @@ void change_amount(uword dir, uword *grew, bytes64 *bytes)
   *bytes = now >= then ? now - then : then - now;
 }
 
-void change_text(uword dir, char *text)
+void compare_change_text(uword dir, char *text)
 {
-  const std::string key = key_of(dir);
+  const std::string key = dir_key(dir);
   uint64_t then = 0;
   std::string shown;
   if (!tree_total(*old_tree, key, &then))

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "linux/scan_file/scan_tree.h"
+#include "platform/target.h"
 
 // From now on the scan is compared with old: the directory search lists
 // through the comparison, which adds to each listing of the source it
@@ -17,5 +18,10 @@ void compare_with(scan_tree *old);
 
 // The change of the whole tree, as the status line gives it.
 std::string compare_total_text();
+
+// The column of changes (platform/program_hooks.h) of the comparison.
+uword compare_change_width();
+void compare_change_text(uword dir, char *text);
+void compare_change_amount(uword dir, uword *grew, bytes64 *bytes);
 
 #endif

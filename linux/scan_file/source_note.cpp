@@ -8,6 +8,7 @@
 #include <string>
 
 #include "linux/scan_file/compare.h"
+#include "linux/scan_file/history.h"
 #include "platform/program_hooks.h"
 
 namespace {
@@ -15,6 +16,10 @@ namespace {
 bool from_file = false;
 std::string file_name;
 uint64_t file_time = 0;
+// Of many scans read back: how many, and when the first was made.
+size_t file_count = 1;
+uint64_t first_time = 0;
+bool history_note = false;
 bool compared = false;
 uint64_t old_time = 0;
 
@@ -25,6 +30,21 @@ void source_from_file(const char *name, const import_facts &facts)
   from_file = true;
   file_name = name;
   file_time = facts.timestamp;
+}
+
+void source_from_files(size_t count, uint64_t first, uint64_t last)
+{
+  from_file = true;
+  file_count = count;
+  first_time = first;
+  file_time = last;
+}
+
+void source_history(uint64_t first, uint64_t last)
+{
+  history_note = true;
+  first_time = first;
+  file_time = last;
 }
 
 void source_compared_with(const import_facts &old)
@@ -52,10 +72,21 @@ std::string source_time(uint64_t timestamp)
 
 uword source_summary(char *text, size_t size)
 {
+  if (history_note) {
+    const std::string last = file_time ? source_time(file_time) : "now";
+    snprintf(text, size, " %zu scans, %s to %s: %s since the first", history_scans(),
+             source_time(first_time).c_str(), last.c_str(), history_total_text().c_str());
+    return 1;
+  }
   if (compared) {
     const std::string now = from_file ? source_time(file_time) : "now";
     snprintf(text, size, " %s since %s (scan of %s)", compare_total_text().c_str(),
              source_time(old_time).c_str(), now.c_str());
+    return 1;
+  }
+  if (from_file && file_count > 1) {
+    snprintf(text, size, " %zu scans, made %s to %s", file_count, source_time(first_time).c_str(),
+             source_time(file_time).c_str());
     return 1;
   }
   if (from_file) {

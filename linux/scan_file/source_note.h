@@ -8,6 +8,11 @@
 
 // The tree is read from the file named name, which facts describe.
 void source_from_file(const char *name, const import_facts &facts);
+// The tree is count scans read back from files, made from first to last.
+void source_from_files(size_t count, uint64_t first, uint64_t last);
+// The tree is the newest of a history (history.h) whose first scan was made
+// at first, its last at last (0: the drive is scanned now).
+void source_history(uint64_t first, uint64_t last);
 // The tree is compared with an earlier scan, which old describes.
 void source_compared_with(const import_facts &old);
 

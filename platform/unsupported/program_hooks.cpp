@@ -68,6 +68,13 @@ KEL_DEFAULT uword change_width()
   return 0;
 }
 
+KEL_DEFAULT const char *change_heading(uword by_change)
+{
+  return by_change ? "\x19"
+                     "Change"
+                   : "Change";
+}
+
 KEL_DEFAULT void change_text(uword, char *text)
 {
   text[0] = 0;

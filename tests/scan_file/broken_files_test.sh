@@ -123,8 +123,9 @@ check "10 MB of a member passed over" eval \
 
 check "a missing file" eval \
   '[ "$("$kelvorit" -f "$work/missing" 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: %s: No such file or directory\n1" "$work/missing")" ]'
-check "a directory as the file" eval \
-  '[ "$("$kelvorit" -f "$work" 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: %s: byte 0: Is a directory\n1" "$work")" ]'
+mkdir "$work/no-exports"
+check "a directory as the file, with no export in it" eval \
+  '[ "$("$kelvorit" -f "$work/no-exports" 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: %s: a directory that holds no export\n1" "$work/no-exports")" ]'
 check "/dev/zero" eval \
   '[ "$("$kelvorit" -f /dev/zero 2>&1 </dev/null; echo $?)" = "$(printf "kelvorit: /dev/zero: byte 0: a 0 byte where the export begins\n1")" ]'
 check "a 0 byte on standard input past the first 64 KiB" eval \

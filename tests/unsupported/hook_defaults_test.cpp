@@ -36,6 +36,8 @@ TEST(HookDefaults, TheTreeIsTheDrivesWithNoChangeAndNoClick) {
   char text[32] = "unset";
   EXPECT_EQ(source_summary(text, sizeof text), 0u);
   EXPECT_EQ(change_width(), 0u);
+  EXPECT_STREQ(change_heading(0), "Change");
+  EXPECT_STREQ(change_heading(1), "\x19" "Change");
   change_text(1, text);
   EXPECT_STREQ(text, "");
   uword grew = 0;

@@ -78,10 +78,10 @@ uword take_directory_name(const char *arg)
 // (linux/main.cpp), which may stand before or after it.
 const char *directory_usage()
 {
-  return "  /dir, ./dir   that directory as drive C: (else C: is where kelvorit starts)\n"
-         "  src, a/b      a directory too, if not one of the forms above (./c is dir c)\n"
-         "  -o, -f FILE   write the scan to FILE as ncdu (no screen), or show FILE's scan\n"
+  return "  /dir, ./dir   that directory as drive C: (so are src, a/b; ./c is dir c)\n"
+         "  -o, -f FILE   write the scan to FILE as ncdu (no screen); show FILE's scans\n"
          "  --print       print the list, no screen; with --depth N every directory to N\n"
          "  --compare OLD show each directory's change since the scan OLD made with -o\n"
+         "  --history F.. each directory's size across the exports F.. (a DIR: its files)\n"
          "  -s            the list in size order from the start (also --size-order)\n";
 }
