@@ -182,6 +182,7 @@ int scan_and_list(char letter, char *status)
   status_kept = status;
   letter_kept = letter;
   set_status_refresh(refresh_status);
+  set_status_place(drive_place(letter));
   return list_ready;
 }
 

@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -198,6 +199,19 @@ uword run_on_screen()
 uword run_starts_in_size_order()
 {
   return options.size_order;
+}
+
+// The directory C: is, or another letter's /mnt directory; with -f, the
+// top the file names (with several, the directory above all their tops).
+const char *drive_place(char letter)
+{
+  static std::string place;
+  struct stat info;
+  const bool scanned = options.inputs.empty();
+  place = scanned ? drive_path(letter) : facts.root_name;
+  if (scanned && letter != 'C' && stat(place.c_str(), &info) != 0)
+    place.clear();
+  return place.c_str();
 }
 
 int run_finish(const char *status)

@@ -103,6 +103,11 @@ uword move_to_trash(const char *path);
 // system keeps of directories listed before (read ahead, held open) goes,
 // so that the next searches see the drive as it is now.
 void listings_stale();
+// Where the system shows a directory as a drive: the path that the drive
+// with letter stands for (the directory scanned, or the top directory of a
+// scan read from a file), which the status line shows after its text; ""
+// where the letter says it all.
+const char *drive_place(char letter);
 
 // The cell of the last key_click, 1-based; 0 when there has been none (on a
 // platform without a mouse, always).

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "core/dir_table.h"
+#include "core/line_text.h"
 #include "platform/console.h"
 #include "platform/services.h"
 
@@ -28,6 +29,7 @@ static char scan_count_shown[12] = "";
 static sword scan_box_top = 0;        // 0 while no scan box is shown
 static uword screen_fits = 1;         // 0 while the notice asks for a larger screen
 static const char *status_text = "";  // what set_status_line was last given
+static const char *status_place = ""; // what set_status_place was last given
 
 void screen_open()
 {
@@ -40,6 +42,7 @@ void screen_open()
   if (saved_screen)
     con_save_rect(1, 1, saved_cols, saved_rows, saved_screen);
   status_text = "";
+  status_place = "";
   screen_fits = 1;
   scan_box_top = 0;
   con_cursor_type(0);
@@ -156,12 +159,83 @@ void draw_status_line(const char *text)
     put_long_run(0x20, screen_cols() - (sword)length);
 }
 
+static const char *next_char(const char *text)
+{
+  uword cols;
+  const uword size = text_char_size(text, &cols);
+  return text + (size ? size : 1);
+}
+
+// What the screen shows of path, a name at a time as the list shows names,
+// with '/' between them, in at most max_cols columns and text_size - 1
+// bytes; 1 when it didn't fit whole.
+static uword form_path(const char *path, uword max_cols, char *out, uword *cols)
+{
+  size_t used = 0;
+  *cols = 0;
+  out[0] = 0;
+  while (*path) {
+    char name[text_size];
+    size_t length = 0;
+    while (path[length] && path[length] != '/')
+      ++length;
+    if (length > sizeof name - 1)
+      length = sizeof name - 1;
+    memcpy(name, path, length);
+    name[length] = 0;
+    char shown[text_size];
+    uword name_cols = 0;
+    const uword cut = form_name(name, (uword)(max_cols - *cols), shown, &name_cols);
+    const size_t shown_length = strlen(shown);
+    if (cut || used + shown_length + 1 > text_size - 1)
+      return 1;
+    memcpy(out + used, shown, shown_length + 1);
+    used += shown_length;
+    *cols = (uword)(*cols + name_cols);
+    path += length;
+    if (*path == '/') {
+      if (*cols + 1 > max_cols)
+        return 1;
+      out[used++] = '/';
+      out[used] = 0;
+      ++*cols;
+      ++path;
+    }
+  }
+  return 0;
+}
+
+// The place after used columns of the status line, two blanks in and one
+// clear of the end: the whole of it where it fits, else its last
+// characters after the mark; nothing where fewer than 8 columns are left.
+static void draw_status_place(sword used)
+{
+  const sword room = (sword)(screen_cols() - used - 3);
+  if (!status_place[0] || room < 8)
+    return;
+  const char *from = status_place;
+  while (strlen(from) > text_size - 1)
+    from = next_char(from);
+  char shown[text_size];
+  uword cols;
+  uword cut = from != status_place;
+  while (form_path(from, (uword)(room - (sword)cut), shown, &cols)) {
+    from = next_char(from);
+    cut = 1;
+  }
+  con_goto((sword)(used + 3), screen_rows());
+  if (cut)
+    con_putc(cut_mark);
+  con_puts(shown);
+}
+
 // The kept status text, cut to the screen's width with the list's mark in
 // its last column, so that a cut note doesn't read as whole.
 void draw_kept_status()
 {
   if (strlen(status_text) <= (size_t)screen_cols()) {
     draw_status_line(status_text);
+    draw_status_place((sword)strlen(status_text));
     return;
   }
   con_goto(1, screen_rows());
@@ -180,6 +254,12 @@ void set_status_line(const char *text)
 const char *status_line_text()
 {
   return status_text;
+}
+
+void set_status_place(const char *place)
+{
+  status_place = place;
+  draw_kept_status();
 }
 
 // Everything of the screen but the list box: the background, the title bar

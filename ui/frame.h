@@ -24,6 +24,10 @@ void draw_status_line(const char *text);
 void set_status_line(const char *text);
 // The text set_status_line was last given ("" before any).
 const char *status_line_text();
+// Sets the place the list shows (a path, kept as the status text is),
+// drawn after the status text as far as the row has room: its end, with
+// the mark where its start is left off. "" for none.
+void set_status_place(const char *place);
 // Draws the kept status text again, as after a resize, over a note that
 // draw_status_line showed in its place.
 void draw_kept_status();

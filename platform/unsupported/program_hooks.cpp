@@ -63,6 +63,11 @@ KEL_DEFAULT uword source_summary(char *, size_t)
   return 0;
 }
 
+KEL_DEFAULT const char *drive_place(char)
+{
+  return "";
+}
+
 KEL_DEFAULT uword change_width()
 {
   return 0;

@@ -651,7 +651,8 @@ void expect_the_walk(const std::string &start, const walk_result &expected, cons
   // Outside the namespace the tree shares its file system with others, whose
   // use may change between the two readings of its size.
   std::string status = trim(screen[pane_rows - 1]);
-  std::string want = trim(status_text(tree.root, expected.unreadable));
+  // After the text, two blanks in, the directory scanned: it fits whole.
+  std::string want = trim(status_text(tree.root, expected.unreadable) + "  " + tree.root);
   if (tree.in_namespace) {
     EXPECT_EQ(status, want);
   } else {

@@ -75,8 +75,14 @@ start() {
 # kelvorit runs in host_folder where it is set, a copy of the tree for a
 # case that changes it, with host_args where they are set, for an option
 # the two programs spell differently.
+# kelvorit's status line names the directory it shows as C: after its
+# text, where the OS/2 program's has the letter alone: shown_place is that
+# directory, status_row and status_cols where the comparison expects it.
 start_both() {
   local cols=$1 rows=$2 args=$3
+  shown_place=${host_folder:-$folder}
+  status_row=$rows
+  status_cols=$cols
   start host "$cols" "$rows" "${host_folder:-$folder}" "'$kelvorit' ${host_args:-$args}"
   start lx "$cols" "$rows" "$loader_dir" "XDG_CONFIG_HOME='$run/config' LD_LIBRARY_PATH=. \
 TRACE_NATIVE=1 timeout --foreground 120 ./lx_loader '$program' $args 2>'$run/lx_stderr.txt'"
@@ -109,13 +115,16 @@ wait_for() {
 }
 
 # Waits up to 20 s until the 2ine pane shows what kelvorit's shows, cell by
-# cell, else fails with the rows that differ.
+# cell (but for the path on the status line while the list shows), else
+# fails with the rows that differ.
 expect_same() {
-  local what=$1 deadline=$((SECONDS + 20))
+  local what=$1 deadline=$((SECONDS + 20)) place=()
+  [ "${2:-}" = shell ] || place=("$status_row" "$status_cols" "$shown_place")
   screen host >"$run/host.screen"
   while ((SECONDS < deadline)); do
     screen lx >"$run/lx.screen"
-    "$same_cells" "$run/host.screen" "$run/lx.screen" >"$run/differences.txt" && return 0
+    "$same_cells" "$run/host.screen" "$run/lx.screen" "${place[@]}" >"$run/differences.txt" &&
+      return 0
     sleep 0.05
   done
   cat "$run/differences.txt" >&2
@@ -152,7 +161,7 @@ expect_end() {
   local status=$1
   wait_for host "EXIT=" || fail "kelvorit did not end"
   wait_for lx "EXIT=" || fail "KELVORIT.EXE did not end"
-  expect_same "the screen after the end"
+  expect_same "the screen after the end" shell
   local text
   text=$(tm capture-pane -p -t lx)
   [[ $text == *BEFORE-MARK* && $text != *Kelvorith* ]] || fail "the shell's screen is not back"
@@ -199,6 +208,11 @@ run_case() {
     sed '5s/\[41m/[42m/' "$run/host.screen" >"$run/changed.screen"
     ! "$same_cells" "$run/host.screen" "$run/changed.screen" >"$run/changed.txt" &&
       grep -q "row 5 differs" "$run/changed.txt" || fail "a changed colour went unnoticed"
+    # So does a status line without the path.
+    sed '$s/  [^ ]*$//' "$run/host.screen" >"$run/changed.screen"
+    ! "$same_cells" "$run/changed.screen" "$run/lx.screen" 25 80 "$shown_place" \
+      >"$run/changed.txt" && grep -q "row 25 differs" "$run/changed.txt" ||
+      fail "a status line without the path went unnoticed"
     press "${browse_keys[@]}" Escape
     expect_end 0
     expect_level_11_searches
@@ -336,6 +350,8 @@ run_case() {
   missing_drive)
     small_tree
     start_both 80 25 "q"
+    # Q: names no directory, so neither program shows more than the letter.
+    shown_place=
     first_screen
     press Down Enter End Escape
     expect_end 0

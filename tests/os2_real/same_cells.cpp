@@ -1,7 +1,14 @@
-// same_cells A B: compares two tmux pane captures taken with colours
-// (capture-pane -e -p) cell by cell: the character, its colours and its
-// attributes. Exits 0 when they are the same, else 1 after a line for each
-// row that differs.
+// same_cells A B [ROW COLS PLACE]: compares two tmux pane captures taken with
+// colours (capture-pane -e -p) cell by cell: the character, its colours and
+// its attributes. Exits 0 when they are the same, else 1 after a line for
+// each row that differs.
+//
+// With ROW and PLACE, A is kelvorit's screen and B the OS/2 program's, which
+// shows its drives as letters only: A's status row ROW, of a screen COLS
+// wide, must be B's with the path PLACE after B's text, two blanks in, in
+// the text's colours (a capture leaves off the blanks at a row's end): whole where
+// it fits with a column to spare, else its end after the mark, and nothing
+// where fewer than 8 columns are left.
 //
 // The foreground colour of a blank counts for nothing: it can't be seen, and
 // curses draws a run of blanks as the terminal's erase in the background
@@ -11,6 +18,7 @@
 // kelvorit sends it so, where the terminal has the colour as a background.
 #include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <iterator>
@@ -156,16 +164,45 @@ std::string read_file(const char *path)
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// B's status row, of cols columns, as kelvorit shows it with the path place
+// (ASCII) after it.
+void add_place(std::vector<cell> *row, long cols, const std::string &place)
+{
+  size_t used = row->size();
+  while (used > 0 && (*row)[used - 1].ch == " ")
+    used--;
+  const long room = cols - (long)used - 3;
+  if (place.empty() || used == 0 || room < 8)
+    return;
+  std::vector<std::string> shown;
+  if ((long)place.size() <= room) {
+    for (char c : place)
+      shown.push_back(std::string(1, c));
+  } else {
+    shown.push_back("\u00bb");
+    for (size_t at = place.size() - (size_t)(room - 1); at < place.size(); at++)
+      shown.push_back(std::string(1, place[at]));
+  }
+  row->resize(used + 2 + shown.size(), cell{" ", (*row)[used - 1].style});
+  for (size_t i = 0; i < shown.size(); i++)
+    (*row)[used + 2 + i] = cell{shown[i], (*row)[used - 1].style};
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-  if (argc != 3) {
-    fprintf(stderr, "usage: same_cells CAPTURE_A CAPTURE_B\n");
+  if (argc != 3 && argc != 6) {
+    fprintf(stderr, "usage: same_cells CAPTURE_A CAPTURE_B [STATUS_ROW COLS PLACE]\n");
     return 2;
   }
   const screen a = parse(read_file(argv[1]));
-  const screen b = parse(read_file(argv[2]));
+  screen b = parse(read_file(argv[2]));
+  if (argc == 6) {
+    const size_t status_row = (size_t)atoi(argv[3]);
+    if (status_row >= 1 && status_row <= b.size())
+      add_place(&b[status_row - 1], atol(argv[4]), argv[5]);
+  }
   bool same = true;
   for (size_t r = 0; r < a.size() || r < b.size(); r++) {
     const std::vector<cell> empty;

@@ -122,6 +122,47 @@ TEST_F(FrameLayout, AStatusNoteCutToTheWidthEndsInTheMarkAndOneThatFitsHasNone)
   }
 }
 
+// The place after the status text: two blanks in, whole where it fits with
+// a column to spare, else its end after the mark; nothing where fewer than
+// 8 columns are left; control characters as the list shows them; and drawn
+// again after a resize.
+TEST_F(FrameLayout, ThePlaceFollowsTheStatusTextCutFromTheLeft)
+{
+  const std::string text = " Drive C is 25% full (1GB used from 4GB)";  // 40 columns
+  const std::string path = "/home/user/projects/kelvorit";  // 28 columns, as a DOS text holds
+  struct {
+    int cols;
+    std::string place;
+    std::string shown;  // from column 43 on, trailing blanks cut
+  } cases[] = {
+      {80, path, path},
+      {71, path, path},
+      {70, path, "\xAF" + path.substr(2)},
+      {64, path, "\xAF" + path.substr(path.size() - 20)},
+      {64, "/tmp/a\x01" "b", "/tmp/a?b"},
+      {50, path, ""},
+      {80, "", ""},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << " columns, " << c.place);
+    open(c.cols, 25);
+    set_status_line(text.c_str());
+    set_status_place(c.place.c_str());
+    std::string row = mem_console_text(25);
+    EXPECT_EQ(row.substr(0, 42), text + "  ");
+    row = row.substr(42);
+    row.erase(row.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, c.shown);
+    EXPECT_EQ(mem_console_scrolls(), 0);
+  }
+  open(64, 25);
+  set_status_line(text.c_str());
+  set_status_place(path.c_str());
+  mem_console_resize(100, 30);
+  EXPECT_EQ(screen_refit(), 1u);
+  EXPECT_EQ(mem_console_text(30).substr(0, 42 + path.size()), text + "  " + path);
+}
+
 TEST_F(FrameLayout, BelowTheLayoutsSizeANoticeAsksForALargerScreen)
 {
   struct {

@@ -38,6 +38,7 @@ TEST(HookDefaults, TheTreeIsTheDrivesWithNoChangeAndNoClick) {
   EXPECT_EQ(change_width(), 0u);
   EXPECT_STREQ(change_heading(0), "Change");
   EXPECT_STREQ(change_heading(1), "\x19" "Change");
+  EXPECT_STREQ(drive_place('C'), "");
   change_text(1, text);
   EXPECT_STREQ(text, "");
   uword grew = 0;
