@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The status line of a scan read back from a file, in tmux: the note naming
 # the file shows whole where the screen is wide enough for it, and is cut to
-# the screen's width with the cut mark in its last column where it is not;
+# the screen's width with the cut mark in its last column where it is not
+# (and then leaves no room for the scan's top directory after it);
 # a chain of 65,535 directories shows its first screen with every level
 # counted.
 # Usage: status_note_e2e.sh path/to/kelvorit
@@ -50,7 +51,8 @@ printf '%s' '[1,2,{"progname":"test","timestamp":1700000000},[{"name":"/srv"},{"
 note=" $file, scanned 2023-11-14 22:13"
 
 start wide 200 25 "'$kelvorit' -f '$file'"
-check "on 200 columns the note shows whole" wait_row_is wide 25 "$note"
+check "on 200 columns the note shows whole, then the scan's top directory" \
+  wait_row_is wide 25 "$note  /srv"
 start narrow 120 25 "'$kelvorit' -f '$file'"
 check "on 120 columns it is cut with the mark in the last column" \
   wait_row_is narrow 25 "${note:0:119}»"
@@ -63,7 +65,7 @@ awk 'BEGIN {
 }' >"$work/chain.json"
 start deep 80 25 "'$kelvorit' -f chain.json"
 check "a chain 65,535 deep shows its first screen, every level counted" \
-  wait_row_is deep 25 " chain.json, scanned 2023-11-14 22:13" 60
+  wait_row_is deep 25 " chain.json, scanned 2023-11-14 22:13  /deep" 60
 check "the levels below the top are one folded line of 65,534 files" \
   eval '[[ "$(row deep 6 | tr -s " ")" == *"+└─d 65534 64kb 100.00"* ]]'
 
