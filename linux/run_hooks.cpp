@@ -26,6 +26,8 @@
 #include "linux/scan_file/source_note.h"
 #include "platform/os2/linux/printable_name.h"
 #include "platform/os2/scanner/drives.h"
+#include "platform/os2/terminal/memory_screen.h"
+#include "platform/os2/terminal/terminal_look.h"
 #include "platform/os2/scanner/listing_seam.h"
 #include "platform/program_hooks.h"
 
@@ -212,6 +214,12 @@ const char *drive_place(char letter)
   if (scanned && letter != 'C' && stat(place.c_str(), &info) != 0)
     place.clear();
   return place.c_str();
+}
+
+// The terminal's character set, or the printed list's, has the arrow.
+uword down_arrow_shown()
+{
+  return run_on_screen() ? look_has_down_arrow() : memory_screen_utf8();
 }
 
 int run_finish(const char *status)

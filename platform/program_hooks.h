@@ -109,6 +109,10 @@ void listings_stale();
 // where the letter says it all.
 const char *drive_place(char letter);
 
+// 1 where the screen shows the arrow down (0x19) as an arrow; 0 where it has
+// no such character (a terminal in ASCII) and would show a letter instead.
+uword down_arrow_shown();
+
 // The cell of the last key_click, 1-based; 0 when there has been none (on a
 // platform without a mouse, always).
 uword mouse_cell(sword *col, sword *row);

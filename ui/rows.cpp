@@ -19,6 +19,10 @@ static const char size_order_header[] = " Files \x19" "Dir Size  %Total ";
 // The same columns when they show the bytes the files take on the disk.
 static const char disk_use_header[] = " Files  Disk Use  %Total ";
 static const char disk_use_order_header[] = " Files \x19" "Disk Use  %Total ";
+// Where the screen has no arrow, whose stand-in letter would read as part
+// of the name, a wedge drawn in two strokes follows the name instead.
+static const char size_order_plain_header[] = " Files  Dir Size\\/ %Total ";
+static const char disk_use_order_plain_header[] = " Files  Disk Use\\/ %Total ";
 
 // What the names' column shows of a line's text: its tree lines, shortened
 // where the name would not keep its least room, and its name, cut with the
@@ -190,10 +194,13 @@ void print_list_header()
   // arrow stands before that column.
   const uword by_change = size_order && change_width();
   const uword by_size = size_order && !by_change;
+  const uword arrow = down_arrow_shown();
   if (shown_figure == figure_disk_use)
-    con_puts(by_size ? disk_use_order_header : disk_use_header);
+    con_puts(!by_size ? disk_use_header
+             : arrow  ? disk_use_order_header
+                      : disk_use_order_plain_header);
   else
-    con_puts(by_size ? size_order_header : list_header);
+    con_puts(!by_size ? list_header : arrow ? size_order_header : size_order_plain_header);
   if (change_width())
     con_printf("%*s ", (int)change_width() - 1, change_heading(by_change));
 }

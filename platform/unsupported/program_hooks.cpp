@@ -68,6 +68,11 @@ KEL_DEFAULT const char *drive_place(char)
   return "";
 }
 
+KEL_DEFAULT uword down_arrow_shown()
+{
+  return 1;
+}
+
 KEL_DEFAULT uword change_width()
 {
   return 0;

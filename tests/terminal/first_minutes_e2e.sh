@@ -200,6 +200,22 @@ stats="     0        0b    0.00"
 check "C locale: --print's columns line up as the screen's" \
   eval '[[ $(column_of "$(print_row 5)" "$stats") == $(column_of "$(print_row 3)" "$stats") &&
     $(column_of "$(row cscreen 8)" "$stats") == $(($(column_of "$(print_row 5)" "$stats") + 2)) ]]'
+# --- The size order's arrow in the C locale, which has none: the header
+# names the column with a wedge after it, in UTF-8 the arrow before it.
+keys cscreen s
+check "C locale: in size order the header has the wedge after Dir Size" \
+  wait_until '[[ "$(row cscreen 4)" == *" Files  Dir Size\\/ %Total" ]]'
+keys cscreen a
+check "C locale: and after Disk Use in disk use" \
+  wait_until '[[ "$(row cscreen 4)" == *" Files  Disk Use\\/ %Total" ]]'
 keys cscreen Escape
+check "C locale: --print -s's header has the wedge" \
+  eval '[[ "$(cd "$odd" && LC_ALL=C "$kelvorit" --print -s | sed -n 1p)" == *" Files  Dir Size\\/ %Total" ]]'
+check "UTF-8: --print -s's header keeps the arrow" \
+  eval '[[ "$(cd "$odd" && "$kelvorit" --print -s | sed -n 1p)" == *" Files ↓Dir Size  %Total" ]]'
+env="LANG=C" start arrow 80 12 "$odd" "env -u LC_ALL '$kelvorit' -s"
+check "LANG=C: the first screen in size order has the wedge" \
+  eval 'wait_for arrow "Drive C is" && [[ "$(row arrow 4)" == *" Files  Dir Size\\/ %Total" ]]'
+keys arrow Escape
 
 checks_done

@@ -103,6 +103,11 @@ void memory_screen_open(int cols, int rows, bool utf8)
     setlocale(LC_CTYPE, "");
 }
 
+bool memory_screen_utf8()
+{
+  return utf8_rows;
+}
+
 std::string memory_screen_row(int row, int first, int last)
 {
   std::string text;

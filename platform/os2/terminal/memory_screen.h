@@ -12,6 +12,8 @@
 // characters as the screen shows them in the user's locale: the locale's
 // own, combining marks with them, and "?" a byte where it has none.
 void memory_screen_open(int cols, int rows, bool utf8);
+// Whether the rows are read back in UTF-8, as memory_screen_open was told.
+bool memory_screen_utf8();
 
 // The text of row (1-based) from column first to column last, its trailing
 // blanks left off.

@@ -245,6 +245,11 @@ void draw_row(int row, int cols)
   }
 }
 
+bool look_has_down_arrow()
+{
+  return draw_utf8 || cp437_wide[0x19] != L'?' || has_line_drawing('.');
+}
+
 void look_draw_utf8(bool on)
 {
   draw_utf8 = on;

@@ -7,6 +7,10 @@
 // Whether characters go out as Unicode (a UTF-8 locale) or in the locale's
 // own character set.
 void look_draw_utf8(bool on);
+// Whether the terminal shows code page 437's arrow down as an arrow: in
+// Unicode, as the locale's own character or from the line-drawing set
+// (curses puts a letter in its place where the set has none).
+bool look_has_down_arrow();
 // Sets up colour pairs and line drawing for the terminal curses has just
 // taken over.
 void look_set_up();
