@@ -39,6 +39,7 @@ TEST(HookDefaults, TheTreeIsTheDrivesWithNoChangeAndNoClick) {
   EXPECT_STREQ(change_heading(0), "Change");
   EXPECT_STREQ(change_heading(1), "\x19" "Change");
   EXPECT_STREQ(drive_place('C'), "");
+  EXPECT_EQ(down_arrow_shown(), 1u);
   change_text(1, text);
   EXPECT_STREQ(text, "");
   uword grew = 0;
