@@ -146,4 +146,3 @@ void close_popup_that_cannot_show(browser_state *s)
   draw_status_line(" The box is closed: the screen is too low for it");
   s->status_note = 1;
 }
-

@@ -30,11 +30,11 @@ struct browser_state {
   uword redraw_all;
   uword redraw_selection;
   uword running;
-  uword header_width;  // files_width when the header was drawn
-  uword header_order;  // size_order then
-  uword header_figure; // shown_figure then
-  uword shown;         // 0 while the screen has no room for the list
-  uword popup;         // the box shown over the list
+  uword header_width;   // files_width when the header was drawn
+  uword header_order;   // size_order then
+  uword header_figure;  // shown_figure then
+  uword shown;          // 0 while the screen has no room for the list
+  uword popup;          // the box shown over the list
   uword redraw_popup;
   uword status_note;     // a note stands in the status line until the next key
   files_view files;      // the files box's state while it shows

@@ -169,7 +169,8 @@ bool is_below(std::string_view key, const open_dir &d)
   const size_t n = d.key_length;
   if (n == 0)
     return !key.empty();
-  return key.size() > n && key.compare(0, n, std::string_view(state->innermost_key).substr(0, n)) == 0 &&
+  return key.size() > n &&
+         key.compare(0, n, std::string_view(state->innermost_key).substr(0, n)) == 0 &&
          key[n] == '\0';
 }
 

@@ -30,7 +30,6 @@ constexpr size_t max_depth = 65536;
 // A name as long as the directory search hands out.
 constexpr size_t max_name = 255;
 
-
 // The members of one object that matter here.
 struct item {
   std::string name;
@@ -140,13 +139,28 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     else if (negative)
       return refuse(field_text() + " is negative");
     switch (current) {
-    case field_asize: it.asize = value; return true;
-    case field_dsize: it.dsize = value; return true;
-    case field_ino: it.ino = value; it.has_ino = true; return true;
-    case field_nlink: it.nlink = value; return true;
-    case field_dev: it.dev = value; it.has_dev = true; return true;
-    case field_timestamp: facts->timestamp = value; return true;
-    default: return refuse(field_text() + " is a number");
+    case field_asize:
+      it.asize = value;
+      return true;
+    case field_dsize:
+      it.dsize = value;
+      return true;
+    case field_ino:
+      it.ino = value;
+      it.has_ino = true;
+      return true;
+    case field_nlink:
+      it.nlink = value;
+      return true;
+    case field_dev:
+      it.dev = value;
+      it.has_dev = true;
+      return true;
+    case field_timestamp:
+      facts->timestamp = value;
+      return true;
+    default:
+      return refuse(field_text() + " is a number");
     }
   }
 
@@ -164,10 +178,9 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
 
   std::string field_text()
   {
-    static const char *const names[] = {"a member",  "name",  "asize", "dsize",
-                                        "ino",       "nlink", "dev",   "hlnkc",
-                                        "read_error", "excluded", "timestamp", "progname",
-                                        "progver"};
+    static const char *const names[] = {"a member",  "name",     "asize",  "dsize",      "ino",
+                                        "nlink",     "dev",      "hlnkc",  "read_error", "excluded",
+                                        "timestamp", "progname", "progver"};
     return std::string("\"") + names[current] + "\"";
   }
 
@@ -200,15 +213,32 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     if (taken_elsewhere("a truth value", &goes_on))
       return goes_on;
     switch (current) {
-    case field_hlnkc: it.hard_link = b; return true;
-    case field_read_error: it.read_error = b; return true;
-    default: return refuse(field_text() + " is a truth value");
+    case field_hlnkc:
+      it.hard_link = b;
+      return true;
+    case field_read_error:
+      it.read_error = b;
+      return true;
+    default:
+      return refuse(field_text() + " is a truth value");
     }
   }
-  bool Int(int i) { return number((uint64_t)(i < 0 ? -(int64_t)i : i), i < 0); }
-  bool Uint(unsigned u) { return number(u, false); }
-  bool Int64(int64_t i) { return number(i < 0 ? 0 - (uint64_t)i : (uint64_t)i, i < 0); }
-  bool Uint64(uint64_t u) { return number(u, false); }
+  bool Int(int i)
+  {
+    return number((uint64_t)(i < 0 ? -(int64_t)i : i), i < 0);
+  }
+  bool Uint(unsigned u)
+  {
+    return number(u, false);
+  }
+  bool Int64(int64_t i)
+  {
+    return number(i < 0 ? 0 - (uint64_t)i : (uint64_t)i, i < 0);
+  }
+  bool Uint64(uint64_t u)
+  {
+    return number(u, false);
+  }
   bool Double(double)
   {
     bool goes_on = true;
@@ -226,10 +256,17 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       it.name.assign(s, length);
       it.has_name = true;
       return true;
-    case field_excluded: it.excluded = excluded_index(std::string_view(s, length)); return true;
-    case field_progname: facts->program.insert(0, std::string(s, length)); return true;
-    case field_progver: facts->program.append(" ").append(s, length); return true;
-    default: return refuse(field_text() + " is a string");
+    case field_excluded:
+      it.excluded = excluded_index(std::string_view(s, length));
+      return true;
+    case field_progname:
+      facts->program.insert(0, std::string(s, length));
+      return true;
+    case field_progver:
+      facts->program.append(" ").append(s, length);
+      return true;
+    default:
+      return refuse(field_text() + " is a string");
     }
   }
 
@@ -259,11 +296,10 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     static const struct {
       const char *name;
       field f;
-    } known[] = {{"name", field_name},     {"asize", field_asize},
-                 {"dsize", field_dsize},   {"ino", field_ino},
-                 {"nlink", field_nlink},   {"dev", field_dev},
-                 {"hlnkc", field_hlnkc},   {"read_error", field_read_error},
-                 {"excluded", field_excluded}};
+    } known[] = {
+        {"name", field_name},   {"asize", field_asize},           {"dsize", field_dsize},
+        {"ino", field_ino},     {"nlink", field_nlink},           {"dev", field_dev},
+        {"hlnkc", field_hlnkc}, {"read_error", field_read_error}, {"excluded", field_excluded}};
     std::string key(s, length);
     current = field_other;
     if (object_is_metadata) {
@@ -463,7 +499,7 @@ scan_tree *import_read(FILE *in, const char *name, import_facts *facts)
     what = handler.problem;
   else if (stream.Peek() == '\0' && !stream.at_end())
     what = ok.Code() == rapidjson::kParseErrorDocumentEmpty ? "a 0 byte where the export begins"
-                                                             : "a 0 byte where the export goes on";
+                                                            : "a 0 byte where the export goes on";
   else if (ok.Code() != rapidjson::kParseErrorDocumentEmpty && stream.Peek() == '\0')
     what = "the file ends before the export does";
   else
