@@ -53,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/device_counts.h"
 #include "bench/pty_session.h"
 #include "bench/tree_shape.h"
 
@@ -209,72 +210,6 @@ sample run_command(const command &c, const std::string &tree)
   if (!t.ok)
     std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), t.error.c_str());
   return {t.ok, t.to_screen_s, t.to_exit_s, t.peak_kb, t.cpu_s, 0};
-}
-
-bool drop_caches()
-{
-  sync();
-  std::ofstream f("/proc/sys/vm/drop_caches");
-  f << "3\n";
-  f.flush();
-  return static_cast<bool>(f);
-}
-
-// The block layer's statistics of the device (or partition) that holds path;
-// empty when the kernel doesn't tell.
-std::string device_stat_path(const std::string &path)
-{
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0)
-    return "";
-  std::string p = "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
-                  std::to_string(minor(st.st_dev)) + "/stat";
-  return access(p.c_str(), R_OK) == 0 ? p : "";
-}
-
-// The device's counters: read requests completed, milliseconds with requests
-// in flight, and those milliseconds weighted by the requests in flight.
-struct device_counts {
-  double reads = 0, busy_ms = 0, queue_ms = 0;
-};
-
-device_counts device_now(const std::string &stat_path)
-{
-  std::ifstream f(stat_path);
-  double field[11] = {};
-  for (double &v : field)
-    f >> v;
-  return {field[0], field[9], field[10]};
-}
-
-// fio's 4 KiB random direct reads per second on a file of the trees' file
-// system (made once and kept): at queue depth from one thread, or from
-// threads each reading one block at a time; 0 when fio fails.
-double fio_iops(const std::string &file, int depth, int threads)
-{
-  std::string how = threads > 1 ? " --ioengine=psync --thread --group_reporting --numjobs=" +
-                                      std::to_string(threads)
-                                : " --ioengine=libaio --iodepth=" + std::to_string(depth);
-  std::string cmd = "fio --name=floor --filename=" + file +
-                    " --size=1G --rw=randread --bs=4k --direct=1" + how +
-                    " --runtime=3 --time_based --output-format=terse --terse-version=3 2>/dev/null";
-  FILE *p = popen(cmd.c_str(), "r");
-  if (!p)
-    return 0;
-  std::string out;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p))
-    out += buf;
-  if (pclose(p) != 0)
-    return 0;
-  // Terse output: the read IOPS is the eighth field.
-  size_t at = 0;
-  for (int field = 1; field < 8 && at != std::string::npos; ++field) {
-    at = out.find(';', at);
-    if (at != std::string::npos)
-      ++at;
-  }
-  return at == std::string::npos ? 0 : std::atof(out.c_str() + at);
 }
 
 // The device's rates, measured once before the first cold table.

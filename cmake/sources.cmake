@@ -77,7 +77,7 @@ kel_sources(KEL_SCAN_FILE_SOURCES
   linux/scan_file/scan_tree.cpp linux/scan_file/source_note.cpp linux/scan_file/compare.cpp
   linux/scan_file/exclude.cpp linux/scan_file/scan_set.cpp linux/scan_file/merged_trees.cpp
   linux/scan_file/change_parts.cpp linux/scan_file/history.cpp linux/scan_file/history_files.cpp
-  linux/scan_file/change_column.cpp)
+  linux/scan_file/change_column.cpp linux/scan_file/import_fields.cpp)
 kel_sources(KEL_LINUX_MAIN_SOURCES
   linux/main.cpp linux/options.cpp linux/run_hooks.cpp linux/print_list.cpp)
 

@@ -17,23 +17,7 @@
 #include "ui/layout.h"
 #include "ui/rows.h"
 
-// The number of lines, kept far enough below the largest line number that a
-// page can be added to any line number without overflow.
-sword list_length()
-{
-  const uword limit = (uword)-1 >> 2;
-  return (sword)(line_count > limit ? limit : line_count);
-}
-
-// The entry of line line_no, or null when there is no such line.
-report_line *line_at(sword line_no)
-{
-  if (line_no < 1 || line_no > list_length())
-    return nullptr;
-  return &line_table[line_no - 1];
-}
-
-void draw_list_frame(browser_state *s)
+static void draw_list_frame(browser_state *s)
 {
   draw_box(2, list_box_top, (sword)(screen_cols() - 2), (sword)(screen_rows() - 2), 1, 1);
   con_set_fg(15);
@@ -122,16 +106,6 @@ static void set_fold(browser_state *s, uword collapsed)
 {
   set_line_fold((uword)s->cur_line, collapsed);
   s->redraw_all = 1;
-}
-
-// The line of directory dir, searched from line from back to line 1; 0
-// when it is not among them.
-sword line_of_dir(uword dir, sword from)
-{
-  for (sword n = from; n >= 1; n--)
-    if (line_table[n - 1].dir == dir)
-      return n;
-  return 0;
 }
 
 // After the list was made again, directory dir, selected before on row row
@@ -356,7 +330,7 @@ static void clamp_lines(browser_state *s)
 // After a resize the whole screen is laid out for the new size, the
 // selected line kept and brought onto the page by the clamps. A screen too
 // small for the layout shows the frame's notice and no list.
-void lay_out_again(browser_state *s)
+static void lay_out_again(browser_state *s)
 {
   s->shown = screen_refit();
   s->status_note = 0;
@@ -390,10 +364,15 @@ void browse()
                      .status_note = 0,
                      .files = {},
                      .filter = {},
-                     .behind_message = no_popup};
+                     .behind_message = no_popup,
+                     .layout_pending = 0};
   if (s.shown)
     draw_list_frame(&s);
   while (s.running) {
+    if (s.layout_pending) {
+      s.layout_pending = 0;
+      lay_out_again(&s);
+    }
     if (s.shown && s.redraw_all)
       draw_page(&s);
     if (s.shown && s.redraw_selection)

@@ -17,7 +17,7 @@ namespace {
 // came from (the files box) waits behind it.
 void after_change(browser_state *s)
 {
-  lay_out_again(s);
+  s->layout_pending = 1;
   if (change_message_waiting()) {
     s->behind_message = s->popup;
     s->popup = change_popup;
@@ -42,8 +42,8 @@ uword files_box_event(browser_state *s, uword key)
 }
 
 // The filter box takes every key but the one that closes it; after a
-// re-reading the list starts again at its first line. The list's frame is
-// drawn again, which the scan box may have covered. 1 while the box stays.
+// re-reading the list starts again at its first line, and the screen, which
+// the scan box may have covered, is laid out again. 1 while the box stays.
 uword filter_key(browser_state *s, uword key)
 {
   const uword answer = filter_box_key(&s->filter, key);
@@ -53,7 +53,7 @@ uword filter_key(browser_state *s, uword key)
     s->cur_line = 1;
     s->top_line = 1;
   }
-  draw_list_frame(s);
+  s->layout_pending = 1;
   return 0;
 }
 

@@ -1,5 +1,7 @@
-// What the browser's parts share: its state, and the calls between the list
-// (ui/browser.cpp) and the boxes over it (ui/browser_boxes.cpp).
+// What the browser's parts share: its state, the lines of the list, and the
+// calls the list (ui/browser.cpp) makes to the boxes over it
+// (ui/browser_boxes.cpp), which ask for the screen to be laid out again
+// through the state rather than calling back.
 #ifndef KELVORIT_BROWSER_STATE_H
 #define KELVORIT_BROWSER_STATE_H
 
@@ -40,24 +42,36 @@ struct browser_state {
   files_view files;      // the files box's state while it shows
   filter_view filter;    // the filter box's
   uword behind_message;  // the box a change's message shows over
+  uword layout_pending;  // the screen is laid out again before the next key
 };
-
-// The list's side (ui/browser.cpp).
 
 // The number of lines, kept far enough below the largest line number that a
 // page can be added to any line number without overflow.
-sword list_length();
+inline sword list_length()
+{
+  const uword limit = (uword)-1 >> 2;
+  return (sword)(line_count > limit ? limit : line_count);
+}
+
 // The entry of line line_no, or null when there is no such line.
-report_line *line_at(sword line_no);
-void draw_list_frame(browser_state *s);
+inline report_line *line_at(sword line_no)
+{
+  if (line_no < 1 || line_no > list_length())
+    return nullptr;
+  return &line_table[line_no - 1];
+}
+
 // The line of directory dir, searched from line from back to line 1; 0
 // when it is not among them.
-sword line_of_dir(uword dir, sword from);
-// After a resize, or a change that had boxes over the list: the whole
-// screen laid out for the size it has, the selected line kept.
-void lay_out_again(browser_state *s);
+inline sword line_of_dir(uword dir, sword from)
+{
+  for (sword n = from; n >= 1; n--)
+    if (line_table[n - 1].dir == dir)
+      return n;
+  return 0;
+}
 
-// The boxes' side (ui/browser_boxes.cpp).
+// The boxes (ui/browser_boxes.cpp).
 
 // d and r on the selected line.
 void change_selected(browser_state *s, uword key);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/dir_table.h"
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "core/size_text.h"
 #include "linux/scan_file/change_parts.h"
 #include "platform/program_hooks.h"

@@ -19,7 +19,7 @@
 
 #include <rapidjson/writer.h>
 
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "linux/scan_file/export_target.h"
 #include "platform/os2/linux/printable_name.h"
 #include "platform/os2/terminal/screen_session.h"

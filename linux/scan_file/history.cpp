@@ -14,7 +14,7 @@
 #include <unordered_set>
 
 #include "core/dir_table.h"
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "linux/scan_file/change_parts.h"
 #include "platform/program_hooks.h"
 

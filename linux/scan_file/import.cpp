@@ -8,6 +8,7 @@
 // are files (objects) and directories (arrays). Only major version 1 is read;
 // members this program has no use for are passed over, whatever they hold.
 #include "linux/scan_file/import.h"
+#include "linux/scan_file/import_fields.h"
 
 #include <errno.h>
 #include <string.h>
@@ -29,32 +30,6 @@ namespace {
 constexpr size_t max_depth = 65536;
 // A name as long as the directory search hands out.
 constexpr size_t max_name = 255;
-
-// The members of one object that matter here.
-struct item {
-  std::string name;
-  bool has_name = false;
-  uint64_t asize = 0, dsize = 0, ino = 0, nlink = 0, dev = 0;
-  bool has_ino = false, has_dev = false;
-  bool hard_link = false, read_error = false;
-  uint8_t excluded = 0;  // why it was left out, in excluded_words
-};
-
-enum field : uint8_t {
-  field_other,
-  field_name,
-  field_asize,
-  field_dsize,
-  field_ino,
-  field_nlink,
-  field_dev,
-  field_hlnkc,
-  field_read_error,
-  field_excluded,
-  field_timestamp,
-  field_progname,
-  field_progver,
-};
 
 // A directory's files and subdirectories while its array is open, kept per
 // depth and reused, then moved into the tree's pools when it ends.
@@ -293,27 +268,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
   {
     if (skip_depth != 0)
       return true;
-    static const struct {
-      const char *name;
-      field f;
-    } known[] = {
-        {"name", field_name},   {"asize", field_asize},           {"dsize", field_dsize},
-        {"ino", field_ino},     {"nlink", field_nlink},           {"dev", field_dev},
-        {"hlnkc", field_hlnkc}, {"read_error", field_read_error}, {"excluded", field_excluded}};
-    std::string key(s, length);
-    current = field_other;
-    if (object_is_metadata) {
-      if (key == "timestamp")
-        current = field_timestamp;
-      else if (key == "progname")
-        current = field_progname;
-      else if (key == "progver")
-        current = field_progver;
-    } else {
-      for (const auto &k : known)
-        if (key == k.name)
-          current = k.f;
-    }
+    current = field_of(std::string_view(s, length), object_is_metadata);
     after_key = true;
     return true;
   }
