@@ -63,4 +63,3 @@ double fio_iops(const std::string &file, int depth, int threads)
   }
   return at == std::string::npos ? 0 : std::atof(out.c_str() + at);
 }
-
