@@ -54,8 +54,7 @@ void print_usage()
   // Beside the version where there is one, so that the usage keeps to a
   // screen.
   if (version_arguments[0])
-    printf("  %-13s the version; %s: d deletes nothing\n", version_arguments,
-           read_only_switches());
+    printf("  %-13s the version; %s: d deletes nothing\n", version_arguments, read_only_switches());
   else
     printf("  %-13s d deletes nothing\n", read_only_switches());
   printf("%s", keys_and_statuses);

@@ -30,7 +30,8 @@ namespace {
 
 // Appends the subdirectories of shape directory s, whose record is r, as
 // the scan does: the block of r's children at once, then each child's.
-void add_children(const tree_kind &kind, const std::vector<tree_dir> &dirs, uint32_t s, uword r) {
+void add_children(const tree_kind &kind, const std::vector<tree_dir> &dirs, uint32_t s, uword r)
+{
   const tree_dir &d = dirs[s];
   for (const tree_file &f : tree_dir_files(kind, s, d.files)) {
     dir_table[r].byte_count += f.size;
@@ -45,7 +46,8 @@ void add_children(const tree_kind &kind, const std::vector<tree_dir> &dirs, uint
   uword first = 0;
   for (uint32_t c : d.children) {
     uword i = add_dir(dirs[c].name.c_str());
-    if (!first) first = i;
+    if (!first)
+      first = i;
     dir_table[i].parent = r;
   }
   dir_table[r].first_child = first;
@@ -55,20 +57,26 @@ void add_children(const tree_kind &kind, const std::vector<tree_dir> &dirs, uint
 }
 
 // The driver's folds: every directory below the root that has subdirectories.
-void fold_all() {
-  for (uword i = 2; i < dir_count; ++i) dir_table[i].collapsed = dir_table[i].child_count ? 1 : 0;
+void fold_all()
+{
+  for (uword i = 2; i < dir_count; ++i)
+    dir_table[i].collapsed = dir_table[i].child_count ? 1 : 0;
   rebuild_lines(1);
 }
 
-void unfold_all() {
-  for (uword i = 2; i < dir_count; ++i) dir_table[i].collapsed = 0;
+void unfold_all()
+{
+  for (uword i = 2; i < dir_count; ++i)
+    dir_table[i].collapsed = 0;
   rebuild_lines(1);
 }
 
 // The line showing directory dir in the current list.
-uword line_of(uword dir) {
+uword line_of(uword dir)
+{
   for (uword n = 0; n < line_count; ++n)
-    if (line_table[n].dir == dir) return n + 1;
+    if (line_table[n].dir == dir)
+      return n + 1;
   return 0;
 }
 
@@ -82,23 +90,29 @@ uword largest_subtree = 0, first_foldable = 0, hundred_lines = 0;
 // whose subdirectories are closest to 100.
 uword hundred_lines_early = 0;
 
-uword distance_to_hundred(uword dir) {
+uword distance_to_hundred(uword dir)
+{
   uword n = dir_table[dir].child_count;
   return n > 100 ? n - 100 : 100 - n;
 }
 
-void find_targets() {
+void find_targets()
+{
   std::vector<uword> size(dir_count, 1);
-  for (uword i = dir_count - 1; i >= 2; --i) size[dir_table[i].parent] += size[i];
+  for (uword i = dir_count - 1; i >= 2; --i)
+    size[dir_table[i].parent] += size[i];
   const dir_record &root = dir_table[1];
   for (uword k = 0; k < root.child_count; ++k) {
     uword c = root.first_child + k;
-    if (!largest_subtree || size[c] > size[largest_subtree]) largest_subtree = c;
-    if (!first_foldable && dir_table[c].child_count) first_foldable = c;
+    if (!largest_subtree || size[c] > size[largest_subtree])
+      largest_subtree = c;
+    if (!first_foldable && dir_table[c].child_count)
+      first_foldable = c;
     const dir_record &d = dir_table[c];
     for (uword j = 0; j <= d.child_count; ++j) {
       uword t = j == 0 ? c : d.first_child + j - 1;
-      if (!hundred_lines || distance_to_hundred(t) < distance_to_hundred(hundred_lines)) hundred_lines = t;
+      if (!hundred_lines || distance_to_hundred(t) < distance_to_hundred(hundred_lines))
+        hundred_lines = t;
     }
   }
   std::printf("fold targets at depth 1: %s (%u directories below), %s (%u directories below)\n",
@@ -108,19 +122,24 @@ void find_targets() {
   for (uword lines = 0; !stack.empty() && lines < 20000; ++lines) {
     uword d = stack.back();
     stack.pop_back();
-    if (d > 1 && (!hundred_lines_early || distance_to_hundred(d) < distance_to_hundred(hundred_lines_early)))
+    if (d > 1 &&
+        (!hundred_lines_early || distance_to_hundred(d) < distance_to_hundred(hundred_lines_early)))
       hundred_lines_early = d;
-    for (uword k = dir_table[d].child_count; k-- > 0;) stack.push_back(dir_table[d].first_child + k);
+    for (uword k = dir_table[d].child_count; k-- > 0;)
+      stack.push_back(dir_table[d].first_child + k);
   }
   std::printf("fold target with about 100 lines below it: %s at depth %u (%u subdirectories)\n",
-              dir_name(hundred_lines), dir_depth(hundred_lines), dir_table[hundred_lines].child_count);
-  std::printf("the same among the first lines of the whole list: %s at depth %u (%u subdirectories)\n",
-              dir_name(hundred_lines_early), dir_depth(hundred_lines_early),
-              dir_table[hundred_lines_early].child_count);
+              dir_name(hundred_lines), dir_depth(hundred_lines),
+              dir_table[hundred_lines].child_count);
+  std::printf(
+      "the same among the first lines of the whole list: %s at depth %u (%u subdirectories)\n",
+      dir_name(hundred_lines_early), dir_depth(hundred_lines_early),
+      dir_table[hundred_lines_early].child_count);
 }
 
 // One call of the browser over keys; the time it spent on key number k.
-double time_key(const std::vector<uword> &keys, size_t k) {
+double time_key(const std::vector<uword> &keys, size_t k)
+{
   key_script_set(keys);
   browse();
   const std::vector<double> &t = key_script_times();
@@ -129,18 +148,22 @@ double time_key(const std::vector<uword> &keys, size_t k) {
 
 // Unfolds the ancestors of dir below the root, from the top, so that its line
 // shows.
-void show_line_of(uword dir) {
+void show_line_of(uword dir)
+{
   std::vector<uword> up;
-  for (uword a = dir_table[dir].parent; a > 1; a = dir_table[a].parent) up.push_back(a);
+  for (uword a = dir_table[dir].parent; a > 1; a = dir_table[a].parent)
+    up.push_back(a);
   for (size_t k = up.size(); k-- > 0;)
-    if (dir_table[up[k]].collapsed) set_line_fold(line_of(up[k]), 0);
+    if (dir_table[up[k]].collapsed)
+      set_line_fold(line_of(up[k]), 0);
 }
 
 // Down to the directory's line, then Enter twice: the first unfolds it (the
 // driver left it folded), the second folds it again, so every iteration
 // starts from the same list. With the rest of the list unfolded, the lines
 // behind the directory's are moved by every fold.
-void bench_fold(benchmark::State &state, uword dir, bool measure_fold, bool rest_unfolded = false) {
+void bench_fold(benchmark::State &state, uword dir, bool measure_fold, bool rest_unfolded = false)
+{
   if (rest_unfolded) {
     // Everything unfolded but dir and its subdirectories, so that unfolding
     // dir shows its subdirectories' lines alone.
@@ -160,13 +183,15 @@ void bench_fold(benchmark::State &state, uword dir, bool measure_fold, bool rest
   keys.push_back(key_enter);
   keys.push_back(key_enter);
   size_t k = moves + (measure_fold ? 1 : 0);
-  for (auto _ : state) state.SetIterationTime(time_key(keys, k));
+  for (auto _ : state)
+    state.SetIterationTime(time_key(keys, k));
   state.counters["lines"] = static_cast<double>(line_count);
   state.counters["lines_changed"] = static_cast<double>(dir_table[dir].child_count);
 }
 
 // Resident memory of the process in bytes.
-double resident_bytes() {
+double resident_bytes()
+{
   std::ifstream statm("/proc/self/statm");
   double pages = 0, resident = 0;
   statm >> pages >> resident;
@@ -178,30 +203,38 @@ double resident_bytes() {
 // resident memory grew the first time every line was written.
 double first_unfold_growth = 0;
 
-void bench_unfold_all(benchmark::State &state) {
+void bench_unfold_all(benchmark::State &state)
+{
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     unfold_all();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     state.counters["lines"] = static_cast<double>(line_count);
     fold_all();
     state.ResumeTiming();
   }
-  state.counters["bytes_per_line"] =
-      static_cast<double>((dir_count - 1) * sizeof(report_line)) / static_cast<double>(dir_count - 1);
-  state.counters["resident_bytes_per_line"] = first_unfold_growth / static_cast<double>(dir_count - 1);
+  state.counters["bytes_per_line"] = static_cast<double>((dir_count - 1) * sizeof(report_line)) /
+                                     static_cast<double>(dir_count - 1);
+  state.counters["resident_bytes_per_line"] =
+      first_unfold_growth / static_cast<double>(dir_count - 1);
 }
 
-void bench_move(benchmark::State &state, uword key, bool unfolded) {
-  if (unfolded) unfold_all();
-  else fold_all();
-  for (auto _ : state) state.SetIterationTime(time_key({key}, 0));
+void bench_move(benchmark::State &state, uword key, bool unfolded)
+{
+  if (unfolded)
+    unfold_all();
+  else
+    fold_all();
+  for (auto _ : state)
+    state.SetIterationTime(time_key({key}, 0));
   state.counters["lines"] = static_cast<double>(line_count);
   fold_all();
 }
 
-void register_benchmarks() {
+void register_benchmarks()
+{
   struct fold_case {
     const char *name;
     uword *dir;
@@ -213,13 +246,15 @@ void register_benchmarks() {
                              fold_case{"fold/first", &first_foldable, true},
                              fold_case{"unfold/hundred_lines", &hundred_lines, false},
                              fold_case{"fold/hundred_lines", &hundred_lines, true}}) {
-    benchmark::RegisterBenchmark(c.name, [c](benchmark::State &s) { bench_fold(s, *c.dir, c.fold); })
+    benchmark::RegisterBenchmark(c.name,
+                                 [c](benchmark::State &s) { bench_fold(s, *c.dir, c.fold); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }
   for (bool fold : {false, true}) {
-    benchmark::RegisterBenchmark(fold ? "fold/hundred_lines/rest_unfolded" : "unfold/hundred_lines/rest_unfolded",
-                                 [fold](benchmark::State &s) { bench_fold(s, hundred_lines_early, fold, true); })
+    benchmark::RegisterBenchmark(
+        fold ? "fold/hundred_lines/rest_unfolded" : "unfold/hundred_lines/rest_unfolded",
+        [fold](benchmark::State &s) { bench_fold(s, hundred_lines_early, fold, true); })
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
@@ -233,45 +268,53 @@ void register_benchmarks() {
     uword key;
     bool unfolded;
   };
-  for (const move_case &c : {move_case{"end/folded", key_end, false},
-                             move_case{"page_down/folded", key_pgdn, false},
-                             move_case{"end/unfolded", key_end, true},
-                             move_case{"page_down/unfolded", key_pgdn, true}}) {
+  for (const move_case &c :
+       {move_case{"end/folded", key_end, false}, move_case{"page_down/folded", key_pgdn, false},
+        move_case{"end/unfolded", key_end, true},
+        move_case{"page_down/unfolded", key_pgdn, true}}) {
     // A fixed count: each pass also redraws the first page, outside the time
     // taken, which would make an automatic count of these short keys long.
-    benchmark::RegisterBenchmark(c.name, [c](benchmark::State &s) { bench_move(s, c.key, c.unfolded); })
+    benchmark::RegisterBenchmark(c.name,
+                                 [c](benchmark::State &s) { bench_move(s, c.key, c.unfolded); })
         ->UseManualTime()
         ->Iterations(200)
         ->Unit(benchmark::kMillisecond);
   }
 }
 
-bool build_table(const std::string &tree) {
+bool build_table(const std::string &tree)
+{
   const tree_kind *kind = find_tree_kind(tree);
-  if (!kind) return false;
+  if (!kind)
+    return false;
   auto start = std::chrono::steady_clock::now();
   std::vector<tree_dir> dirs = make_tree_shape(*kind);
   add_dir("C:");
   add_children(*kind, dirs, 0, 1);
-  if (!alloc_lines()) return false;
+  if (!alloc_lines())
+    return false;
   fold_all();
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%s: %u directories in the table, built in %.1f s; %zu bytes a record, %.1f bytes of name"
-              " per directory\n",
-              tree.c_str(), dir_count - 1, s, sizeof(dir_record),
-              static_cast<double>(name_bytes) / (dir_count - 1));
+  std::printf(
+      "%s: %u directories in the table, built in %.1f s; %zu bytes a record, %.1f bytes of name"
+      " per directory\n",
+      tree.c_str(), dir_count - 1, s, sizeof(dir_record),
+      static_cast<double>(name_bytes) / (dir_count - 1));
   return true;
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
   setlocale(LC_ALL, "C.UTF-8");
   std::string tree = "huge";
   std::vector<char *> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--tree=", 7) == 0) tree = argv[i] + 7;
-    else rest.push_back(argv[i]);
+    if (std::strncmp(argv[i], "--tree=", 7) == 0)
+      tree = argv[i] + 7;
+    else
+      rest.push_back(argv[i]);
   }
   if (!build_table(tree)) {
     std::fprintf(stderr, "bench_keys: no tree %s, or no memory for it\n", tree.c_str());

@@ -16,11 +16,13 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-double seconds_since(clock_type::time_point t) {
+double seconds_since(clock_type::time_point t)
+{
   return std::chrono::duration<double>(clock_type::now() - t).count();
 }
 
-screen_rows_text read_screen(VTermScreen *screen, int cols, int rows) {
+screen_rows_text read_screen(VTermScreen *screen, int cols, int rows)
+{
   screen_rows_text s;
   std::string buf(static_cast<size_t>(cols) * 4 + 1, '\0');
   for (int r = 0; r < rows; ++r) {
@@ -32,12 +34,15 @@ screen_rows_text read_screen(VTermScreen *screen, int cols, int rows) {
 }
 
 [[noreturn]] void exec_child(const std::vector<std::string> &argv, const std::string &cwd,
-                             const std::function<void()> &in_child) {
-  if (chdir(cwd.c_str()) != 0) _exit(126);
+                             const std::function<void()> &in_child)
+{
+  if (chdir(cwd.c_str()) != 0)
+    _exit(126);
   in_child();
   setenv("TERM", "xterm-256color", 1);
   std::vector<char *> args;
-  for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+  for (const auto &a : argv)
+    args.push_back(const_cast<char *>(a.c_str()));
   args.push_back(nullptr);
   execvp(args[0], args.data());
   _exit(127);
@@ -45,7 +50,8 @@ screen_rows_text read_screen(VTermScreen *screen, int cols, int rows) {
 
 }  // namespace
 
-double cpu_seconds(const rusage &ru) {
+double cpu_seconds(const rusage &ru)
+{
   auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
   return seconds(ru.ru_utime) + seconds(ru.ru_stime);
 }
@@ -53,7 +59,8 @@ double cpu_seconds(const rusage &ru) {
 pty_timing run_in_pty(const std::vector<std::string> &argv, const std::string &cwd, int cols,
                       int rows, const std::function<bool(const screen_rows_text &)> &awaited,
                       const std::string &quit, double timeout_s,
-                      const std::function<void()> &in_child) {
+                      const std::function<void()> &in_child)
+{
   pty_timing t;
   VTerm *vt = vterm_new(rows, cols);
   vterm_set_utf8(vt, 1);
@@ -71,7 +78,8 @@ pty_timing run_in_pty(const std::vector<std::string> &argv, const std::string &c
     vterm_free(vt);
     return t;
   }
-  if (pid == 0) exec_child(argv, cwd, in_child);
+  if (pid == 0)
+    exec_child(argv, cwd, in_child);
 
   bool seen = false;
   clock_type::time_point quit_sent;
@@ -83,10 +91,13 @@ pty_timing run_in_pty(const std::vector<std::string> &argv, const std::string &c
       break;
     }
     pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 20) <= 0) continue;
+    if (poll(&p, 1, 20) <= 0)
+      continue;
     ssize_t n = read(master, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the program closed the terminal: it has ended
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;  // the program closed the terminal: it has ended
     vterm_input_write(vt, buf, static_cast<size_t>(n));
     if (!seen && awaited(read_screen(screen, cols, rows))) {
       seen = true;
@@ -99,14 +110,17 @@ pty_timing run_in_pty(const std::vector<std::string> &argv, const std::string &c
   int status = 0;
   rusage ru{};
   wait4(pid, &status, 0, &ru);
-  if (seen) t.to_exit_s = seconds_since(quit_sent);
+  if (seen)
+    t.to_exit_s = seconds_since(quit_sent);
   close(master);
   vterm_free(vt);
   t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   t.peak_kb = ru.ru_maxrss;
   t.cpu_s = cpu_seconds(ru);
-  if (!seen && t.error.empty()) t.error = "ended before the awaited screen";
+  if (!seen && t.error.empty())
+    t.error = "ended before the awaited screen";
   t.ok = seen && t.error.empty() && t.status == 0;
-  if (seen && t.error.empty() && t.status != 0) t.error = "exit status " + std::to_string(t.status);
+  if (seen && t.error.empty() && t.status != 0)
+    t.error = "exit status " + std::to_string(t.status);
   return t;
 }

@@ -2,4 +2,7 @@
 // directory is read on the program's thread when it asks for it.
 #include "platform/os2/scanner/read_ahead.h"
 
-unsigned read_ahead_workers() { return 0; }
+unsigned read_ahead_workers()
+{
+  return 0;
+}

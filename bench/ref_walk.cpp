@@ -23,7 +23,8 @@ struct totals {
   std::set<std::pair<dev_t, ino_t>> linked;
 };
 
-void walk(int dfd, dev_t dev, totals &t) {
+void walk(int dfd, dev_t dev, totals &t)
+{
   ++t.dirs;
   DIR *dir = fdopendir(dfd);
   if (!dir) {
@@ -32,28 +33,35 @@ void walk(int dfd, dev_t dev, totals &t) {
   }
   std::vector<std::string> subdirs;
   while (dirent *e = readdir(dir)) {
-    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+    if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+      continue;
     struct stat st;
-    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
     if (S_ISDIR(st.st_mode)) {
-      if (st.st_dev == dev) subdirs.emplace_back(e->d_name);
+      if (st.st_dev == dev)
+        subdirs.emplace_back(e->d_name);
       continue;
     }
     ++t.files;
-    if (st.st_nlink > 1 && !t.linked.insert({st.st_dev, st.st_ino}).second) continue;
+    if (st.st_nlink > 1 && !t.linked.insert({st.st_dev, st.st_ino}).second)
+      continue;
     t.bytes += static_cast<uint64_t>(st.st_size);
   }
   for (const std::string &name : subdirs) {
     int sub = openat(dfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sub >= 0) walk(sub, dev, t);
-    else ++t.dirs;
+    if (sub >= 0)
+      walk(sub, dev, t);
+    else
+      ++t.dirs;
   }
   closedir(dir);
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
   if (argc != 2) {
     std::fprintf(stderr, "usage: bench_ref_walk DIR\n");
     return 2;

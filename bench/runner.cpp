@@ -53,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/device_counts.h"
 #include "bench/pty_session.h"
 #include "bench/tree_shape.h"
 
@@ -72,7 +73,7 @@ struct sample {
   double exit_s = 0;  // quit key to exit, full-screen programs only
   long peak_kb = 0;
   double cpu_s = 0;
-  double reads = 0;  // completed by the tree's device while it ran
+  double reads = 0;   // completed by the tree's device while it ran
   double busy = 0;    // share of the run the device had requests in flight
   double queued = 0;  // requests in flight on average over the run
 };
@@ -80,12 +81,12 @@ struct sample {
 struct options {
   std::string trees, kelvorit, kelvorit_plain, ref;
   int runs = 5, cold_runs = 5, huge_runs = 3;
-  int cores = 0;  // 0: the CPUs the runner may use
-  int depth = 64;  // of the device's floor
+  int cores = 0;      // 0: the CPUs the runner may use
+  int depth = 64;     // of the device's floor
   int threads = 256;  // of the floor for reads one at a time on threads
   std::vector<std::string> tree_names;
   std::vector<std::string> cold_tree_names;  // default: all but huge
-  std::vector<std::string> only;  // labels of the commands to run; all if empty
+  std::vector<std::string> only;             // labels of the commands to run; all if empty
 };
 
 constexpr int term_cols = 120, term_rows = 40;
@@ -93,18 +94,21 @@ constexpr double timeout_s = 1800;
 
 // The list and, below it, the status line with the drive summary, which is
 // written after the list is ready.
-bool kelvorit_list_shown(const screen_rows_text &s) {
+bool kelvorit_list_shown(const screen_rows_text &s)
+{
   return s.rows[3].find(" Files  Dir Size  %Total ") != std::string::npos &&
          s.rows[4].find("C:") != std::string::npos &&
          s.rows[term_rows - 1].find("Drive C is") != std::string::npos;
 }
 
-bool ncdu_list_shown(const screen_rows_text &s) {
+bool ncdu_list_shown(const screen_rows_text &s)
+{
   return s.rows[1].rfind("--- ", 0) == 0 &&
          s.rows[term_rows - 1].find("Total disk usage:") != std::string::npos;
 }
 
-bool gdu_list_shown(const screen_rows_text &s) {
+bool gdu_list_shown(const screen_rows_text &s)
+{
   return s.rows[1].rfind(" --- ", 0) == 0 &&
          s.rows[term_rows - 1].find("Total disk usage:") != std::string::npos;
 }
@@ -113,10 +117,13 @@ bool gdu_list_shown(const screen_rows_text &s) {
 cpu_set_t pinned_cpus;
 bool pinning = false;
 
-bool choose_cpus(int cores) {
+bool choose_cpus(int cores)
+{
   cpu_set_t own;
-  if (cores <= 0) return true;
-  if (sched_getaffinity(0, sizeof own, &own) != 0) return false;
+  if (cores <= 0)
+    return true;
+  if (sched_getaffinity(0, sizeof own, &own) != 0)
+    return false;
   CPU_ZERO(&pinned_cpus);
   int chosen = 0;
   for (int c = 0; c < CPU_SETSIZE && chosen < cores; ++c) {
@@ -129,26 +136,33 @@ bool choose_cpus(int cores) {
   return chosen == cores;
 }
 
-void pin_child() {
-  if (pinning && sched_setaffinity(0, sizeof pinned_cpus, &pinned_cpus) != 0) _exit(125);
+void pin_child()
+{
+  if (pinning && sched_setaffinity(0, sizeof pinned_cpus, &pinned_cpus) != 0)
+    _exit(125);
 }
 
-std::string cpu_list() {
-  if (!pinning) return "all";
+std::string cpu_list()
+{
+  if (!pinning)
+    return "all";
   std::string list;
   for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &pinned_cpus)) list += (list.empty() ? "" : ",") + std::to_string(c);
+    if (CPU_ISSET(c, &pinned_cpus))
+      list += (list.empty() ? "" : ",") + std::to_string(c);
   return list;
 }
 
-std::string load_average() {
+std::string load_average()
+{
   std::ifstream f("/proc/loadavg");
   std::string one, five, fifteen;
   f >> one >> five >> fifteen;
   return one + " " + five + " " + fifteen;
 }
 
-sample run_batch(const std::vector<std::string> &argv) {
+sample run_batch(const std::vector<std::string> &argv)
+{
   sample s;
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
@@ -159,14 +173,16 @@ sample run_batch(const std::vector<std::string> &argv) {
     dup2(null_fd, 1);
     dup2(null_fd, 2);
     std::vector<char *> args;
-    for (const auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    for (const auto &a : argv)
+      args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
   }
   int status = 0;
   rusage ru{};
-  if (pid < 0 || wait4(pid, &status, 0, &ru) < 0) return s;
+  if (pid < 0 || wait4(pid, &status, 0, &ru) < 0)
+    return s;
   s.main_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   s.peak_kb = ru.ru_maxrss;
   s.cpu_s = cpu_seconds(ru);
@@ -174,7 +190,8 @@ sample run_batch(const std::vector<std::string> &argv) {
   return s;
 }
 
-sample run_command(const command &c, const std::string &tree) {
+sample run_command(const command &c, const std::string &tree)
+{
   if (c.mode == run_mode::batch) {
     std::vector<std::string> argv = c.argv;
     argv.push_back(tree);
@@ -190,64 +207,9 @@ sample run_command(const command &c, const std::string &tree) {
     auto shown = c.mode == run_mode::gdu_pty ? gdu_list_shown : ncdu_list_shown;
     t = run_in_pty(argv, tree, term_cols, term_rows, shown, "q", timeout_s, pin_child);
   }
-  if (!t.ok) std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), t.error.c_str());
+  if (!t.ok)
+    std::fprintf(stderr, "  %s: %s\n", c.label.c_str(), t.error.c_str());
   return {t.ok, t.to_screen_s, t.to_exit_s, t.peak_kb, t.cpu_s, 0};
-}
-
-bool drop_caches() {
-  sync();
-  std::ofstream f("/proc/sys/vm/drop_caches");
-  f << "3\n";
-  f.flush();
-  return static_cast<bool>(f);
-}
-
-// The block layer's statistics of the device (or partition) that holds path;
-// empty when the kernel doesn't tell.
-std::string device_stat_path(const std::string &path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return "";
-  std::string p = "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
-                  std::to_string(minor(st.st_dev)) + "/stat";
-  return access(p.c_str(), R_OK) == 0 ? p : "";
-}
-
-// The device's counters: read requests completed, milliseconds with requests
-// in flight, and those milliseconds weighted by the requests in flight.
-struct device_counts {
-  double reads = 0, busy_ms = 0, queue_ms = 0;
-};
-
-device_counts device_now(const std::string &stat_path) {
-  std::ifstream f(stat_path);
-  double field[11] = {};
-  for (double &v : field) f >> v;
-  return {field[0], field[9], field[10]};
-}
-
-// fio's 4 KiB random direct reads per second on a file of the trees' file
-// system (made once and kept): at queue depth from one thread, or from
-// threads each reading one block at a time; 0 when fio fails.
-double fio_iops(const std::string &file, int depth, int threads) {
-  std::string how = threads > 1 ? " --ioengine=psync --thread --group_reporting --numjobs=" +
-                                      std::to_string(threads)
-                                : " --ioengine=libaio --iodepth=" + std::to_string(depth);
-  std::string cmd = "fio --name=floor --filename=" + file +
-                    " --size=1G --rw=randread --bs=4k --direct=1" + how +
-                    " --runtime=3 --time_based --output-format=terse --terse-version=3 2>/dev/null";
-  FILE *p = popen(cmd.c_str(), "r");
-  if (!p) return 0;
-  std::string out;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  if (pclose(p) != 0) return 0;
-  // Terse output: the read IOPS is the eighth field.
-  size_t at = 0;
-  for (int field = 1; field < 8 && at != std::string::npos; ++field) {
-    at = out.find(';', at);
-    if (at != std::string::npos) ++at;
-  }
-  return at == std::string::npos ? 0 : std::atof(out.c_str() + at);
 }
 
 // The device's rates, measured once before the first cold table.
@@ -256,14 +218,17 @@ struct device_floor {
 };
 device_floor floor_rates;
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
+double median(std::vector<double> v)
+{
+  if (v.empty())
+    return 0;
   std::sort(v.begin(), v.end());
   size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-std::vector<command> make_commands(const options &o) {
+std::vector<command> make_commands(const options &o)
+{
   std::vector<command> c;
   c.push_back({"kelvorit", run_mode::kelvorit_pty, {o.kelvorit}});
   if (!o.kelvorit_plain.empty())
@@ -286,7 +251,8 @@ std::vector<command> make_commands(const options &o) {
 // in KiB.
 std::vector<double> print_table(const std::string &title, uint32_t dirs, bool cold,
                                 const std::vector<command> &cmds,
-                                const std::vector<std::vector<sample>> &samples) {
+                                const std::vector<std::vector<sample>> &samples)
+{
   std::vector<double> peaks;
   std::printf("\n%s\n", title.c_str());
   std::printf("%-26s %9s %7s %9s %9s %9s %7s %9s %7s", "command", "list/done", "x kel", "us/dir",
@@ -314,9 +280,11 @@ std::vector<double> print_table(const std::string &title, uint32_t dirs, bool co
     }
     double t = median(main_s), m = median(peak);
     peaks.push_back(m);
-    if (i == 0) kel_time = t, kel_mem = m;
+    if (i == 0)
+      kel_time = t, kel_mem = m;
     char exit_text[16] = "-";
-    if (cmds[i].mode != run_mode::batch) std::snprintf(exit_text, sizeof exit_text, "%.3f", median(exit_s));
+    if (cmds[i].mode != run_mode::batch)
+      std::snprintf(exit_text, sizeof exit_text, "%.3f", median(exit_s));
     std::printf("%-26s %9.3f %7.2f %9.2f %9s %9.1f %7.2f %9.0f %7.2f", cmds[i].label.c_str(), t,
                 kel_time > 0 ? t / kel_time : 0.0, t * 1e6 / dirs, exit_text, m / 1024,
                 kel_mem > 0 ? m / kel_mem : 0.0, m * 1024 / dirs, median(cpu));
@@ -339,7 +307,8 @@ std::vector<double> print_table(const std::string &title, uint32_t dirs, bool co
 // what a program takes whatever the tree drops out.
 void print_margin(const std::vector<command> &cmds, const tree_kind &small,
                   const std::vector<double> &small_peaks, const tree_kind &big,
-                  const std::vector<double> &big_peaks) {
+                  const std::vector<double> &big_peaks)
+{
   std::printf("\nMemory per directory at the margin between %s (%u directories) and %s (%u)\n",
               small.name, small.dirs, big.name, big.dirs);
   std::printf("%-26s %9s %9s %12s %7s\n", "command", "small MiB", "big MiB", "B/dir margin",
@@ -348,14 +317,16 @@ void print_margin(const std::vector<command> &cmds, const tree_kind &small,
   double kel = 0;
   for (size_t i = 0; i < cmds.size(); ++i) {
     double margin = (big_peaks[i] - small_peaks[i]) * 1024 / dirs;
-    if (i == 0) kel = margin;
+    if (i == 0)
+      kel = margin;
     std::printf("%-26s %9.1f %9.1f %12.1f %7.2f\n", cmds[i].label.c_str(), small_peaks[i] / 1024,
                 big_peaks[i] / 1024, margin, kel > 0 ? margin / kel : 0.0);
   }
   std::fflush(stdout);
 }
 
-std::vector<double> bench_tree(const options &o, const std::string &name, bool cold) {
+std::vector<double> bench_tree(const options &o, const std::string &name, bool cold)
+{
   const tree_kind *kind = find_tree_kind(name);
   std::string tree = o.trees + "/" + name;
   std::vector<command> cmds = make_commands(o);
@@ -366,13 +337,15 @@ std::vector<double> bench_tree(const options &o, const std::string &name, bool c
     return {};
   }
   std::string load_before = load_average();
-  if (!cold) run_batch({o.ref, tree});  // fills the cache
+  if (!cold)
+    run_batch({o.ref, tree});  // fills the cache
   std::string stat_path = cold ? device_stat_path(tree) : "";
   std::vector<std::vector<sample>> samples(cmds.size());
   for (int r = 0; r < runs; ++r) {
     for (size_t k = 0; k < cmds.size(); ++k) {
       size_t i = (k + static_cast<size_t>(r)) % cmds.size();
-      if (cold) drop_caches();
+      if (cold)
+        drop_caches();
       device_counts before = stat_path.empty() ? device_counts{} : device_now(stat_path);
       sample s = run_command(cmds[i], tree);
       if (!stat_path.empty()) {
@@ -395,53 +368,74 @@ std::vector<double> bench_tree(const options &o, const std::string &name, bool c
   return print_table(title, kind->dirs, cold, cmds, samples);
 }
 
-bool parse(int argc, char **argv, options &o) {
+bool parse(int argc, char **argv, options &o)
+{
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (i + 1 >= argc) return false;
+    if (i + 1 >= argc)
+      return false;
     std::string v = argv[++i];
-    if (a == "--trees") o.trees = v;
-    else if (a == "--kelvorit") o.kelvorit = v;
-    else if (a == "--kelvorit-plain") o.kelvorit_plain = v;
-    else if (a == "--ref") o.ref = v;
-    else if (a == "--runs") o.runs = std::stoi(v);
-    else if (a == "--cold-runs") o.cold_runs = std::stoi(v);
-    else if (a == "--huge-runs") o.huge_runs = std::stoi(v);
-    else if (a == "--cores") o.cores = std::stoi(v);
-    else if (a == "--depth") o.depth = std::stoi(v);
-    else if (a == "--threads") o.threads = std::stoi(v);
-    else if (a == "--cold-tree" && find_tree_kind(v)) o.cold_tree_names.push_back(v);
-    else if (a == "--tree" && find_tree_kind(v)) o.tree_names.push_back(v);
-    else if (a == "--only") o.only.push_back(v);
-    else return false;
+    if (a == "--trees")
+      o.trees = v;
+    else if (a == "--kelvorit")
+      o.kelvorit = v;
+    else if (a == "--kelvorit-plain")
+      o.kelvorit_plain = v;
+    else if (a == "--ref")
+      o.ref = v;
+    else if (a == "--runs")
+      o.runs = std::stoi(v);
+    else if (a == "--cold-runs")
+      o.cold_runs = std::stoi(v);
+    else if (a == "--huge-runs")
+      o.huge_runs = std::stoi(v);
+    else if (a == "--cores")
+      o.cores = std::stoi(v);
+    else if (a == "--depth")
+      o.depth = std::stoi(v);
+    else if (a == "--threads")
+      o.threads = std::stoi(v);
+    else if (a == "--cold-tree" && find_tree_kind(v))
+      o.cold_tree_names.push_back(v);
+    else if (a == "--tree" && find_tree_kind(v))
+      o.tree_names.push_back(v);
+    else if (a == "--only")
+      o.only.push_back(v);
+    else
+      return false;
   }
   // The full-screen programs start in the tree's directory.
   for (std::string *path : {&o.kelvorit, &o.kelvorit_plain, &o.ref}) {
-    if (path->empty()) continue;
+    if (path->empty())
+      continue;
     char *full = realpath(path->c_str(), nullptr);
-    if (!full) return false;
+    if (!full)
+      return false;
     *path = full;
     std::free(full);
   }
   if (o.tree_names.empty())
-    for (const auto &k : tree_kinds()) o.tree_names.push_back(k.name);
+    for (const auto &k : tree_kinds())
+      o.tree_names.push_back(k.name);
   if (o.cold_tree_names.empty())
     for (const auto &n : o.tree_names)
-      if (n != "huge" && n != "large") o.cold_tree_names.push_back(n);
-  if (o.cores < 0 || o.depth < 1) return false;
+      if (n != "huge" && n != "large")
+        o.cold_tree_names.push_back(n);
+  if (o.cores < 0 || o.depth < 1)
+    return false;
   return !o.trees.empty() && !o.kelvorit.empty() && !o.ref.empty();
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
   options o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr,
-                 "usage: bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH] "
-                 "--ref PATH [--runs N] [--huge-runs N] [--cold-runs N] [--cores N] "
-                 "[--tree NAME]... [--cold-tree NAME]... [--only LABEL]... [--depth N] "
-                 "[--threads N]\n");
+    std::fprintf(stderr, "usage: bench_runner --trees DIR --kelvorit PATH [--kelvorit-plain PATH] "
+                         "--ref PATH [--runs N] [--huge-runs N] [--cold-runs N] [--cores N] "
+                         "[--tree NAME]... [--cold-tree NAME]... [--only LABEL]... [--depth N] "
+                         "[--threads N]\n");
     return 2;
   }
   if (!choose_cpus(o.cores)) {
@@ -449,7 +443,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   std::map<std::string, std::vector<double>> peaks;
-  for (const auto &name : o.tree_names) peaks[name] = bench_tree(o, name, false);
+  for (const auto &name : o.tree_names)
+    peaks[name] = bench_tree(o, name, false);
   if (peaks.count("large") && peaks.count("huge"))
     print_margin(make_commands(o), *find_tree_kind("large"), peaks["large"],
                  *find_tree_kind("huge"), peaks["huge"]);
@@ -467,7 +462,8 @@ int main(int argc, char **argv) {
                   floor_rates.iops_threads);
     else
       std::printf("\nDevice floor: not measured (fio failed or is missing)\n");
-    for (const auto &name : o.cold_tree_names) bench_tree(o, name, true);
+    for (const auto &name : o.cold_tree_names)
+      bench_tree(o, name, true);
   }
   return 0;
 }

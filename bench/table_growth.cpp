@@ -13,10 +13,12 @@
 
 namespace {
 
-void time_growth(uword n) {
+void time_growth(uword n)
+{
   auto start = std::chrono::steady_clock::now();
   for (uword i = 0; i < n; ++i)
-    if (!add_dir("directory name")) std::_Exit(1);
+    if (!add_dir("directory name"))
+      std::_Exit(1);
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%8u directories: %8.1f ms, %6.1f ns per directory, record %zu bytes, "
               "table and names allocated %5.1f bytes per directory\n",
@@ -26,7 +28,8 @@ void time_growth(uword n) {
 
 }  // namespace
 
-int main() {
+int main()
+{
   for (uword n : {20000u, 100000u, 300000u, 1000000u}) {
     std::fflush(stdout);
     pid_t pid = fork();
@@ -36,7 +39,8 @@ int main() {
       std::_Exit(0);
     }
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
       return 1;
   }
   return 0;

@@ -18,27 +18,30 @@ const std::vector<tree_kind> kinds = {
 };
 
 const char *const words[] = {
-    "src", "lib", "docs", "build", "cache", "data", "images", "music", "photos", "projects",
-    "backup", "tmp", "include", "share", "config", "assets", "logs", "test", "vendor", "old",
+    "src",    "lib",    "docs",     "build",  "cache",  "data",    "images",
+    "music",  "photos", "projects", "backup", "tmp",    "include", "share",
+    "config", "assets", "logs",     "test",   "vendor", "old",
 };
 const char *const utf8_words[] = {
     "Über", "données", "日本語", "Фото", "café", "Ελληνικά", "音楽", "año",
 };
 const char *const extensions[] = {".txt", ".c", ".h", ".jpg", ".mp3", ".o", ".log", ".dat"};
 
-template <size_t n>
-const char *pick(std::mt19937_64 &rng, const char *const (&list)[n]) {
+template <size_t n> const char *pick(std::mt19937_64 &rng, const char *const (&list)[n])
+{
   return list[rng() % n];
 }
 
 // A name unique among its siblings through the number at its end: mostly
 // plain words, with a few long, UTF-8, spaced and hidden names.
-std::string dir_name(std::mt19937_64 &rng, uint32_t number) {
+std::string dir_name(std::mt19937_64 &rng, uint32_t number)
+{
   std::uniform_real_distribution<double> chance(0.0, 1.0);
   double c = chance(rng);
   std::string name;
   if (c < 0.01) {
-    while (name.size() < 64 + rng() % 40) name += std::string(pick(rng, words)) + "_";
+    while (name.size() < 64 + rng() % 40)
+      name += std::string(pick(rng, words)) + "_";
   } else if (c < 0.02) {
     name = std::string(pick(rng, utf8_words)) + "_" + pick(rng, utf8_words);
   } else if (c < 0.05) {
@@ -53,28 +56,34 @@ std::string dir_name(std::mt19937_64 &rng, uint32_t number) {
 
 // Files per directory: none in empty_share of them, a heavy (Pareto) tail in
 // the others, scaled so the whole tree holds exactly kind.files.
-void spread_files(const tree_kind &kind, std::mt19937_64 &rng, std::vector<tree_dir> &dirs) {
+void spread_files(const tree_kind &kind, std::mt19937_64 &rng, std::vector<tree_dir> &dirs)
+{
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::vector<double> weight(dirs.size(), 0.0);
   double sum = 0;
   for (auto &w : weight) {
-    if (unit(rng) < kind.empty_share) continue;
+    if (unit(rng) < kind.empty_share)
+      continue;
     w = std::pow(1.0 - unit(rng), -1.0 / 1.1);
     sum += w;
   }
   uint64_t given = 0;
   std::vector<uint32_t> holders;
   for (size_t i = 0; i < dirs.size(); ++i) {
-    if (weight[i] == 0) continue;
+    if (weight[i] == 0)
+      continue;
     dirs[i].files = static_cast<uint32_t>(static_cast<double>(kind.files) * weight[i] / sum);
     given += dirs[i].files;
     holders.push_back(static_cast<uint32_t>(i));
   }
-  if (holders.empty()) holders.push_back(0);
-  for (; given < kind.files; ++given) dirs[holders[rng() % holders.size()]].files++;
+  if (holders.empty())
+    holders.push_back(0);
+  for (; given < kind.files; ++given)
+    dirs[holders[rng() % holders.size()]].files++;
 }
 
-void sort_children(std::vector<tree_dir> &dirs) {
+void sort_children(std::vector<tree_dir> &dirs)
+{
   for (auto &d : dirs) {
     std::sort(d.children.begin(), d.children.end(), [&](uint32_t a, uint32_t b) {
       return std::strcmp(dirs[a].name.c_str(), dirs[b].name.c_str()) < 0;
@@ -84,18 +93,24 @@ void sort_children(std::vector<tree_dir> &dirs) {
 
 }  // namespace
 
-const std::vector<tree_kind> &tree_kinds() { return kinds; }
+const std::vector<tree_kind> &tree_kinds()
+{
+  return kinds;
+}
 
-const tree_kind *find_tree_kind(const std::string &name) {
+const tree_kind *find_tree_kind(const std::string &name)
+{
   for (const auto &k : kinds)
-    if (name == k.name) return &k;
+    if (name == k.name)
+      return &k;
   return nullptr;
 }
 
 // How many directories each level holds: root_children at depth 1, the rest
 // spread over depths 2 to max_depth, binomially (most in the middle levels) or
 // evenly, at least one per level so the tree reaches max_depth.
-std::vector<uint32_t> level_sizes(const tree_kind &kind) {
+std::vector<uint32_t> level_sizes(const tree_kind &kind)
+{
   std::vector<uint32_t> sizes{1, kind.root_children};
   uint32_t levels = kind.max_depth - 1, rest = kind.dirs - 1 - kind.root_children;
   std::vector<double> weight(levels, 1.0);
@@ -104,7 +119,8 @@ std::vector<uint32_t> level_sizes(const tree_kind &kind) {
       weight[j] = std::pow(kind.depth_spread, j) * std::pow(1 - kind.depth_spread, levels - 1 - j) *
                   std::tgamma(levels) / (std::tgamma(j + 1) * std::tgamma(levels - j));
   double sum = 0;
-  for (double w : weight) sum += w;
+  for (double w : weight)
+    sum += w;
   uint32_t given = 0;
   for (uint32_t j = 0; j < levels; ++j) {
     uint32_t n = std::max<uint32_t>(1, static_cast<uint32_t>(rest * weight[j] / sum));
@@ -120,17 +136,19 @@ std::vector<uint32_t> level_sizes(const tree_kind &kind) {
 // The directories of each level pick their parents on the level above by
 // preferential attachment (a directory that has more subdirectories is more
 // likely to get the next), which gives the heavy-tailed fan-out of real trees.
-std::vector<tree_dir> make_tree_shape(const tree_kind &kind) {
+std::vector<tree_dir> make_tree_shape(const tree_kind &kind)
+{
   std::mt19937_64 rng(kind.seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::vector<tree_dir> dirs(kind.dirs);
   std::vector<uint32_t> path_len(kind.dirs, 0);
-  std::vector<uint32_t> sizes = kind.max_depth > 1 ? level_sizes(kind)
-                                                   : std::vector<uint32_t>{1, kind.dirs - 1};
+  std::vector<uint32_t> sizes =
+      kind.max_depth > 1 ? level_sizes(kind) : std::vector<uint32_t>{1, kind.dirs - 1};
   uint32_t level_begin = 0, next = 1;
   for (uint32_t depth = 1; depth < sizes.size(); ++depth) {
     std::vector<uint32_t> urn;
-    for (uint32_t p = level_begin; p < next; ++p) urn.push_back(p);
+    for (uint32_t p = level_begin; p < next; ++p)
+      urn.push_back(p);
     level_begin = next;
     for (uint32_t k = 0; k < sizes[depth]; ++k, ++next) {
       uint32_t parent = urn[rng() % urn.size()];
@@ -156,7 +174,8 @@ std::vector<tree_dir> make_tree_shape(const tree_kind &kind) {
 
 // Sizes are log-normal around 4 KiB with a long tail, one in twenty files
 // empty, none above 4 GiB.
-std::vector<tree_file> tree_dir_files(const tree_kind &kind, uint32_t index, uint32_t count) {
+std::vector<tree_file> tree_dir_files(const tree_kind &kind, uint32_t index, uint32_t count)
+{
   std::mt19937_64 rng(kind.seed ^ (0x9e3779b97f4a7c15ULL * (index + 1)));
   std::lognormal_distribution<double> size(std::log(4096.0), 2.5);
   std::vector<tree_file> files(count);

@@ -11,12 +11,12 @@
 
 struct tree_kind {
   const char *name;
-  uint32_t dirs;       // the root included
+  uint32_t dirs;  // the root included
   uint64_t files;
   uint32_t max_depth;      // the root is depth 0
   uint32_t root_children;  // directories at depth 1
   double depth_spread;     // binomial spread of the deeper levels; 0 for even
-  double empty_share;  // share of directories without files
+  double empty_share;      // share of directories without files
   uint64_t seed;
 };
 

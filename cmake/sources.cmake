@@ -22,8 +22,8 @@ kel_sources(KEL_MAIN_SOURCE app/main.cpp)
 kel_sources(KEL_CORE_SOURCES core/size_text.cpp core/dir_table.cpp core/report.cpp core/line_text.cpp
   core/size_order.cpp core/file_list.cpp core/tree_change.cpp core/tree_delete.cpp
   core/figure_switch.cpp core/name_filter.cpp)
-kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp ui/popup_box.cpp ui/files_box.cpp
-  ui/help_box.cpp ui/filter_box.cpp ui/message_box.cpp ui/tree_keys.cpp)
+kel_sources(KEL_UI_SOURCES ui/frame.cpp ui/rows.cpp ui/browser.cpp ui/browser_boxes.cpp
+  ui/popup_box.cpp ui/files_box.cpp ui/help_box.cpp ui/filter_box.cpp ui/message_box.cpp ui/tree_keys.cpp)
 kel_sources(KEL_CODE_PAGE_SOURCES platform/code_page_text_width.cpp)
 # What the DOS and the OS/2 console share, over each one's cell writer.
 kel_sources(KEL_CONSOLE_CORE_SOURCES platform/console_core.cpp)
@@ -77,7 +77,7 @@ kel_sources(KEL_SCAN_FILE_SOURCES
   linux/scan_file/scan_tree.cpp linux/scan_file/source_note.cpp linux/scan_file/compare.cpp
   linux/scan_file/exclude.cpp linux/scan_file/scan_set.cpp linux/scan_file/merged_trees.cpp
   linux/scan_file/change_parts.cpp linux/scan_file/history.cpp linux/scan_file/history_files.cpp
-  linux/scan_file/change_column.cpp)
+  linux/scan_file/change_column.cpp linux/scan_file/import_fields.cpp)
 kel_sources(KEL_LINUX_MAIN_SOURCES
   linux/main.cpp linux/options.cpp linux/run_hooks.cpp linux/print_list.cpp)
 

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "core/name_filter.h"
 #include "platform/services.h"
 

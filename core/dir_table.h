@@ -11,8 +11,8 @@ struct dir_record {
   uword parent;       // 0 for the root
   uword first_child;  // 0 while the directory has no subdirectory
   uword child_count;
-  uword file_count;    // files directly in the directory
-  bytes64 byte_count;  // their bytes
+  uword file_count;      // files directly in the directory
+  bytes64 byte_count;    // their bytes
   alloc_units disk_use;  // the bytes they take on the disk, in alloc_unit_bytes
   // The directory's files and bytes with those of every directory below it,
   // as sum_subtrees leaves them, in the figure shown.
@@ -60,7 +60,7 @@ inline bytes64 own_bytes(const dir_record *r)
 // most the largest count rather than wrapping.
 inline alloc_units add_disk_use(alloc_units units, bytes64 bytes)
 {
-  const alloc_units most = (alloc_units)~(alloc_units)0;
+  const alloc_units most = (alloc_units) ~(alloc_units)0;
   const bytes64 more = bytes / alloc_unit_bytes + (bytes % alloc_unit_bytes != 0);
   return more > (bytes64)(most - units) ? most : (alloc_units)(units + more);
 }

@@ -21,17 +21,18 @@ constexpr uword min_files_width = 5;
 
 extern report_line *line_table;
 extern uword line_count;
-extern uword name_width;   // widest text of the current list, in columns
-extern uword prefix_width; // widest tree prefix (name_col) of the current list
-extern uword files_width;  // digits of the largest file count of the list, at least 5
-extern float max_percent;  // bar scale, fixed by the first build
-extern uword first_build;  // 1 until the first list has been built
+extern uword name_width;    // widest text of the current list, in columns
+extern uword prefix_width;  // widest tree prefix (name_col) of the current list
+extern uword files_width;   // digits of the largest file count of the list, at least 5
+extern float max_percent;   // bar scale, fixed by the first build
+extern uword first_build;   // 1 until the first list has been built
 
 // Allocates the line table, one line per directory; 1, or 0 without memory.
 uword alloc_lines();
 // Allocates the line table as alloc_lines does; where the target lets it,
 // the tables are packed together and the last directories of the table left
-// out, a growth step at a time, until the lines fit. 1, or 0 when not even the root's line can be had.
+// out, a growth step at a time, until the lines fit. 1, or 0 when not even the root's line can be
+// had.
 uword alloc_lines_leaving_dirs_out();
 // After the directory table changed: one line per directory again. 1, or 0
 // without memory, and then the old line table stays.

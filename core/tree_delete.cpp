@@ -11,7 +11,7 @@
 #include <string.h>
 
 #include "core/dir_table.h"
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "core/tree_change.h"
 #include "platform/services.h"
 

@@ -17,8 +17,8 @@ struct linux_options {
   std::vector<const char *> history;  // the exports after --history
   bool history_of_drive = false;      // and a directory or drive is scanned
   bool print = false;
-  bool size_order = false;  // --size-order, -s
-  int depth = -1;  // --depth; -1: the first screen's list
+  bool size_order = false;                  // --size-order, -s
+  int depth = -1;                           // --depth; -1: the first screen's list
   std::vector<const char *> excludes;       // --exclude, each one given
   std::vector<const char *> exclude_files;  // --exclude-from, each one given
 };

@@ -65,7 +65,7 @@ constexpr size_t tree_prefix_size = 256;
 constexpr size_t status_size = 4160;
 constexpr size_t summary_size = 4100;
 constexpr uword max_dir_slots = UINT32_MAX;  // no limit but the index width
-typedef uint64_t alloc_units;  // a directory's disk use, in bytes
+typedef uint64_t alloc_units;                // a directory's disk use, in bytes
 constexpr uword alloc_unit_bytes = 1;
 constexpr uword file_budget = 2048;
 // The directory table, its names and the search pattern grow by half their

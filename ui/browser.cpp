@@ -12,67 +12,12 @@
 #include "platform/console.h"
 #include "platform/program_hooks.h"
 #include "platform/services.h"
-#include "ui/files_box.h"
-#include "ui/filter_box.h"
+#include "ui/browser_state.h"
 #include "ui/frame.h"
-#include "ui/help_box.h"
 #include "ui/layout.h"
-#include "ui/popup_box.h"
 #include "ui/rows.h"
-#include "ui/tree_keys.h"
 
-namespace {
-
-// The box over the list, if any: while one shows, the keys go to it.
-enum : uword {
-  no_popup = 0,
-  files_popup = 1,
-  help_popup = 2,
-  filter_popup = 3,
-  change_popup = 4,
-};
-
-// Lines a notch of the mouse's wheel scrolls the list or the files box.
-constexpr sword wheel_lines = 3;
-
-struct browser_state {
-  sword cur_line;       // the selected line, 1-based
-  sword top_line;       // the line on the first list row
-  sword page_rows;      // list rows, set again when the screen changes its size
-  sword prev_top_line;  // top_line when the last key was read
-  sword prev_cur_line;  // cur_line then; 0 when no highlight is on screen
-  uword redraw_all;
-  uword redraw_selection;
-  uword running;
-  uword header_width;  // files_width when the header was drawn
-  uword header_order;  // size_order then
-  uword header_figure; // shown_figure then
-  uword shown;         // 0 while the screen has no room for the list
-  uword popup;         // the box shown over the list
-  uword redraw_popup;
-  uword status_note;     // a note stands in the status line until the next key
-  files_view files;      // the files box's state while it shows
-  filter_view filter;    // the filter box's
-  uword behind_message;  // the box a change's message shows over
-};
-
-// The number of lines, kept far enough below the largest line number that a
-// page can be added to any line number without overflow.
-sword list_length()
-{
-  const uword limit = (uword)-1 >> 2;
-  return (sword)(line_count > limit ? limit : line_count);
-}
-
-// The entry of line line_no, or null when there is no such line.
-report_line *line_at(sword line_no)
-{
-  if (line_no < 1 || line_no > list_length())
-    return nullptr;
-  return &line_table[line_no - 1];
-}
-
-void draw_list_frame(browser_state *s)
+static void draw_list_frame(browser_state *s)
 {
   draw_box(2, list_box_top, (sword)(screen_cols() - 2), (sword)(screen_rows() - 2), 1, 1);
   con_set_fg(15);
@@ -84,7 +29,7 @@ void draw_list_frame(browser_state *s)
 }
 
 // Every list row from top_line on; the old highlight goes with the old page.
-void draw_page(browser_state *s)
+static void draw_page(browser_state *s)
 {
   s->redraw_all = 0;
   s->redraw_selection = 1;
@@ -115,7 +60,7 @@ void draw_page(browser_state *s)
 }
 
 // The name and statistics of line line_no in the current colours.
-void draw_name_of(sword line_no, sword top_line)
+static void draw_name_of(sword line_no, sword top_line)
 {
   const report_line *line = line_at(line_no);
   if (!line)
@@ -127,7 +72,7 @@ void draw_name_of(sword line_no, sword top_line)
 
 // Takes the highlight off the line that had it and paints it on the selected
 // one: yellow on red over the name and the statistics.
-void draw_selection(browser_state *s)
+static void draw_selection(browser_state *s)
 {
   s->redraw_selection = 0;
   if (line_at(s->prev_cur_line)) {
@@ -144,7 +89,7 @@ void draw_selection(browser_state *s)
 
 // The selected line's directory when it has subdirectories to fold; never
 // the root's line.
-dir_record *foldable_dir(const browser_state *s)
+static dir_record *foldable_dir(const browser_state *s)
 {
   if (s->cur_line <= 1)
     return nullptr;
@@ -157,25 +102,15 @@ dir_record *foldable_dir(const browser_state *s)
 
 // Folding keeps every line before the selected one, so cur_line stays on the
 // same directory.
-void set_fold(browser_state *s, uword collapsed)
+static void set_fold(browser_state *s, uword collapsed)
 {
   set_line_fold((uword)s->cur_line, collapsed);
   s->redraw_all = 1;
 }
 
-// The line of directory dir, searched from line from back to line 1; 0
-// when it is not among them.
-sword line_of_dir(uword dir, sword from)
-{
-  for (sword n = from; n >= 1; n--)
-    if (line_table[n - 1].dir == dir)
-      return n;
-  return 0;
-}
-
 // After the list was made again, directory dir, selected before on row row
 // of the page, is selected again, on that row where the list allows.
-void keep_selection(browser_state *s, uword dir, sword row)
+static void keep_selection(browser_state *s, uword dir, sword row)
 {
   const sword found = line_of_dir(dir, list_length());
   s->cur_line = found ? found : 1;
@@ -185,7 +120,7 @@ void keep_selection(browser_state *s, uword dir, sword row)
 
 // The same lines in the other order: the selected directory keeps its row
 // on the page where the list allows.
-void set_order(browser_state *s, uword on)
+static void set_order(browser_state *s, uword on)
 {
   const report_line *line = line_at(s->cur_line);
   if (!line || size_order == on || !set_size_order(on))
@@ -197,7 +132,7 @@ void set_order(browser_state *s, uword on)
 }
 
 // Lengths or disk use: the same lines in the other figure.
-void switch_figure(browser_state *s)
+static void switch_figure(browser_state *s)
 {
   const report_line *line = line_at(s->cur_line);
   if (!line)
@@ -210,7 +145,7 @@ void switch_figure(browser_state *s)
 
 // Right unfolds a folded directory, or on an unfolded one goes to its first
 // subdirectory, which is the next line.
-void go_right(browser_state *s)
+static void go_right(browser_state *s)
 {
   const report_line *line = line_at(s->cur_line);
   if (!line)
@@ -224,7 +159,7 @@ void go_right(browser_state *s)
 
 // Left folds an unfolded directory, or on any other goes to its parent's
 // line. The root's line has no parent and can't be folded.
-void go_left(browser_state *s)
+static void go_left(browser_state *s)
 {
   const report_line *line = line_at(s->cur_line);
   if (!line || s->cur_line <= 1)
@@ -239,70 +174,10 @@ void go_left(browser_state *s)
     s->cur_line = parent;
 }
 
-void lay_out_again(browser_state *s);
-
-// After a change, the screen laid out anew, the boxes of the change having
-// been over it, and what the change has to say over the list; the box it
-// came from (the files box) waits behind it.
-void after_change(browser_state *s)
-{
-  lay_out_again(s);
-  if (change_message_waiting()) {
-    s->behind_message = s->popup;
-    s->popup = change_popup;
-  }
-}
-
-// d and r on the selected line (ui/tree_keys.cpp). After a delete the
-// selection stays on the line number, which the next line has taken; after
-// a reading it follows the directory.
-void change_selected(browser_state *s, uword key)
-{
-  const report_line *line = line_at(s->cur_line);
-  if (!line)
-    return;
-  const uword dir = line->dir;
-  if (key == key_delete) {
-    delete_dir_key(dir);
-  } else if (reread_key(dir)) {
-    const sword found = line_of_dir(dir, list_length());
-    s->cur_line = found ? found : 1;
-  }
-  after_change(s);
-}
-
-// A box opens only where the screen has room for it.
-void open_popup(browser_state *s, uword popup)
-{
-  popup_box box;
-  const report_line *line = line_at(s->cur_line);
-  if (!line || !place_popup(&box, 1))
-    return;
-  if (popup == files_popup)
-    open_files_box(&s->files, line->dir);
-  if (popup == filter_popup)
-    open_filter_box(&s->filter);
-  s->popup = popup;
-  s->redraw_popup = 1;
-}
-
-void draw_popup(browser_state *s)
-{
-  s->redraw_popup = 0;
-  if (s->popup == files_popup)
-    draw_files_box(&s->files);
-  else if (s->popup == help_popup)
-    draw_help_box();
-  else if (s->popup == filter_popup)
-    draw_filter_box(&s->filter);
-  else if (s->popup == change_popup)
-    draw_change_message();
-}
-
 // A click on a list row selects its line, and a click on the selected line
 // (the second of a double click too) folds or unfolds it as Enter does.
 // Clicks outside the list rows do nothing.
-void click_list(browser_state *s)
+static void click_list(browser_state *s)
 {
   sword col = 0;
   sword row = 0;
@@ -323,7 +198,7 @@ void click_list(browser_state *s)
 
 // The wheel scrolls the list by wheel_lines, the selection moving only
 // where it would leave the page.
-void scroll_list(browser_state *s, sword lines)
+static void scroll_list(browser_state *s, sword lines)
 {
   sword top = (sword)(s->top_line + lines);
   const sword last_top = (sword)(list_length() - s->page_rows + 1);
@@ -338,66 +213,9 @@ void scroll_list(browser_state *s, sword lines)
     s->cur_line = (sword)(top + s->page_rows - 1);
 }
 
-// In the files box the wheel scrolls its rows and a click selects a file.
-uword files_box_event(browser_state *s, uword key)
-{
-  sword col = 0;
-  sword row = 0;
-  if (key == key_click) {
-    if (mouse_cell(&col, &row))
-      files_box_click(&s->files, col, row);
-    return 1;
-  }
-  if (key == key_wheel_up || key == key_wheel_down) {
-    files_box_scroll(&s->files, key == key_wheel_up ? (sword)-wheel_lines : wheel_lines);
-    return 1;
-  }
-  return files_box_key(&s->files, key);
-}
-
-// The filter box takes every key but the one that closes it; after a
-// re-reading the list starts again at its first line. The list's frame is
-// drawn again, which the scan box may have covered. 1 while the box stays.
-uword filter_key(browser_state *s, uword key)
-{
-  const uword answer = filter_box_key(&s->filter, key);
-  if (answer == filter_box_stays)
-    return 1;
-  if (answer == filter_box_applied) {
-    s->cur_line = 1;
-    s->top_line = 1;
-  }
-  draw_list_frame(s);
-  return 0;
-}
-
-// Any key closes the help and a change's message (back to the box behind
-// it); the files box and the filter box take their own keys. A closed box
-// leaves the list as it was, drawn again.
-void act_on_popup_key(browser_state *s, uword key)
-{
-  if (s->popup == change_popup) {
-    close_change_message();
-    s->popup = s->behind_message;
-    s->redraw_all = 1;
-    return;
-  }
-  if (s->popup == files_popup && key == key_delete) {
-    delete_file_key(&s->files);
-    after_change(s);
-    return;
-  }
-  if (s->popup == files_popup && files_box_event(s, key))
-    return;
-  if (s->popup == filter_popup && filter_key(s, key))
-    return;
-  s->popup = no_popup;
-  s->redraw_all = 1;
-}
-
 // The keys beyond folding and moving: arrows that fold and go in and out,
 // the order, the boxes over the list, and the mouse.
-void act_on_finding_key(browser_state *s, uword key)
+static void act_on_finding_key(browser_state *s, uword key)
 {
   switch (key) {
   case key_right:
@@ -443,7 +261,7 @@ void act_on_finding_key(browser_state *s, uword key)
   }
 }
 
-void act_on_key(browser_state *s, uword key)
+static void act_on_key(browser_state *s, uword key)
 {
   dir_record *dir = foldable_dir(s);
   switch (key) {
@@ -492,7 +310,7 @@ void act_on_key(browser_state *s, uword key)
 
 // Keeps the selection on the page and the page as full as the list allows;
 // the order matters: the last step wins when the list is shorter than a page.
-void clamp_lines(browser_state *s)
+static void clamp_lines(browser_state *s)
 {
   const sword count = list_length();
   if (s->cur_line > count)
@@ -509,28 +327,10 @@ void clamp_lines(browser_state *s)
     s->top_line = 1;
 }
 
-// A box the new size has no room for closes, and where the list shows, the
-// status line says so until the next key: no box goes on taking keys
-// unseen.
-void close_popup_that_cannot_show(browser_state *s)
-{
-  popup_box box;
-  if (s->popup == no_popup || (s->shown && place_popup(&box, 1)))
-    return;
-  if (s->popup == files_popup)
-    drop_file_list();
-  s->popup = no_popup;
-  s->redraw_popup = 0;
-  if (!s->shown)
-    return;
-  draw_status_line(" The box is closed: the screen is too low for it");
-  s->status_note = 1;
-}
-
 // After a resize the whole screen is laid out for the new size, the
 // selected line kept and brought onto the page by the clamps. A screen too
 // small for the layout shows the frame's notice and no list.
-void lay_out_again(browser_state *s)
+static void lay_out_again(browser_state *s)
 {
   s->shown = screen_refit();
   s->status_note = 0;
@@ -541,8 +341,6 @@ void lay_out_again(browser_state *s)
   }
   close_popup_that_cannot_show(s);
 }
-
-}  // namespace
 
 // A screen too low for a single list row shows no list: nothing is drawn and
 // only Esc, and a resize that makes room, are answered.
@@ -566,10 +364,15 @@ void browse()
                      .status_note = 0,
                      .files = {},
                      .filter = {},
-                     .behind_message = no_popup};
+                     .behind_message = no_popup,
+                     .layout_pending = 0};
   if (s.shown)
     draw_list_frame(&s);
   while (s.running) {
+    if (s.layout_pending) {
+      s.layout_pending = 0;
+      lay_out_again(&s);
+    }
     if (s.shown && s.redraw_all)
       draw_page(&s);
     if (s.shown && s.redraw_selection)

@@ -126,8 +126,8 @@ void draw_files_box(files_view *view)
   char shown[text_size];
   uword cols;
   const sword title_room = (sword)(stats_col(&box) - popup_text_left(&box) - 12);
-  const uword cut = form_name(dir_name(view->dir), title_room > 1 ? (uword)title_room : 1, shown,
-                              &cols);
+  const uword cut =
+      form_name(dir_name(view->dir), title_room > 1 ? (uword)title_room : 1, shown, &cols);
   // The name is cut to its room by columns already; a cut by bytes could
   // split one of its characters.
   snprintf(title, sizeof title, " Files of %s", shown);
@@ -144,7 +144,7 @@ void draw_files_box(files_view *view)
   if (file_kept == 0) {
     con_set_bg(popup_colour);
     con_set_fg(popup_fg);
-    const char *text = file_total ? no_memory_text
+    const char *text = file_total                         ? no_memory_text
                        : view->status == files_unreadable ? unreadable_text
                                                           : no_files_text;
     put_popup_text(&box, 0, popup_text_left(&box), text);

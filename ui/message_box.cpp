@@ -63,8 +63,8 @@ void begin_message(message_box *box, const char *title, const char *note)
 
 message_row *add_message_row(message_box *box, const char *text)
 {
-  message_row *row = &box->rows[box->row_count < message_rows_max ? box->row_count++
-                                                                  : message_rows_max - 1];
+  message_row *row =
+      &box->rows[box->row_count < message_rows_max ? box->row_count++ : message_rows_max - 1];
   snprintf(row->text, sizeof row->text, "%s", text);
   row->path[0] = 0;
   row->cut = 0;

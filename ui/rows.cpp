@@ -15,10 +15,12 @@
 
 static const char list_header[] = " Files  Dir Size  %Total ";
 // In size order an arrow down stands before the column the list is ordered by.
-static const char size_order_header[] = " Files \x19" "Dir Size  %Total ";
+static const char size_order_header[] = " Files \x19"
+                                        "Dir Size  %Total ";
 // The same columns when they show the bytes the files take on the disk.
 static const char disk_use_header[] = " Files  Disk Use  %Total ";
-static const char disk_use_order_header[] = " Files \x19" "Disk Use  %Total ";
+static const char disk_use_order_header[] = " Files \x19"
+                                            "Disk Use  %Total ";
 // Where the screen has no arrow, whose stand-in letter would read as part
 // of the name, a wedge drawn in two strokes follows the name instead.
 static const char size_order_plain_header[] = " Files  Dir Size\\/ %Total ";
@@ -159,7 +161,10 @@ static text_fit fit_text(const report_line *line, const formed_text *text)
     return fit;
   }
   const uword keep = (uword)name_keep_cols;
-  fit_prefix(&fit, text->text, prefix, prefix + keep <= room ? prefix : room > keep ? room - keep : 0);
+  fit_prefix(&fit, text->text, prefix,
+             prefix + keep <= room ? prefix
+             : room > keep         ? room - keep
+                                   : 0);
   fit.name_from = fit.bytes;
   const char *name = text->text + prefix;
   uword cut = text->cut;

@@ -257,8 +257,8 @@ uword delete_dir_key(uword dir)
   group_digits((unsigned long)r->tree_files, files);
   group_digits(dir_total, dirs);
   snprintf(figures, sizeof figures, "%s %s in %s %s, %s?", files,
-           r->tree_files == 1 ? "file" : "files", dirs, dir_total == 1 ? "directory" : "directories",
-           format_size(r->tree_bytes));
+           r->tree_files == 1 ? "file" : "files", dirs,
+           dir_total == 1 ? "directory" : "directories", format_size(r->tree_bytes));
   const uword answer = ask_delete(dir, "", figures);
   if (answer == answer_keep)
     return 0;

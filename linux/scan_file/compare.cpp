@@ -7,13 +7,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "core/dir_table.h"
-#include "core/dot_entry.h"
 #include "core/size_text.h"
 #include "linux/scan_file/change_parts.h"
 #include "platform/program_hooks.h"
@@ -21,6 +19,8 @@
 namespace {
 
 scan_tree *old_tree = nullptr;
+// The same, as the list of earlier scans a listing is made beside.
+std::vector<const scan_tree *> old_trees;
 // The source the comparison lists through.
 listing_source compared_source = nullptr;
 // Keys of the directories only the earlier scan has.
@@ -30,47 +30,12 @@ std::unordered_set<std::string> gone;
 // it had, and a blank.
 constexpr uword column_width = 12;
 
-// The subdirectories of the directory with key that only the earlier scan
-// has, added to its listing; false without memory. The names are gathered
-// before the listing grows, which may move its records.
-bool add_gone(std::string_view key, dir_listing *listing)
-{
-  std::vector<std::string_view> now;
-  size_t offset = 0;
-  for (uint32_t i = 0; i < listing->count; i++) {
-    const listing_entry *r = listing_record(*listing, offset);
-    offset += entry_length(r);
-    if ((r->attributes & file_directory) && !is_dot_entry(r->name, r->name_length))
-      now.emplace_back(r->name, r->name_length);
-  }
-  std::sort(now.begin(), now.end());
-  std::vector<std::string_view> missing;
-  for (std::string_view name : tree_subdirs(*old_tree, key))
-    if (!std::binary_search(now.begin(), now.end(), name))
-      missing.push_back(name);
-  for (std::string_view name : missing) {
-    size_t at = 0;
-    if (!add_listing_entry(listing, name.data(), name.size(), true, &at))
-      return false;
-    std::string sub(key);
-    if (!sub.empty())
-      sub += '\0';
-    gone.insert(sub.append(name));
-  }
-  return true;
-}
-
 // A directory only the earlier scan has is empty but for what it had below
 // it; any other is listed by the source, and gets beside its own
 // subdirectories those only the earlier scan has.
 os2_rc compared_listing(const listing_request &request, dir_listing *out)
 {
-  const bool was_gone = gone.count(std::string(request.key)) != 0;
-  const os2_rc rc =
-      was_gone ? empty_listing(request.with_dots, out) : compared_source(request, out);
-  if (rc == os2_ok && !add_gone(request.key, out))
-    return os2_error_not_enough_memory;
-  return rc;
+  return listing_beside(request, compared_source, old_trees, &gone, out);
 }
 
 }  // namespace
@@ -79,6 +44,7 @@ void compare_with(scan_tree *old)
 {
   tree_count_totals(old);
   old_tree = old;
+  old_trees.assign(1, old);
   compared_source = current_listing_source();
   set_listing_source(compared_listing);
 }

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <memory>
 
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "platform/os2/scanner/listing_seam.h"
 
 namespace {

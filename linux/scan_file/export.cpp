@@ -19,7 +19,7 @@
 
 #include <rapidjson/writer.h>
 
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "linux/scan_file/export_target.h"
 #include "platform/os2/linux/printable_name.h"
 #include "platform/os2/terminal/screen_session.h"
@@ -169,7 +169,8 @@ bool is_below(std::string_view key, const open_dir &d)
   const size_t n = d.key_length;
   if (n == 0)
     return !key.empty();
-  return key.size() > n && key.compare(0, n, std::string_view(state->innermost_key).substr(0, n)) == 0 &&
+  return key.size() > n &&
+         key.compare(0, n, std::string_view(state->innermost_key).substr(0, n)) == 0 &&
          key[n] == '\0';
 }
 

@@ -159,8 +159,9 @@ std::string walk(int dir, std::vector<std::string> to_go, bool follow_last, int 
     } else if (S_ISLNK(st.st_mode) && !on_proc(dir)) {
       why = ++*links > max_links ? error_text(ELOOP) : follow_link(&dir, name, st, &to_go);
     } else {
-      const int next = openat(dir, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC |
-                                                     (S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW));
+      const int next =
+          openat(dir, name.c_str(),
+                 O_PATH | O_DIRECTORY | O_CLOEXEC | (S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW));
       if (next < 0)
         why = error_text(errno);
       close(dir);
@@ -215,7 +216,8 @@ std::string temporary_name(const std::string &name)
   static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[6] = {};
   if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != (ssize_t)sizeof bytes) {
-    const unsigned long mixed = (unsigned long)time(nullptr) * 2654435761u ^ (unsigned long)getpid();
+    const unsigned long mixed =
+        (unsigned long)time(nullptr) * 2654435761u ^ (unsigned long)getpid();
     for (size_t i = 0; i < sizeof bytes; i++)
       bytes[i] ^= (unsigned char)(mixed >> (8 * i));
   }

@@ -14,7 +14,6 @@
 #include <unordered_set>
 
 #include "core/dir_table.h"
-#include "core/dot_entry.h"
 #include "linux/scan_file/change_parts.h"
 #include "platform/program_hooks.h"
 
@@ -59,46 +58,9 @@ const char *const *heights()
   return utf8 ? blocks : ascii_heights;
 }
 
-// The subdirectories of the directory with key that only earlier scans
-// have, added to its listing; false without memory. The names are gathered
-// before the listing grows, which may move its records.
-bool add_gone(std::string_view key, dir_listing *listing)
-{
-  std::vector<std::string_view> now;
-  size_t offset = 0;
-  for (uint32_t i = 0; i < listing->count; i++) {
-    const listing_entry *r = listing_record(*listing, offset);
-    offset += entry_length(r);
-    if ((r->attributes & file_directory) && !is_dot_entry(r->name, r->name_length))
-      now.emplace_back(r->name, r->name_length);
-  }
-  std::sort(now.begin(), now.end());
-  std::vector<std::string_view> missing;
-  for (const scan_tree *t : earlier)
-    for (std::string_view name : tree_subdirs(*t, key))
-      if (!std::binary_search(now.begin(), now.end(), name))
-        missing.push_back(name);
-  std::sort(missing.begin(), missing.end());
-  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
-  for (std::string_view name : missing) {
-    size_t at = 0;
-    if (!add_listing_entry(listing, name.data(), name.size(), true, &at))
-      return false;
-    std::string sub(key);
-    if (!sub.empty())
-      sub += '\0';
-    gone.insert(sub.append(name));
-  }
-  return true;
-}
-
 os2_rc history_listing(const listing_request &request, dir_listing *out)
 {
-  const bool was_gone = gone.count(std::string(request.key)) != 0;
-  const os2_rc rc = was_gone ? empty_listing(request.with_dots, out) : shown_source(request, out);
-  if (rc == os2_ok && !add_gone(request.key, out))
-    return os2_error_not_enough_memory;
-  return rc;
+  return listing_beside(request, shown_source, earlier, &gone, out);
 }
 
 // The whole size of dir in each scan, oldest first; false where that scan

@@ -8,6 +8,7 @@
 // are files (objects) and directories (arrays). Only major version 1 is read;
 // members this program has no use for are passed over, whatever they hold.
 #include "linux/scan_file/import.h"
+#include "linux/scan_file/import_fields.h"
 
 #include <errno.h>
 #include <string.h>
@@ -29,33 +30,6 @@ namespace {
 constexpr size_t max_depth = 65536;
 // A name as long as the directory search hands out.
 constexpr size_t max_name = 255;
-
-
-// The members of one object that matter here.
-struct item {
-  std::string name;
-  bool has_name = false;
-  uint64_t asize = 0, dsize = 0, ino = 0, nlink = 0, dev = 0;
-  bool has_ino = false, has_dev = false;
-  bool hard_link = false, read_error = false;
-  uint8_t excluded = 0;  // why it was left out, in excluded_words
-};
-
-enum field : uint8_t {
-  field_other,
-  field_name,
-  field_asize,
-  field_dsize,
-  field_ino,
-  field_nlink,
-  field_dev,
-  field_hlnkc,
-  field_read_error,
-  field_excluded,
-  field_timestamp,
-  field_progname,
-  field_progver,
-};
 
 // A directory's files and subdirectories while its array is open, kept per
 // depth and reused, then moved into the tree's pools when it ends.
@@ -140,13 +114,28 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     else if (negative)
       return refuse(field_text() + " is negative");
     switch (current) {
-    case field_asize: it.asize = value; return true;
-    case field_dsize: it.dsize = value; return true;
-    case field_ino: it.ino = value; it.has_ino = true; return true;
-    case field_nlink: it.nlink = value; return true;
-    case field_dev: it.dev = value; it.has_dev = true; return true;
-    case field_timestamp: facts->timestamp = value; return true;
-    default: return refuse(field_text() + " is a number");
+    case field_asize:
+      it.asize = value;
+      return true;
+    case field_dsize:
+      it.dsize = value;
+      return true;
+    case field_ino:
+      it.ino = value;
+      it.has_ino = true;
+      return true;
+    case field_nlink:
+      it.nlink = value;
+      return true;
+    case field_dev:
+      it.dev = value;
+      it.has_dev = true;
+      return true;
+    case field_timestamp:
+      facts->timestamp = value;
+      return true;
+    default:
+      return refuse(field_text() + " is a number");
     }
   }
 
@@ -164,10 +153,9 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
 
   std::string field_text()
   {
-    static const char *const names[] = {"a member",  "name",  "asize", "dsize",
-                                        "ino",       "nlink", "dev",   "hlnkc",
-                                        "read_error", "excluded", "timestamp", "progname",
-                                        "progver"};
+    static const char *const names[] = {"a member",  "name",     "asize",  "dsize",      "ino",
+                                        "nlink",     "dev",      "hlnkc",  "read_error", "excluded",
+                                        "timestamp", "progname", "progver"};
     return std::string("\"") + names[current] + "\"";
   }
 
@@ -200,15 +188,32 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
     if (taken_elsewhere("a truth value", &goes_on))
       return goes_on;
     switch (current) {
-    case field_hlnkc: it.hard_link = b; return true;
-    case field_read_error: it.read_error = b; return true;
-    default: return refuse(field_text() + " is a truth value");
+    case field_hlnkc:
+      it.hard_link = b;
+      return true;
+    case field_read_error:
+      it.read_error = b;
+      return true;
+    default:
+      return refuse(field_text() + " is a truth value");
     }
   }
-  bool Int(int i) { return number((uint64_t)(i < 0 ? -(int64_t)i : i), i < 0); }
-  bool Uint(unsigned u) { return number(u, false); }
-  bool Int64(int64_t i) { return number(i < 0 ? 0 - (uint64_t)i : (uint64_t)i, i < 0); }
-  bool Uint64(uint64_t u) { return number(u, false); }
+  bool Int(int i)
+  {
+    return number((uint64_t)(i < 0 ? -(int64_t)i : i), i < 0);
+  }
+  bool Uint(unsigned u)
+  {
+    return number(u, false);
+  }
+  bool Int64(int64_t i)
+  {
+    return number(i < 0 ? 0 - (uint64_t)i : (uint64_t)i, i < 0);
+  }
+  bool Uint64(uint64_t u)
+  {
+    return number(u, false);
+  }
   bool Double(double)
   {
     bool goes_on = true;
@@ -226,10 +231,17 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
       it.name.assign(s, length);
       it.has_name = true;
       return true;
-    case field_excluded: it.excluded = excluded_index(std::string_view(s, length)); return true;
-    case field_progname: facts->program.insert(0, std::string(s, length)); return true;
-    case field_progver: facts->program.append(" ").append(s, length); return true;
-    default: return refuse(field_text() + " is a string");
+    case field_excluded:
+      it.excluded = excluded_index(std::string_view(s, length));
+      return true;
+    case field_progname:
+      facts->program.insert(0, std::string(s, length));
+      return true;
+    case field_progver:
+      facts->program.append(" ").append(s, length);
+      return true;
+    default:
+      return refuse(field_text() + " is a string");
     }
   }
 
@@ -256,28 +268,7 @@ struct import_reader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, import_re
   {
     if (skip_depth != 0)
       return true;
-    static const struct {
-      const char *name;
-      field f;
-    } known[] = {{"name", field_name},     {"asize", field_asize},
-                 {"dsize", field_dsize},   {"ino", field_ino},
-                 {"nlink", field_nlink},   {"dev", field_dev},
-                 {"hlnkc", field_hlnkc},   {"read_error", field_read_error},
-                 {"excluded", field_excluded}};
-    std::string key(s, length);
-    current = field_other;
-    if (object_is_metadata) {
-      if (key == "timestamp")
-        current = field_timestamp;
-      else if (key == "progname")
-        current = field_progname;
-      else if (key == "progver")
-        current = field_progver;
-    } else {
-      for (const auto &k : known)
-        if (key == k.name)
-          current = k.f;
-    }
+    current = field_of(std::string_view(s, length), object_is_metadata);
     after_key = true;
     return true;
   }
@@ -463,7 +454,7 @@ scan_tree *import_read(FILE *in, const char *name, import_facts *facts)
     what = handler.problem;
   else if (stream.Peek() == '\0' && !stream.at_end())
     what = ok.Code() == rapidjson::kParseErrorDocumentEmpty ? "a 0 byte where the export begins"
-                                                             : "a 0 byte where the export goes on";
+                                                            : "a 0 byte where the export goes on";
   else if (ok.Code() != rapidjson::kParseErrorDocumentEmpty && stream.Peek() == '\0')
     what = "the file ends before the export does";
   else

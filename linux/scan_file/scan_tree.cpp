@@ -21,10 +21,16 @@ uint64_t number_at(const char *at)
 
 struct file_key {
   uint64_t dev, ino;
-  bool operator==(const file_key &o) const { return dev == o.dev && ino == o.ino; }
+  bool operator==(const file_key &o) const
+  {
+    return dev == o.dev && ino == o.ino;
+  }
 };
 struct file_key_hash {
-  size_t operator()(const file_key &k) const { return (size_t)(k.ino * 0x9E3779B97F4A7C15ull ^ k.dev); }
+  size_t operator()(const file_key &k) const
+  {
+    return (size_t)(k.ino * 0x9E3779B97F4A7C15ull ^ k.dev);
+  }
 };
 
 // The bytes of d's own files; a file with several links counts where it is
@@ -179,8 +185,8 @@ os2_rc tree_listing(const scan_tree &t, std::string_view key, bool with_dots, di
     return os2_error_access_denied;
   }
   size_t at = 0;
-  bool ok = !with_dots ||
-            (add_listing_entry(out, ".", 1, true, &at) && add_listing_entry(out, "..", 2, true, &at));
+  bool ok = !with_dots || (add_listing_entry(out, ".", 1, true, &at) &&
+                           add_listing_entry(out, "..", 2, true, &at));
   for (uint32_t i = 0; ok && i < d->sub_count; i++) {
     const std::string_view name = t.name_of(t.subs[d->subs_at + i]);
     ok = add_listing_entry(out, name.data(), name.size(), true, &at);

@@ -85,8 +85,8 @@ void break_keys_install()
     kept[i] = get_vector(taken_vectors[i]);
   keep_system_handlers(kept[critical_error], kept[ctrl_break]);
   for (int i = 0; i < vector_count; i++)
-    set_vector(taken_vectors[i], i == critical_error ? critical_handler_vector()
-                                                     : break_handler_vector());
+    set_vector(taken_vectors[i],
+               i == critical_error ? critical_handler_vector() : break_handler_vector());
   installed = 1;
 }
 

@@ -175,13 +175,13 @@ TEST_F(ConsoleContract, ColourCallsFollowTheAttributeArithmetic)
     uint8_t expected;
   } cases[] = {
       {0x07, {{'f', 15}}, 0x0F},
-      {0x17, {{'f', 14}}, 0x1E},           // background kept
-      {0x07, {{'f', 0x1F}}, 0x0F},         // bit 4 of the colour dropped
-      {0x07, {{'f', 0x8C}}, 0x8C},         // bit 7 sets blink
+      {0x17, {{'f', 14}}, 0x1E},              // background kept
+      {0x07, {{'f', 0x1F}}, 0x0F},            // bit 4 of the colour dropped
+      {0x07, {{'f', 0x8C}}, 0x8C},            // bit 7 sets blink
       {0x07, {{'f', 0x8C}, {'f', 2}}, 0x02},  // and the next foreground clears it
       {0x07, {{'b', 1}}, 0x17},
       {0x1E, {{'b', 4}}, 0x4E},
-      {0x07, {{'b', 15}}, 0x77},           // background modulo 8
+      {0x07, {{'b', 15}}, 0x77},  // background modulo 8
       {0x07, {{'b', 8}}, 0x07},
       {0x07, {{'f', 0x8E}, {'b', 4}}, 0xCE},  // blink and foreground kept
       {0x70, {{'b', 15}, {'f', 0}}, 0x70},
@@ -290,7 +290,11 @@ TEST_F(ConsoleContract, ControlCharactersMoveTheCursorOrRingTheBell)
       {"bell among text", "a\ab", {{5, 3, {'a', 7}}, {6, 3, {'b', 7}}}, {7, 3}, 1},
       {"backspace", "ab\bc", {{5, 3, {'a', 7}}, {6, 3, {'c', 7}}}, {7, 3}, 0},
       {"backspace stops at column 1", "\b\b\b\b\b\b\bx", {{1, 3, {'x', 7}}}, {2, 3}, 0},
-      {"carriage return", "ab\rc", {{5, 3, {'a', 7}}, {6, 3, {'b', 7}}, {1, 3, {'c', 7}}}, {2, 3}, 0},
+      {"carriage return",
+       "ab\rc",
+       {{5, 3, {'a', 7}}, {6, 3, {'b', 7}}, {1, 3, {'c', 7}}},
+       {2, 3},
+       0},
       {"line feed keeps the column", "a\nb", {{5, 3, {'a', 7}}, {6, 4, {'b', 7}}}, {7, 4}, 0},
       {"both", "a\r\nb", {{5, 3, {'a', 7}}, {1, 4, {'b', 7}}}, {2, 4}, 0},
   };
@@ -397,9 +401,9 @@ TEST_F(ConsoleContract, GotoOffTheScreenIsIgnored)
     sword col, row;
     position after;
   } cases[] = {
-      {0, 1, {10, 10}},   {81, 1, {10, 10}},  {1, 0, {10, 10}},   {1, 26, {10, 10}},
-      {-3, 5, {10, 10}},  {5, -3, {10, 10}},  {81, 26, {10, 10}}, {0, 0, {10, 10}},
-      {1, 1, {1, 1}},     {80, 25, {80, 25}}, {80, 1, {80, 1}},   {1, 25, {1, 25}},
+      {0, 1, {10, 10}},  {81, 1, {10, 10}},  {1, 0, {10, 10}},   {1, 26, {10, 10}},
+      {-3, 5, {10, 10}}, {5, -3, {10, 10}},  {81, 26, {10, 10}}, {0, 0, {10, 10}},
+      {1, 1, {1, 1}},    {80, 25, {80, 25}}, {80, 1, {80, 1}},   {1, 25, {1, 25}},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "goto " << c.col << ", " << c.row);
@@ -424,13 +428,14 @@ TEST_F(ConsoleContract, RectanglesOutsideTheScreenCopyNothing)
   struct {
     sword left, top, right, bottom;
   } cases[] = {
-      {0, 1, 1, 1},   {1, 0, 1, 1},   {2, 1, 1, 1},  {1, 2, 1, 1},  {1, 1, 81, 1},
-      {1, 1, 1, 26},  {-1, -1, 1, 1}, {81, 1, 81, 1}, {1, 26, 1, 26}, {1, 1, 81, 26},
+      {0, 1, 1, 1},  {1, 0, 1, 1},   {2, 1, 1, 1},   {1, 2, 1, 1},   {1, 1, 81, 1},
+      {1, 1, 1, 26}, {-1, -1, 1, 1}, {81, 1, 81, 1}, {1, 26, 1, 26}, {1, 1, 81, 26},
   };
   start(80, 25);
   std::vector<cell> before = screen();
   for (auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.left << ", " << c.top << ", " << c.right << ", " << c.bottom);
+    SCOPED_TRACE(testing::Message()
+                 << c.left << ", " << c.top << ", " << c.right << ", " << c.bottom);
     std::vector<uint8_t> buffer(81 * 26 * 2, 0xA5);
     EXPECT_EQ(con_save_rect(c.left, c.top, c.right, c.bottom, buffer.data()), 0);
     EXPECT_EQ(buffer, std::vector<uint8_t>(81 * 26 * 2, 0xA5));
@@ -450,7 +455,8 @@ TEST_F(ConsoleContract, SaveRectCopiesRowsFromTheTopEachFromTheLeft)
   con_puts("cd");
   std::vector<uint8_t> buffer(12, 0xA5);
   EXPECT_EQ(con_save_rect(3, 2, 4, 3, buffer.data()), 1);
-  EXPECT_EQ(buffer, (std::vector<uint8_t>{'a', 0x0E, 'b', 0x0E, 'c', 0x4E, 'd', 0x4E, 0xA5, 0xA5, 0xA5, 0xA5}));
+  EXPECT_EQ(buffer, (std::vector<uint8_t>{'a', 0x0E, 'b', 0x0E, 'c', 0x4E, 'd', 0x4E, 0xA5, 0xA5,
+                                          0xA5, 0xA5}));
 }
 
 TEST_F(ConsoleContract, RectanglesOnTheScreenEdgesFit)
@@ -460,7 +466,8 @@ TEST_F(ConsoleContract, RectanglesOnTheScreenEdgesFit)
   } cases[] = {{1, 1, 80, 25}, {5, 5, 5, 5}, {80, 25, 80, 25}, {1, 25, 80, 25}, {80, 1, 80, 25}};
   start(80, 25);
   for (auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.left << ", " << c.top << ", " << c.right << ", " << c.bottom);
+    SCOPED_TRACE(testing::Message()
+                 << c.left << ", " << c.top << ", " << c.right << ", " << c.bottom);
     size_t size = (c.right - c.left + 1) * (c.bottom - c.top + 1) * 2;
     std::vector<uint8_t> buffer(size + 2, 0xA5);
     EXPECT_EQ(con_save_rect(c.left, c.top, c.right, c.bottom, buffer.data()), 1);
@@ -492,7 +499,10 @@ TEST_F(ConsoleContract, RestoreRectWritesOnlyItsRectangleWithAnyAttribute)
   start(20, 6);
   const uint8_t cells[] = {'p', 0xCE, 'q', 0x1F, 'r', 0x00, 's', 0xFF};
   EXPECT_EQ(con_restore_rect(19, 5, 20, 6, cells), 1);
-  EXPECT_EQ(screen(), expected({{19, 5, {'p', 0xCE}}, {20, 5, {'q', 0x1F}}, {19, 6, {'r', 0x00}}, {20, 6, {'s', 0xFF}}}));
+  EXPECT_EQ(screen(), expected({{19, 5, {'p', 0xCE}},
+                                {20, 5, {'q', 0x1F}},
+                                {19, 6, {'r', 0x00}},
+                                {20, 6, {'s', 0xFF}}}));
 }
 
 }  // namespace

@@ -15,9 +15,15 @@
 void reset_core();
 
 class CoreTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_core(); }
-  void TearDown() override { reset_core(); }
+protected:
+  void SetUp() override
+  {
+    reset_core();
+  }
+  void TearDown() override
+  {
+    reset_core();
+  }
 };
 
 // Scans drive root ("C:") of the fake as the driver does.

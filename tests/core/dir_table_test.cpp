@@ -51,8 +51,8 @@ TEST_F(CoreTest, ScanReadsEachDirectoryOnceWithItsOwnPatternAndOneSearchAtATime)
 {
   make_small_drive();
   scan_drive();
-  std::vector<std::string> want = {"C:\\*.*", "C:\\APPS\\*.*", "C:\\APPS\\A\\*.*",
-                                   "C:\\APPS\\B\\*.*", "C:\\DOS\\*.*", "C:\\DOS\\BIN\\*.*",
+  std::vector<std::string> want = {"C:\\*.*",          "C:\\APPS\\*.*", "C:\\APPS\\A\\*.*",
+                                   "C:\\APPS\\B\\*.*", "C:\\DOS\\*.*",  "C:\\DOS\\BIN\\*.*",
                                    "C:\\WIN\\*.*"};
   EXPECT_EQ(fake_patterns(), want);
   EXPECT_EQ(fake_overlapping_searches(), 0);
@@ -184,12 +184,16 @@ TEST_F(CoreTest, OnlyDotAndDotDotAreSkipped)
 
 TEST_F(CoreTest, ControlCharactersStayInTheRecordSoTheDirectoryIsFound)
 {
-  fake_add_file("C:\\A\x01" "B\\F", 9);
+  fake_add_file("C:\\A\x01"
+                "B\\F",
+                9);
   scan_drive();
   ASSERT_EQ(dir_count, 3u);
-  EXPECT_STREQ(dir_name(2), "A\x01" "B");
+  EXPECT_STREQ(dir_name(2), "A\x01"
+                            "B");
   EXPECT_EQ(dir_table[2].byte_count, 9u);
-  EXPECT_EQ(fake_patterns().back(), "C:\\A\x01" "B\\*.*");
+  EXPECT_EQ(fake_patterns().back(), "C:\\A\x01"
+                                    "B\\*.*");
 }
 
 TEST_F(CoreTest, GrandTotalIsTheSumOfAllByteCounts)

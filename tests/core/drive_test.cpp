@@ -40,21 +40,12 @@ struct drive_case {
 };
 
 const drive_case drive_cases[] = {
-    {{"c"}, 'C'},
-    {{"C"}, 'C'},
-    {{"c:"}, 'C'},
-    {{"c:\\temp"}, 'C'},
-    {{"d", "e"}, 'D'},
-    {{"a"}, 'A'},
-    {{"z"}, 'Z'},
-    {{"Z"}, 'Z'},
-    {{"1"}, 0},
-    {{"*"}, 0},
-    {{""}, 0},
-    {{"@"}, 0},   // just below 'A'
-    {{"["}, 0},   // just above 'Z'
-    {{"`"}, 0},   // just below 'a'
-    {{"{"}, 0},   // just above 'z'
+    {{"c"}, 'C'},      {{"C"}, 'C'}, {{"c:"}, 'C'}, {{"c:\\temp"}, 'C'},
+    {{"d", "e"}, 'D'}, {{"a"}, 'A'}, {{"z"}, 'Z'},  {{"Z"}, 'Z'},
+    {{"1"}, 0},        {{"*"}, 0},   {{""}, 0},     {{"@"}, 0},  // just below 'A'
+    {{"["}, 0},                                                  // just above 'Z'
+    {{"`"}, 0},                                                  // just below 'a'
+    {{"{"}, 0},                                                  // just above 'z'
     {{"\xE4"}, 0},  // above 127: negative as a signed character
     {{"\xC3\x84"}, 0},
 };
@@ -89,27 +80,21 @@ TEST_F(CoreTest, CurrentDriveThatCannotBeHadIsAnInvalidLetter)
 
 struct directory_case {
   const char *arg;
-  uword answer;     // what the system answers when asked
-  bool asked;       // whether the system is asked at all
-  char letter;      // 0: none
-  bool invalid;     // the invalid-letter message is printed
+  uword answer;  // what the system answers when asked
+  bool asked;    // whether the system is asked at all
+  char letter;   // 0: none
+  bool invalid;  // the invalid-letter message is printed
 };
 
 // The system answers a directory it takes by making it drive D here, so
 // that the chosen letter shows the current drive was asked again.
 const directory_case directory_cases[] = {
-    {"/usr", directory_taken, true, 'D', false},
-    {".", directory_taken, true, 'D', false},
-    {"..", directory_taken, true, 'D', false},
-    {"./src", directory_taken, true, 'D', false},
-    {".hidden", directory_taken, true, 'D', false},
-    {"/", directory_taken, true, 'D', false},
-    {"/usr", directory_refused, true, 0, false},
-    {"/usr", directory_not_taken, true, 0, true},
-    {".", directory_not_taken, true, 0, true},
-    {"/?", directory_taken, false, 0, true},
-    {"c", directory_taken, false, 'C', false},
-    {"-h", directory_taken, false, 0, true},
+    {"/usr", directory_taken, true, 'D', false},    {".", directory_taken, true, 'D', false},
+    {"..", directory_taken, true, 'D', false},      {"./src", directory_taken, true, 'D', false},
+    {".hidden", directory_taken, true, 'D', false}, {"/", directory_taken, true, 'D', false},
+    {"/usr", directory_refused, true, 0, false},    {"/usr", directory_not_taken, true, 0, true},
+    {".", directory_not_taken, true, 0, true},      {"/?", directory_taken, false, 0, true},
+    {"c", directory_taken, false, 'C', false},      {"-h", directory_taken, false, 0, true},
     {"\\usr", directory_taken, false, 0, true},
 };
 
@@ -122,7 +107,8 @@ TEST_F(CoreTest, ArgumentBeginningWithSlashOrDotIsOfferedToTheSystemAsADirectory
     choice got = choose({c.arg, "e"});
     EXPECT_EQ(got.letter, c.letter);
     EXPECT_EQ(got.out, c.invalid ? invalid_message : "");
-    EXPECT_EQ(fake_directories(), c.asked ? std::vector<std::string>{c.arg} : std::vector<std::string>{});
+    EXPECT_EQ(fake_directories(),
+              c.asked ? std::vector<std::string>{c.arg} : std::vector<std::string>{});
   }
 }
 

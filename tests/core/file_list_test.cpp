@@ -17,7 +17,7 @@ namespace {
 using files = std::vector<std::pair<std::string, bytes64>>;
 
 class FileList : public CoreTest {
- protected:
+protected:
   void TearDown() override
   {
     drop_file_list();
@@ -56,8 +56,8 @@ TEST_F(FileList, FilesComeLargestFirstWithTiesByNameAndNoSubdirectories)
   fake_add_file("C:\\TOP", 5);
 
   EXPECT_EQ(read_of("D"), (uword)files_read);
-  EXPECT_EQ(kept(), (files{{"BIG", 9000}, {"TIE_A", 500}, {"TIE_B", 500}, {"SMALL", 10},
-                           {"EMPTY", 0}}));
+  EXPECT_EQ(kept(),
+            (files{{"BIG", 9000}, {"TIE_A", 500}, {"TIE_B", 500}, {"SMALL", 10}, {"EMPTY", 0}}));
   EXPECT_EQ(file_total, 5u);
   EXPECT_EQ(file_bytes, 10010u);
 }

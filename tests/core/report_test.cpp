@@ -11,9 +11,9 @@
 
 namespace {
 
-const std::string tee = "\xC3\xC4";    // ├─
-const std::string ell = "\xC0\xC4";    // └─
-const std::string guide = "\xB3 ";     // │ and a blank
+const std::string tee = "\xC3\xC4";  // ├─
+const std::string ell = "\xC0\xC4";  // └─
+const std::string guide = "\xB3 ";   // │ and a blank
 
 struct expected_line {
   std::string text;
@@ -46,7 +46,7 @@ void expect_lines(const std::vector<expected_line> &want)
 //   A\ (100)  with X\ (200, 2 files) and Y\ (300)
 //   B\ (400)
 class WorkedExample : public CoreTest {
- protected:
+protected:
   void SetUp() override
   {
     CoreTest::SetUp();
@@ -231,11 +231,8 @@ TEST_F(CoreTest, TextThatCannotHoldItsNameSaysSo)
     const char *name;
     uword cut;
   } cases[] = {
-      {full - 1, "X", 0},
-      {full - 1, "XY", 0},
-      {full - 1, "XYZ", 1},
-      {full, "X", 1},
-      {full + 3, "X", 1},
+      {full - 1, "X", 0}, {full - 1, "XY", 0}, {full - 1, "XYZ", 1},
+      {full, "X", 1},     {full + 3, "X", 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", " << c.name);
@@ -306,12 +303,14 @@ TEST_F(CoreTest, DriveWithoutBytesGivesZeroPercentEverywhere)
 TEST_F(CoreTest, ControlCharactersOfANameShowAsQuestionMarks)
 {
   add_dir("C:");
-  add_children(1, {"\x01" "A\tB\x7F\xE9"});
+  add_children(1, {"\x01"
+                   "A\tB\x7F\xE9"});
   ASSERT_EQ(alloc_lines(), 1u);
   rebuild_lines(1);
   EXPECT_EQ(line_text(2), " " + ell + "?A?B?\xE9");
   EXPECT_EQ(line_table[1].name_len, 6u);
-  EXPECT_STREQ(dir_name(2), "\x01" "A\tB\x7F\xE9");
+  EXPECT_STREQ(dir_name(2), "\x01"
+                            "A\tB\x7F\xE9");
 }
 
 // A rule like UTF-8's: a lead byte 0xC0-0xDF starts a character of two bytes
@@ -338,7 +337,8 @@ TEST_F(CoreTest, NameWidthCountsScreenColumnsNotBytes)
 {
   fake_set_text_char_size(utf8_like);
   add_dir("C:");
-  add_children(1, {"\xC3\xA9t\xC3\xA9", "\xE6\x97\xA5\x80" "X"});
+  add_children(1, {"\xC3\xA9t\xC3\xA9", "\xE6\x97\xA5\x80"
+                                        "X"});
   ASSERT_EQ(alloc_lines(), 1u);
   rebuild_lines(1);
   EXPECT_EQ(line_text(2), " " + tee + "\xC3\xA9t\xC3\xA9");

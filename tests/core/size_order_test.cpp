@@ -18,7 +18,7 @@ namespace {
 //   B\ 700                                   whole 700, tied with A
 //   C\ 50, with C1\ 5000                     whole 5050
 class SizeOrder : public CoreTest {
- protected:
+protected:
   uword a = 0, aa = 0, b = 0, c = 0;
 
   void SetUp() override
@@ -61,17 +61,82 @@ struct order_case {
 TEST_F(SizeOrder, LinesFollowTheOrderInForceWithTiesByName)
 {
   const order_case cases[] = {
-      {"name order, first list", 0, {}, {" C:", "+\xC3\xC4" "A", " \xC3\xC4" "AA", " \xC3\xC4" "B", "+\xC0\xC4" "C"}},
-      {"size order, first list", 1, {}, {" C:", "+\xC3\xC4" "C", "+\xC3\xC4" "A", " \xC3\xC4" "B", " \xC0\xC4" "AA"}},
-      {"size order, A unfolded: its tied subdirectories by name", 1, {"A"},
-       {" C:", "+\xC3\xC4" "C", "-\xC3\xC4" "A", " \xB3 \xC3\xC4" "A1", " \xB3 \xC0\xC4" "A2",
-        " \xC3\xC4" "B", " \xC0\xC4" "AA"}},
-      {"size order, both unfolded", 1, {"A", "C"},
-       {" C:", "-\xC3\xC4" "C", " \xB3 \xC0\xC4" "C1", "-\xC3\xC4" "A", " \xB3 \xC3\xC4" "A1",
-        " \xB3 \xC0\xC4" "A2", " \xC3\xC4" "B", " \xC0\xC4" "AA"}},
-      {"name order, both unfolded", 0, {"A", "C"},
-       {" C:", "-\xC3\xC4" "A", " \xB3 \xC3\xC4" "A1", " \xB3 \xC0\xC4" "A2", " \xC3\xC4" "AA",
-        " \xC3\xC4" "B", "-\xC0\xC4" "C", "   \xC0\xC4" "C1"}},
+      {"name order, first list",
+       0,
+       {},
+       {" C:",
+        "+\xC3\xC4"
+        "A",
+        " \xC3\xC4"
+        "AA",
+        " \xC3\xC4"
+        "B",
+        "+\xC0\xC4"
+        "C"}},
+      {"size order, first list",
+       1,
+       {},
+       {" C:",
+        "+\xC3\xC4"
+        "C",
+        "+\xC3\xC4"
+        "A",
+        " \xC3\xC4"
+        "B",
+        " \xC0\xC4"
+        "AA"}},
+      {"size order, A unfolded: its tied subdirectories by name",
+       1,
+       {"A"},
+       {" C:",
+        "+\xC3\xC4"
+        "C",
+        "-\xC3\xC4"
+        "A",
+        " \xB3 \xC3\xC4"
+        "A1",
+        " \xB3 \xC0\xC4"
+        "A2",
+        " \xC3\xC4"
+        "B",
+        " \xC0\xC4"
+        "AA"}},
+      {"size order, both unfolded",
+       1,
+       {"A", "C"},
+       {" C:",
+        "-\xC3\xC4"
+        "C",
+        " \xB3 \xC0\xC4"
+        "C1",
+        "-\xC3\xC4"
+        "A",
+        " \xB3 \xC3\xC4"
+        "A1",
+        " \xB3 \xC0\xC4"
+        "A2",
+        " \xC3\xC4"
+        "B",
+        " \xC0\xC4"
+        "AA"}},
+      {"name order, both unfolded",
+       0,
+       {"A", "C"},
+       {" C:",
+        "-\xC3\xC4"
+        "A",
+        " \xB3 \xC3\xC4"
+        "A1",
+        " \xB3 \xC0\xC4"
+        "A2",
+        " \xC3\xC4"
+        "AA",
+        " \xC3\xC4"
+        "B",
+        "-\xC0\xC4"
+        "C",
+        "   \xC0\xC4"
+        "C1"}},
   };
   for (const order_case &k : cases) {
     SCOPED_TRACE(k.what);
@@ -94,12 +159,29 @@ TEST_F(SizeOrder, FoldingInSizeOrderPutsTheSubtreeInItsOrder)
   ASSERT_EQ(set_size_order(1), 1u);
   rebuild_lines(1);
   set_line_fold(3, 0);  // A
-  EXPECT_EQ(texts(), (std::vector<std::string>{" C:", "+\xC3\xC4" "C", "-\xC3\xC4" "A",
-                                               " \xB3 \xC3\xC4" "A1", " \xB3 \xC0\xC4" "A2",
-                                               " \xC3\xC4" "B", " \xC0\xC4" "AA"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{" C:",
+                                               "+\xC3\xC4"
+                                               "C",
+                                               "-\xC3\xC4"
+                                               "A",
+                                               " \xB3 \xC3\xC4"
+                                               "A1",
+                                               " \xB3 \xC0\xC4"
+                                               "A2",
+                                               " \xC3\xC4"
+                                               "B",
+                                               " \xC0\xC4"
+                                               "AA"}));
   set_line_fold(3, 1);
-  EXPECT_EQ(texts(), (std::vector<std::string>{" C:", "+\xC3\xC4" "C", "+\xC3\xC4" "A",
-                                               " \xC3\xC4" "B", " \xC0\xC4" "AA"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{" C:",
+                                               "+\xC3\xC4"
+                                               "C",
+                                               "+\xC3\xC4"
+                                               "A",
+                                               " \xC3\xC4"
+                                               "B",
+                                               " \xC0\xC4"
+                                               "AA"}));
 }
 
 // Every line keeps its counts, share and the widths of the list; only the

@@ -17,8 +17,8 @@ const size_case size_cases[] = {
     {1, "1b"},
     {10239, "10239b"},
     {10240, "10kb"},
-    {10752, "10kb"},  // 10.5 kb: halfway goes to the even number
-    {11776, "12kb"},  // 11.5 kb
+    {10752, "10kb"},      // 10.5 kb: halfway goes to the even number
+    {11776, "12kb"},      // 11.5 kb
     {1047040, "1022kb"},  // 1022.5 kb
     {1048575, "1024kb"},
     {1048576, "1MB"},

@@ -20,15 +20,15 @@
 
 namespace {
 
-struct drive_spec {
+struct drive_layout {
   std::vector<std::string> dirs;  // "C:" first
   std::vector<std::pair<std::string, bytes64>> files;
 };
 
-// A random tree of up to most directories below top (which the spec holds
+// A random tree of up to most directories below top (which the layout holds
 // already), with names from a few letters so that siblings share
 // beginnings, and files of any size.
-void grow_random(drive_spec *s, const std::string &top, int most, std::mt19937 &rng)
+void grow_random(drive_layout *s, const std::string &top, int most, std::mt19937 &rng)
 {
   static const char letters[] = "abAB.~";
   std::vector<std::string> made = {top};
@@ -60,10 +60,10 @@ bool is_below(const std::string &path, const std::string &dir)
          path[dir.size()] == '\\';
 }
 
-// The spec without what lies below dir, and without dir itself unless keep.
-drive_spec cut(const drive_spec &s, const std::string &dir, bool keep)
+// The layout without what lies below dir, and without dir itself unless keep.
+drive_layout cut(const drive_layout &s, const std::string &dir, bool keep)
 {
-  drive_spec out;
+  drive_layout out;
   for (const std::string &d : s.dirs)
     if (!is_below(d, dir) && (keep || d != dir))
       out.dirs.push_back(d);
@@ -73,7 +73,7 @@ drive_spec cut(const drive_spec &s, const std::string &dir, bool keep)
   return out;
 }
 
-void load(const drive_spec &s)
+void load(const drive_layout &s)
 {
   fake_reset();
   for (const std::string &d : s.dirs)
@@ -105,7 +105,7 @@ std::string table_text()
   return text + "names " + std::string(name_pool, name_bytes) + "\n";
 }
 
-std::string fresh_scan_of(const drive_spec &s)
+std::string fresh_scan_of(const drive_layout &s)
 {
   load(s);
   dir_table_reset();
@@ -120,7 +120,7 @@ void check_random_changes(change what, unsigned seed_base)
   for (unsigned seed = seed_base; seed < seed_base + 150; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    drive_spec before;
+    drive_layout before;
     before.dirs.push_back("C:");
     grow_random(&before, "C:", 40, rng);
     load(before);
@@ -131,7 +131,7 @@ void check_random_changes(change what, unsigned seed_base)
     const uword d = what == change::remove ? (uword)(2 + rng() % (dir_count - 2))
                                            : (uword)(1 + rng() % (dir_count - 1));
     const std::string dir = path_of(d);
-    drive_spec after = cut(before, dir, what == change::reread);
+    drive_layout after = cut(before, dir, what == change::reread);
     if (what == change::reread)
       grow_random(&after, dir, 12, rng);
     load(after);
@@ -174,11 +174,11 @@ TEST_F(CoreTest, TheRecordsBelowADirectoryAreOneRun)
 
 TEST_F(CoreTest, AReadingThatIsStoppedLeavesTheOldOneAsItWas)
 {
-  drive_spec before = {{"C:", "C:\\a", "C:\\a\\x", "C:\\b"}, {{"C:\\a\\f", 10}, {"C:\\b\\g", 5}}};
+  drive_layout before = {{"C:", "C:\\a", "C:\\a\\x", "C:\\b"}, {{"C:\\a\\f", 10}, {"C:\\b\\g", 5}}};
   load(before);
   scan_drive();
   const std::string old = table_text();
-  drive_spec after = before;
+  drive_layout after = before;
   after.dirs.insert(after.dirs.end(), {"C:\\a\\y", "C:\\a\\z", "C:\\a\\z\\deep"});
   load(after);
   scan_recorder_stop_at(6);
@@ -191,10 +191,10 @@ TEST_F(CoreTest, AReadingThatIsStoppedLeavesTheOldOneAsItWas)
 // old one makes way and the result is still that of a fresh scan.
 TEST_F(CoreTest, ATableWithoutRoomForBothReadingsReadsAgainAfterTheOldGoes)
 {
-  drive_spec before = {{"C:", "C:\\a", "C:\\a\\p", "C:\\a\\q", "C:\\b"}, {{"C:\\b\\g", 5}}};
+  drive_layout before = {{"C:", "C:\\a", "C:\\a\\p", "C:\\a\\q", "C:\\b"}, {{"C:\\b\\g", 5}}};
   load(before);
   scan_drive();
-  drive_spec after = cut(before, "C:\\a", true);
+  drive_layout after = cut(before, "C:\\a", true);
   after.dirs.insert(after.dirs.end(), {"C:\\a\\r", "C:\\a\\s"});
   after.files.push_back({"C:\\a\\r\\h", 7});
   load(after);
@@ -208,7 +208,7 @@ TEST_F(CoreTest, ATableWithoutRoomForBothReadingsReadsAgainAfterTheOldGoes)
 }
 
 // The entries of the drive now, directories and files, as paths.
-std::vector<std::string> drive_entries(const drive_spec &s)
+std::vector<std::string> drive_entries(const drive_layout &s)
 {
   std::vector<std::string> out;
   for (const std::string &d : s.dirs)
@@ -220,7 +220,7 @@ std::vector<std::string> drive_entries(const drive_spec &s)
   return out;
 }
 
-std::vector<std::string> spec_entries(const drive_spec &s)
+std::vector<std::string> spec_entries(const drive_layout &s)
 {
   std::vector<std::string> out = s.dirs;
   for (const auto &f : s.files)
@@ -236,7 +236,7 @@ TEST_F(CoreTest, DeletingATreeTakesItOffTheDriveAndOutOfTheTable)
   for (unsigned seed = 3000; seed < 3150; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    drive_spec before;
+    drive_layout before;
     before.dirs.push_back("C:");
     grow_random(&before, "C:", 40, rng);
     load(before);
@@ -249,7 +249,7 @@ TEST_F(CoreTest, DeletingATreeTakesItOffTheDriveAndOutOfTheTable)
     delete_result result;
     delete_tree(d, &result);
     EXPECT_EQ(result.files_stayed + result.dirs_stayed, 0u);
-    const drive_spec after = cut(before, dir, false);
+    const drive_layout after = cut(before, dir, false);
     EXPECT_EQ(drive_entries(before), spec_entries(after)) << "deleted " << dir;
     const std::vector<std::string> asked = fake_deletes();
     for (size_t k = 0; k < asked.size(); ++k) {
@@ -267,12 +267,12 @@ TEST_F(CoreTest, DeletingATreeTakesItOffTheDriveAndOutOfTheTable)
 // way stay, and the table shows what is there.
 TEST_F(CoreTest, WhatTheSystemRefusesStaysAndTheRestGoes)
 {
-  drive_spec before = {{"C:", "C:\\a", "C:\\a\\sub", "C:\\a\\sub\\deep", "C:\\b"},
-                       {{"C:\\a\\sub\\held", 30},
-                        {"C:\\a\\sub\\loose", 40},
-                        {"C:\\a\\sub\\deep\\x", 50},
-                        {"C:\\a\\f", 60},
-                        {"C:\\b\\g", 5}}};
+  drive_layout before = {{"C:", "C:\\a", "C:\\a\\sub", "C:\\a\\sub\\deep", "C:\\b"},
+                         {{"C:\\a\\sub\\held", 30},
+                          {"C:\\a\\sub\\loose", 40},
+                          {"C:\\a\\sub\\deep\\x", 50},
+                          {"C:\\a\\f", 60},
+                          {"C:\\b\\g", 5}}};
   load(before);
   scan_drive();
   fake_set_refusal("C:\\a\\sub\\held", 32);
@@ -281,8 +281,8 @@ TEST_F(CoreTest, WhatTheSystemRefusesStaysAndTheRestGoes)
   EXPECT_EQ(result.files_stayed, 1u);
   EXPECT_EQ(result.dirs_stayed, 2u);  // sub and a, not empty
   EXPECT_EQ(result.first_error, 32u);
-  const drive_spec left = {{"C:", "C:\\a", "C:\\a\\sub", "C:\\b"},
-                           {{"C:\\a\\sub\\held", 30}, {"C:\\b\\g", 5}}};
+  const drive_layout left = {{"C:", "C:\\a", "C:\\a\\sub", "C:\\b"},
+                             {{"C:\\a\\sub\\held", 30}, {"C:\\b\\g", 5}}};
   EXPECT_EQ(drive_entries(before), spec_entries(left));
   const std::string changed = table_text();
   EXPECT_EQ(changed, fresh_scan_of(left));
@@ -290,7 +290,7 @@ TEST_F(CoreTest, WhatTheSystemRefusesStaysAndTheRestGoes)
 
 TEST_F(CoreTest, DeletingAListedFileCountsItsDirectoryAgain)
 {
-  drive_spec before = {{"C:", "C:\\a"}, {{"C:\\a\\f", 10}, {"C:\\a\\g", 20}}};
+  drive_layout before = {{"C:", "C:\\a"}, {{"C:\\a\\f", 10}, {"C:\\a\\g", 20}}};
   load(before);
   scan_drive();
   struct {
@@ -298,7 +298,7 @@ TEST_F(CoreTest, DeletingAListedFileCountsItsDirectoryAgain)
     uword refusal;
     uint32_t stayed;
   } cases[] = {{"g", 5, 1}, {"g", 0, 0}, {"g", 0, 0}, {"..", 0, 0}};
-  drive_spec now = before;
+  drive_layout now = before;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     fake_set_refusal(std::string("C:\\a\\") + c.name, c.refusal);

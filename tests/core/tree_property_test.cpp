@@ -138,8 +138,8 @@ struct model_line {
 
 // guides: those of d's ancestors below the root, as the list shows them; a
 // guide deeper than tree_prefix keeps shows as blanks.
-void visible_lines(const model_tree &t, int d, uword depth, bool is_last,
-                   const std::string &guides, std::vector<model_line> *out)
+void visible_lines(const model_tree &t, int d, uword depth, bool is_last, const std::string &guides,
+                   std::vector<model_line> *out)
 {
   const model_dir &dir = t.dirs[d];
   model_line line = {d, depth, 0, 0, ""};

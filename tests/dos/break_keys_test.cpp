@@ -14,21 +14,29 @@ constexpr far_vector dos_critical = {0x4444, 0x0C00};
 constexpr uint16_t ctrl_c_key = 0x2E03;
 constexpr uint16_t ctrl_break_key = 0x0000;
 
-bool same(far_vector a, far_vector b) { return a.offset == b.offset && a.segment == b.segment; }
+bool same(far_vector a, far_vector b)
+{
+  return a.offset == b.offset && a.segment == b.segment;
+}
 
 class DosBreakKeys : public ::testing::Test {
- protected:
-  void SetUp() override {
+protected:
+  void SetUp() override
+  {
     fake_gate_reset();
     fake_gate_set_vector(0x1B, dos_break);
     fake_gate_set_vector(0x23, dos_ctrl_c);
     fake_gate_set_vector(0x24, dos_critical);
     keep_system_handlers({}, {});
   }
-  void TearDown() override { break_keys_restore(); }
+  void TearDown() override
+  {
+    break_keys_restore();
+  }
 };
 
-TEST_F(DosBreakKeys, InstallPointsTheVectorsAtTheHandlersAndRestorePutsDossBack) {
+TEST_F(DosBreakKeys, InstallPointsTheVectorsAtTheHandlersAndRestorePutsDossBack)
+{
   break_keys_install();
   EXPECT_TRUE(same(fake_gate_vector(0x1B), fake_break_handler));
   EXPECT_TRUE(same(fake_gate_vector(0x23), fake_break_handler));
@@ -37,7 +45,8 @@ TEST_F(DosBreakKeys, InstallPointsTheVectorsAtTheHandlersAndRestorePutsDossBack)
   // back when the answer ends the program.
   EXPECT_TRUE(same(fake_gate_kept_critical(), dos_critical));
   EXPECT_TRUE(same(fake_gate_kept_break(), dos_break));
-  for (const gate_call &call : fake_gate_calls()) EXPECT_EQ(call.number, 0x21);
+  for (const gate_call &call : fake_gate_calls())
+    EXPECT_EQ(call.number, 0x21);
 
   // A second install must not keep the program's own handlers as DOS's.
   break_keys_install();
@@ -48,7 +57,8 @@ TEST_F(DosBreakKeys, InstallPointsTheVectorsAtTheHandlersAndRestorePutsDossBack)
   EXPECT_TRUE(same(fake_gate_vector(0x24), dos_critical));
 }
 
-TEST_F(DosBreakKeys, RestoreWithoutInstallOrTwiceChangesNothing) {
+TEST_F(DosBreakKeys, RestoreWithoutInstallOrTwiceChangesNothing)
+{
   break_keys_restore();
   EXPECT_TRUE(fake_gate_calls().empty());
   break_keys_install();
@@ -63,7 +73,8 @@ TEST_F(DosBreakKeys, RestoreWithoutInstallOrTwiceChangesNothing) {
 }
 
 // The scan asks peek_key whether to stop.
-TEST_F(DosBreakKeys, TheScanStopsForCtrlCAndCtrlBreakAsForEsc) {
+TEST_F(DosBreakKeys, TheScanStopsForCtrlCAndCtrlBreakAsForEsc)
+{
   struct {
     const char *what;
     bool handler_saw_it;
@@ -80,19 +91,22 @@ TEST_F(DosBreakKeys, TheScanStopsForCtrlCAndCtrlBreakAsForEsc) {
   };
   break_keys_install();
   for (const auto &c : cases) {
-    for (uint16_t key : c.keys) fake_gate_push_key(key);
+    for (uint16_t key : c.keys)
+      fake_gate_push_key(key);
     kel_break_seen = c.handler_saw_it ? 1 : 0;
     EXPECT_EQ(peek_key(), c.answer) << c.what;
     EXPECT_EQ(fake_gate_keys(), c.left) << c.what;
     EXPECT_EQ(peek_key(), 0u) << c.what << ": the note is taken once";
-    while (!fake_gate_keys().empty()) read_key();
+    while (!fake_gate_keys().empty())
+      read_key();
   }
 }
 
 // Once the program has ended DOS must find no break to act on: none at the
 // head of the keyboard buffer and no BIOS flag; the keys typed after them
 // and the flag's other bits stay.
-TEST_F(DosBreakKeys, RestoreLeavesDosNoBreakToFind) {
+TEST_F(DosBreakKeys, RestoreLeavesDosNoBreakToFind)
+{
   break_keys_install();
   fake_gate_push_key(ctrl_break_key);
   fake_gate_push_key(ctrl_c_key);

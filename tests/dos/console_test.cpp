@@ -9,7 +9,8 @@
 
 namespace {
 
-screen_info open_console() {
+screen_info open_console()
+{
   EXPECT_EQ(con_open(), 1);
   screen_info info;
   memset(&info, 0xEE, sizeof info);
@@ -17,7 +18,8 @@ screen_info open_console() {
   return info;
 }
 
-TEST(DosConsole, ScreenSizeComesFromTheModeAndTheBiosRowCount) {
+TEST(DosConsole, ScreenSizeComesFromTheModeAndTheBiosRowCount)
+{
   struct {
     const char *what;
     uint8_t mode, cols, rows;
@@ -48,7 +50,8 @@ TEST(DosConsole, ScreenSizeComesFromTheModeAndTheBiosRowCount) {
   }
 }
 
-TEST(DosConsole, StartsWithTheCursorAndTheAttributeUnderItBlinkCleared) {
+TEST(DosConsole, StartsWithTheCursorAndTheAttributeUnderItBlinkCleared)
+{
   fake_gate_reset();
   fake_gate_fill(' ', 0x07);
   fake_gate_set_cursor(12, 7);
@@ -60,7 +63,8 @@ TEST(DosConsole, StartsWithTheCursorAndTheAttributeUnderItBlinkCleared) {
   EXPECT_EQ(info.normal_attribute, 0x1E);
 }
 
-TEST(DosConsole, WritesARunOfCharactersWithOneFarWrite) {
+TEST(DosConsole, WritesARunOfCharactersWithOneFarWrite)
+{
   fake_gate_reset();
   fake_gate_fill(' ', 0x07);
   open_console();
@@ -71,14 +75,15 @@ TEST(DosConsole, WritesARunOfCharactersWithOneFarWrite) {
   con_puts("Scanning directories...");
   EXPECT_EQ(fake_gate_far_writes() - before, 1);
   for (int i = 0; i < 23; i++) {
-    EXPECT_EQ(fake_gate_cell(3 + i, 4)[0], (uint8_t)"Scanning directories..."[i]);
+    EXPECT_EQ(fake_gate_cell(3 + i, 4)[0], (uint8_t) "Scanning directories..."[i]);
     EXPECT_EQ(fake_gate_cell(3 + i, 4)[1], 0x1E);
   }
   EXPECT_EQ(fake_gate_cursor_col(), 26);
   EXPECT_EQ(fake_gate_cursor_row(), 4);
 }
 
-TEST(DosConsole, MonochromeModeWritesToSegmentB000) {
+TEST(DosConsole, MonochromeModeWritesToSegmentB000)
+{
   fake_gate_reset();
   fake_gate_set_video(7, 80, 25, false);
   open_console();
@@ -94,7 +99,8 @@ TEST(DosConsole, MonochromeModeWritesToSegmentB000) {
 // In mode 7 every attribute the program draws in becomes one a monochrome
 // adapter shows plainly: normal, bright, reverse for the selection, nothing
 // for the greys of edges and shadows; never an underline (foreground 1).
-TEST(DosConsole, MonochromeModeShowsMonochromeAttributes) {
+TEST(DosConsole, MonochromeModeShowsMonochromeAttributes)
+{
   struct {
     const char *what;
     uint8_t fg, bg;
@@ -138,7 +144,8 @@ TEST(DosConsole, MonochromeModeShowsMonochromeAttributes) {
 // A user who switched to page 1 (or a program that left it shown): drawing,
 // saving, clearing, restoring and the cursor all act on page 1, and page 0 is
 // left as it was.
-TEST(DosConsole, DrawsOnTheDisplayPageThatIsShown) {
+TEST(DosConsole, DrawsOnTheDisplayPageThatIsShown)
+{
   fake_gate_reset();
   fake_gate_fill('A', 0x07);
   fake_gate_show_page(1);
@@ -170,7 +177,8 @@ TEST(DosConsole, DrawsOnTheDisplayPageThatIsShown) {
       ASSERT_EQ(fake_gate_page_cell(0, col, row)[0], 'A') << col << ", " << row;
 }
 
-TEST(DosConsole, ClearsThroughTheBiosScrollOfTheWholeScreen) {
+TEST(DosConsole, ClearsThroughTheBiosScrollOfTheWholeScreen)
+{
   fake_gate_reset();
   fake_gate_set_video(3, 80, 50, true);
   fake_gate_fill('x', 0x07);
@@ -191,7 +199,8 @@ TEST(DosConsole, ClearsThroughTheBiosScrollOfTheWholeScreen) {
   EXPECT_EQ(fake_gate_cursor_row(), 1);
 }
 
-TEST(DosConsole, BellGoesThroughTeletypeOutputAndLeavesTheScreen) {
+TEST(DosConsole, BellGoesThroughTeletypeOutputAndLeavesTheScreen)
+{
   fake_gate_reset();
   fake_gate_fill('.', 0x07);
   open_console();
@@ -202,7 +211,8 @@ TEST(DosConsole, BellGoesThroughTeletypeOutputAndLeavesTheScreen) {
   EXPECT_EQ(fake_gate_cursor_col(), 5);
 }
 
-TEST(DosConsole, HidingTheCursorSetsShape2000h) {
+TEST(DosConsole, HidingTheCursorSetsShape2000h)
+{
   fake_gate_reset();
   open_console();
   con_cursor_type(0);
@@ -210,17 +220,20 @@ TEST(DosConsole, HidingTheCursorSetsShape2000h) {
   EXPECT_EQ(fake_gate_calls().back().in.ax >> 8, 0x01);
 }
 
-TEST(DosConsole, PrintfFormatsIntoTheRunAtTheCursor) {
+TEST(DosConsole, PrintfFormatsIntoTheRunAtTheCursor)
+{
   fake_gate_reset();
   fake_gate_fill(' ', 0x07);
   open_console();
   con_goto(50, 13);
   con_printf("%5d", 7);
   const char *expected = "    7";
-  for (int i = 0; i < 5; i++) EXPECT_EQ(fake_gate_cell(50 + i, 13)[0], (uint8_t)expected[i]);
+  for (int i = 0; i < 5; i++)
+    EXPECT_EQ(fake_gate_cell(50 + i, 13)[0], (uint8_t)expected[i]);
 }
 
-TEST(DosConsole, WithWrapScrollOutputPastTheLastColumnGoesOnTheNextRow) {
+TEST(DosConsole, WithWrapScrollOutputPastTheLastColumnGoesOnTheNextRow)
+{
   fake_gate_reset();
   fake_gate_set_video(3, 10, 3, true);
   fake_gate_fill('.', 0x07);
@@ -234,8 +247,7 @@ TEST(DosConsole, WithWrapScrollOutputPastTheLastColumnGoesOnTheNextRow) {
   const char *rows[] = {"........ab", "c........x", "y         "};
   for (int row = 1; row <= 3; row++)
     for (int col = 1; col <= 10; col++)
-      EXPECT_EQ(fake_gate_cell(col, row)[0], (uint8_t)rows[row - 1][col - 1])
-          << col << ", " << row;
+      EXPECT_EQ(fake_gate_cell(col, row)[0], (uint8_t)rows[row - 1][col - 1]) << col << ", " << row;
   EXPECT_EQ(fake_gate_cursor_col(), 2);
   EXPECT_EQ(fake_gate_cursor_row(), 3);
 }

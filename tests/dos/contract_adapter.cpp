@@ -5,7 +5,8 @@
 #include "fake_gate.h"
 #include "platform/console.h"
 
-void contract_console_reset(int cols, int rows, uint8_t ch, uint8_t attr, int col, int row) {
+void contract_console_reset(int cols, int rows, uint8_t ch, uint8_t attr, int col, int row)
+{
   fake_gate_reset();
   fake_gate_set_video(3, (uint8_t)cols, (uint8_t)rows, true);
   fake_gate_fill(ch, attr);
@@ -13,4 +14,7 @@ void contract_console_reset(int cols, int rows, uint8_t ch, uint8_t attr, int co
   con_open();
 }
 
-int contract_console_bells() { return fake_gate_bells(); }
+int contract_console_bells()
+{
+  return fake_gate_bells();
+}

@@ -7,31 +7,36 @@
 
 namespace {
 
-TEST(DosKeyboard, KeyCodeIsTheCharacterOrElseScanCodeTimes256) {
+TEST(DosKeyboard, KeyCodeIsTheCharacterOrElseScanCodeTimes256)
+{
   struct {
     const char *what;
     uint16_t ax;
     uword code;
   } cases[] = {
-      {"Enter", 0x1C0D, 13},        {"Esc", 0x011B, 27},
-      {"keypad +", 0x4E2B, 43},     {"keypad 7 with NumLock", 0x4737, '7'},
-      {"Home", 0x4700, 0x4700},     {"Down", 0x5000, 0x5000},
-      {"F1", 0x3B00, 0x3B00},       {"character 255", 0x00FF, 255},
+      {"Enter", 0x1C0D, 13},           {"Esc", 0x011B, 27},
+      {"keypad +", 0x4E2B, 43},        {"keypad 7 with NumLock", 0x4737, '7'},
+      {"Home", 0x4700, 0x4700},        {"Down", 0x5000, 0x5000},
+      {"F1", 0x3B00, 0x3B00},          {"character 255", 0x00FF, 255},
       {"Alt+keypad 200", 0x00C8, 200},
   };
   fake_gate_reset();
-  for (const auto &c : cases) fake_gate_push_key(c.ax);
-  for (const auto &c : cases) EXPECT_EQ(read_key(), c.code) << c.what;
+  for (const auto &c : cases)
+    fake_gate_push_key(c.ax);
+  for (const auto &c : cases)
+    EXPECT_EQ(read_key(), c.code) << c.what;
   for (const gate_call &call : fake_gate_calls()) {
     EXPECT_EQ(call.number, 0x16);
     EXPECT_EQ(call.in.ax >> 8, 0x00);
   }
 }
 
-TEST(DosKeyboard, PeekingTakesOutEscAloneAndLeavesEveryOtherKeyWaiting) {
+TEST(DosKeyboard, PeekingTakesOutEscAloneAndLeavesEveryOtherKeyWaiting)
+{
   fake_gate_reset();
   EXPECT_EQ(peek_key(), 0u) << "no key";
-  for (const gate_call &call : fake_gate_calls()) EXPECT_NE(call.number, 0x16) << "read, not asked";
+  for (const gate_call &call : fake_gate_calls())
+    EXPECT_NE(call.number, 0x16) << "read, not asked";
 
   fake_gate_push_key(0x5000);  // Down
   fake_gate_push_key(0x011B);  // Esc behind it
@@ -45,7 +50,8 @@ TEST(DosKeyboard, PeekingTakesOutEscAloneAndLeavesEveryOtherKeyWaiting) {
 
 // The keys before the one taken out move on a slot and keep their order,
 // also where they wrap around the ring's end; the keys behind it stay.
-TEST(DosKeyboard, EscAmongTheKeysIsTakenOutAndTheOthersKeepTheirOrder) {
+TEST(DosKeyboard, EscAmongTheKeysIsTakenOutAndTheOthersKeepTheirOrder)
+{
   const uint16_t a = 0x1E61, b = 0x3062, down = 0x5000, esc = 0x011B;
   struct {
     const char *what;
@@ -63,7 +69,10 @@ TEST(DosKeyboard, EscAmongTheKeysIsTakenOutAndTheOthersKeepTheirOrder) {
       {"no Esc", 0, {a, b, down}, 0, {a, b, down}},
       {"wrapped, Esc past the end", 14, {a, b, down, esc}, key_esc, {a, b, down}},
       {"wrapped, Esc at the last slot", 13, {a, b, esc}, key_esc, {a, b}},
-      {"a full buffer", 0, {a, b, a, b, a, b, a, b, a, b, a, b, a, b, esc}, key_esc,
+      {"a full buffer",
+       0,
+       {a, b, a, b, a, b, a, b, a, b, a, b, a, b, esc},
+       key_esc,
        {a, b, a, b, a, b, a, b, a, b, a, b, a, b}},
   };
   for (const auto &c : cases) {
@@ -72,7 +81,8 @@ TEST(DosKeyboard, EscAmongTheKeysIsTakenOutAndTheOthersKeepTheirOrder) {
       fake_gate_push_key(a);
       read_key();
     }
-    for (uint16_t key : c.keys) fake_gate_push_key(key);
+    for (uint16_t key : c.keys)
+      fake_gate_push_key(key);
     EXPECT_EQ(peek_key(), c.answer) << c.what;
     EXPECT_EQ(fake_gate_keys(), c.left) << c.what;
   }
@@ -80,7 +90,8 @@ TEST(DosKeyboard, EscAmongTheKeysIsTakenOutAndTheOthersKeepTheirOrder) {
 
 // A BIOS with a ring of its own bounds, and one whose bounds make no ring
 // (the PC and XT BIOS keep none): the standard ring then.
-TEST(DosKeyboard, TheRingIsWhereTheBiosDataAreaSaysOrElseTheStandardOne) {
+TEST(DosKeyboard, TheRingIsWhereTheBiosDataAreaSaysOrElseTheStandardOne)
+{
   fake_gate_reset();
   fake_gate_set_key_ring(0x0100, 0x0108);
   fake_gate_push_key(0x1E61);
@@ -99,7 +110,8 @@ TEST(DosKeyboard, TheRingIsWhereTheBiosDataAreaSaysOrElseTheStandardOne) {
 
 // DOS's critical-error question is written over the screen: the next look
 // at the keys, waiting or not, asks for the screen to be drawn again, once.
-TEST(DosKeyboard, AfterDosAskedItsQuestionTheScreenIsDrawnAgain) {
+TEST(DosKeyboard, AfterDosAskedItsQuestionTheScreenIsDrawnAgain)
+{
   fake_gate_reset();
   fake_gate_push_key(0x5000);
   kel_critical_asked = 1;
@@ -110,7 +122,8 @@ TEST(DosKeyboard, AfterDosAskedItsQuestionTheScreenIsDrawnAgain) {
   EXPECT_EQ(peek_key(), 0u);
 }
 
-TEST(DosKeyboard, CursorShapeIsReadFromPageZeroAndSetBack) {
+TEST(DosKeyboard, CursorShapeIsReadFromPageZeroAndSetBack)
+{
   fake_gate_reset();
   fake_gate_set_cursor_shape(0x0B0C);
   EXPECT_EQ(get_cursor_shape(), 0x0B0Cu);
@@ -126,7 +139,8 @@ TEST(DosKeyboard, CursorShapeIsReadFromPageZeroAndSetBack) {
   EXPECT_EQ(fake_gate_calls().back().in.ax >> 8, 0x01);
 }
 
-TEST(DosTextWidth, EveryByteFromBlankUpIsOneColumnButDelete) {
+TEST(DosTextWidth, EveryByteFromBlankUpIsOneColumnButDelete)
+{
   for (int ch = 1; ch < 256; ch++) {
     char text[2] = {(char)ch, 0};
     uword cols = 99;

@@ -16,25 +16,29 @@ namespace {
 char pattern[80];
 find_entry entry;
 
-const char *pattern_of(const char *text) {
+const char *pattern_of(const char *text)
+{
   strcpy(pattern, text);
   return pattern;
 }
 
 class DosServices : public ::testing::Test {
- protected:
-  void SetUp() override {
+protected:
+  void SetUp() override
+  {
     fake_gate_reset();
     memset(&entry, 0, sizeof entry);
   }
 };
 
-TEST_F(DosServices, FakeGateFindsStaticDataByItsOffset) {
+TEST_F(DosServices, FakeGateFindsStaticDataByItsOffset)
+{
   static char buffer[16];
   EXPECT_EQ(fake_gate_data_address((uint16_t)(uintptr_t)buffer), (void *)buffer);
 }
 
-TEST_F(DosServices, CurrentDriveIsAlOfFunction19h) {
+TEST_F(DosServices, CurrentDriveIsAlOfFunction19h)
+{
   fake_gate_set_current_drive(3);
   EXPECT_EQ(get_current_drive(), 3);
   ASSERT_EQ(fake_gate_calls().size(), 1u);
@@ -48,7 +52,8 @@ struct space_case {
   bytes64 total, used;
 };
 
-TEST_F(DosServices, DriveSizeIsClustersTimesClusterBytes) {
+TEST_F(DosServices, DriveSizeIsClustersTimesClusterBytes)
+{
   const space_case cases[] = {
       {"2 GB drive", 64, 20000, 512, 65518, 2146893824ull, 1491533824ull},
       {"full drive", 4, 0, 512, 1000, 2048000ull, 2048000ull},
@@ -66,7 +71,8 @@ TEST_F(DosServices, DriveSizeIsClustersTimesClusterBytes) {
   }
 }
 
-TEST_F(DosServices, DriveSizeFailsWithoutStoringUsed) {
+TEST_F(DosServices, DriveSizeFailsWithoutStoringUsed)
+{
   struct {
     const char *what;
     bool known;
@@ -78,7 +84,8 @@ TEST_F(DosServices, DriveSizeFailsWithoutStoringUsed) {
   };
   for (const auto &c : cases) {
     fake_gate_reset();
-    if (c.known) fake_gate_set_allocation(1, c.sectors, 0, 512, c.clusters);
+    if (c.known)
+      fake_gate_set_allocation(1, c.sectors, 0, 512, c.clusters);
     bytes64 used = 12345;
     EXPECT_EQ(get_disk_space(0, &used), 0u) << c.what;
     EXPECT_EQ(used, 12345u) << c.what;
@@ -91,7 +98,8 @@ struct extended_case {
   bytes64 total, used;
 };
 
-TEST_F(DosServices, DriveSizeOfFunction7303hReachesPast2GB) {
+TEST_F(DosServices, DriveSizeOfFunction7303hReachesPast2GB)
+{
   const extended_case cases[] = {
       // 6 GiB of FAT32 in 4 KB clusters, 2,100,557,824 bytes in use.
       {"6 GiB FAT32 drive", 8, 512, 1059520, 1572351, 6440349696ull, 2100555776ull},
@@ -119,7 +127,8 @@ TEST_F(DosServices, DriveSizeOfFunction7303hReachesPast2GB) {
 
 // Without function 7303h, or with a record it didn't fill in, the size is
 // function 36h's.
-TEST_F(DosServices, DriveSizeFallsBackToFunction36h) {
+TEST_F(DosServices, DriveSizeFallsBackToFunction36h)
+{
   struct {
     const char *what;
     no_extended_space answer;
@@ -135,7 +144,8 @@ TEST_F(DosServices, DriveSizeFallsBackToFunction36h) {
   for (const auto &c : cases) {
     fake_gate_reset();
     fake_gate_set_no_extended_space(c.answer);
-    if (c.record) fake_gate_set_extended_space(3, c.sectors, c.sector_bytes, 0, c.clusters);
+    if (c.record)
+      fake_gate_set_extended_space(3, c.sectors, c.sector_bytes, 0, c.clusters);
     fake_gate_set_allocation(3, 4, 1000, 512, 3000);
     bytes64 used = 7;
     EXPECT_EQ(get_disk_space(2, &used), 6144000u) << c.what;
@@ -149,10 +159,12 @@ TEST_F(DosServices, DriveSizeFallsBackToFunction36h) {
 
 // The calls around one search step: get the transfer area, set the find
 // record as transfer area, the search call, put the old area back.
-void expect_search_call(size_t first, uint8_t function) {
+void expect_search_call(size_t first, uint8_t function)
+{
   const std::vector<gate_call> &calls = fake_gate_calls();
   ASSERT_GE(calls.size(), first + 4);
-  for (size_t i = first; i < first + 4; i++) EXPECT_EQ(calls[i].number, 0x21);
+  for (size_t i = first; i < first + 4; i++)
+    EXPECT_EQ(calls[i].number, 0x21);
   EXPECT_EQ(calls[first].in.ax >> 8, 0x2F);
   EXPECT_EQ(calls[first + 1].in.ax >> 8, 0x1A);
   EXPECT_EQ(calls[first + 1].in.ds, fake_data_segment);
@@ -162,7 +174,8 @@ void expect_search_call(size_t first, uint8_t function) {
   EXPECT_EQ(calls[first + 3].in.dx, calls[first].out.bx);
 }
 
-TEST_F(DosServices, SearchSetsFindRecordAsTransferAreaAndPutsTheOldOneBack) {
+TEST_F(DosServices, SearchSetsFindRecordAsTransferAreaAndPutsTheOldOneBack)
+{
   fake_gate_add_entry("C:\\*.*", "ONE.TXT", 0x20, 10);
   fake_gate_add_entry("C:\\*.*", "TWO.TXT", 0x20, 20);
   ASSERT_EQ(find_first_entry(pattern_of("C:\\*.*"), &entry), 0u);
@@ -184,7 +197,8 @@ TEST_F(DosServices, SearchSetsFindRecordAsTransferAreaAndPutsTheOldOneBack) {
   EXPECT_EQ(regs.bx, fake_psp_dta);
 }
 
-TEST_F(DosServices, SearchGivesNameSizeAndDirectoryFlagOfEachEntry) {
+TEST_F(DosServices, SearchGivesNameSizeAndDirectoryFlagOfEachEntry)
+{
   const char *dir = "C:\\GAMES\\*.*";
   fake_gate_add_entry(dir, ".", 0x10, 0);
   fake_gate_add_entry(dir, "..", 0x10, 0);
@@ -196,9 +210,12 @@ TEST_F(DosServices, SearchGivesNameSizeAndDirectoryFlagOfEachEntry) {
     const char *name;
     bytes64 size;
     uword is_dir;
-  } expected[] = {{".", 0, 1},           {"..", 0, 1},
-                  {"EMPTY.DAT", 0, 0},   {"README.TXT", 1234567, 0},
-                  {"HIDDEN.SYS", 4000000000u, 0}, {"SAVES", 0, 1}};
+  } expected[] = {{".", 0, 1},
+                  {"..", 0, 1},
+                  {"EMPTY.DAT", 0, 0},
+                  {"README.TXT", 1234567, 0},
+                  {"HIDDEN.SYS", 4000000000u, 0},
+                  {"SAVES", 0, 1}};
   uword result = find_first_entry(pattern_of(dir), &entry);
   for (const auto &e : expected) {
     ASSERT_EQ(result, 0u) << e.name;
@@ -211,7 +228,8 @@ TEST_F(DosServices, SearchGivesNameSizeAndDirectoryFlagOfEachEntry) {
   EXPECT_NE(find_next_entry(&entry), 0u);
 }
 
-TEST_F(DosServices, SearchFailureIsNonZeroAndStillPutsTheTransferAreaBack) {
+TEST_F(DosServices, SearchFailureIsNonZeroAndStillPutsTheTransferAreaBack)
+{
   fake_gate_add_entry("C:\\EMPTY\\*.*", "VOLUME", 0x08, 0);
   const char *patterns[] = {"C:\\NOWHERE\\*.*", "C:\\EMPTY\\*.*"};
   for (const char *p : patterns) {
@@ -224,7 +242,8 @@ TEST_F(DosServices, SearchFailureIsNonZeroAndStillPutsTheTransferAreaBack) {
 
 // A root with no entry at all is no failure: whatever DOS answers for it,
 // the search gives "no more files"; a directory that is missing stays one.
-TEST_F(DosServices, SearchOfADirectoryWithoutEntriesGivesNoMoreEntries) {
+TEST_F(DosServices, SearchOfADirectoryWithoutEntriesGivesNoMoreEntries)
+{
   struct {
     const char *what;
     const char *pattern;
@@ -246,7 +265,8 @@ TEST_F(DosServices, SearchOfADirectoryWithoutEntriesGivesNoMoreEntries) {
   }
 }
 
-TEST_F(DosServices, SearchContinuesFromTheFindRecordNotFromTheTransferAreaInForce) {
+TEST_F(DosServices, SearchContinuesFromTheFindRecordNotFromTheTransferAreaInForce)
+{
   fake_gate_add_entry("C:\\*.*", "A", 0x10, 0);
   fake_gate_add_entry("C:\\*.*", "B", 0x10, 0);
   ASSERT_EQ(find_first_entry(pattern_of("C:\\*.*"), &entry), 0u);
@@ -268,7 +288,8 @@ TEST_F(DosServices, SearchContinuesFromTheFindRecordNotFromTheTransferAreaInForc
 // A drive that isn't ready: its root's search fails, whatever DOS gives
 // back, with one question; its size is then not asked for, which would ask
 // again; the root is named as the first directory that failed.
-TEST_F(DosServices, AnUnreadyDriveAsksOneQuestionAndIsNamed) {
+TEST_F(DosServices, AnUnreadyDriveAsksOneQuestionAndIsNamed)
+{
   fake_gate_set_unready_drive(0);
   EXPECT_NE(find_first_entry(pattern_of("A:\\*.*"), &entry), 0u);
   EXPECT_NE(find_first_entry(pattern_of("A:\\*.*"), &entry), no_more_entries);
@@ -285,7 +306,8 @@ TEST_F(DosServices, AnUnreadyDriveAsksOneQuestionAndIsNamed) {
 
 // The size of a drive that isn't ready is asked for once: 7303h's question
 // answered Fail, function 36h is not tried.
-TEST_F(DosServices, AnUnreadyDrivesSizeIsAskedForOnce) {
+TEST_F(DosServices, AnUnreadyDrivesSizeIsAskedForOnce)
+{
   fake_gate_set_unready_drive(0);
   fake_gate_set_allocation(1, 4, 100, 512, 1000);
   bytes64 used = 0;
@@ -297,7 +319,8 @@ TEST_F(DosServices, AnUnreadyDrivesSizeIsAskedForOnce) {
 
 // A missing drive's root and an empty one are not named: they show as the
 // root alone. A subdirectory DOS refuses is, the first one only.
-TEST_F(DosServices, TheFirstSubdirectoryRefusedIsNamed) {
+TEST_F(DosServices, TheFirstSubdirectoryRefusedIsNamed)
+{
   EXPECT_NE(find_first_entry(pattern_of("Q:\\*.*"), &entry), 0u);
   EXPECT_EQ(first_failed_dir(), nullptr);
   EXPECT_NE(find_first_entry(pattern_of("C:\\GAMES\\SAVES\\*.*"), &entry), 0u);
@@ -312,17 +335,16 @@ TEST_F(DosServices, TheFirstSubdirectoryRefusedIsNamed) {
 // A file takes whole clusters of the drive searched: its disk use is its
 // length rounded up to the cluster the drive's summary call gives, 7303h
 // before 36h.
-TEST_F(DosServices, DiskUseIsTheLengthInWholeClustersOfTheDrive) {
+TEST_F(DosServices, DiskUseIsTheLengthInWholeClustersOfTheDrive)
+{
   struct cluster_case {
     const char *what;
     bool extended;
     uint16_t sectors, sector_bytes;
     bytes64 cluster;
   } cases[] = {
-      {"512 bytes from 36h", false, 1, 512, 512},
-      {"4 KB from 36h", false, 8, 512, 4096},
-      {"2 KB sectors from 36h", false, 1, 2048, 2048},
-      {"32 KB from 7303h", true, 64, 512, 32768},
+      {"512 bytes from 36h", false, 1, 512, 512},      {"4 KB from 36h", false, 8, 512, 4096},
+      {"2 KB sectors from 36h", false, 1, 2048, 2048}, {"32 KB from 7303h", true, 64, 512, 32768},
       {"64 KB from 7303h", true, 128, 512, 65536},
   };
   const uint32_t lengths[] = {0, 1, 511, 512, 513, 32767, 32769, 65536, 65537, 4000000000u};
@@ -349,7 +371,8 @@ TEST_F(DosServices, DiskUseIsTheLengthInWholeClustersOfTheDrive) {
   }
 }
 
-TEST_F(DosServices, DiskUseIsTheLengthWhereTheDriveGivesNoCluster) {
+TEST_F(DosServices, DiskUseIsTheLengthWhereTheDriveGivesNoCluster)
+{
   fake_gate_add_entry("C:\\*.*", "ODD.DAT", 0x20, 1234567);
   learn_drive_unit(2);
   ASSERT_EQ(find_first_entry(pattern_of("C:\\*.*"), &entry), 0u);

@@ -41,17 +41,20 @@ struct runner_result {
   uint16_t start_error;
 };
 
-std::vector<uint8_t> read_bytes(const fs::path &path) {
+std::vector<uint8_t> read_bytes(const fs::path &path)
+{
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_bytes(const fs::path &path, const std::vector<uint8_t> &bytes) {
+void write_bytes(const fs::path &path, const std::vector<uint8_t> &bytes)
+{
   std::ofstream out(path, std::ios::binary);
   out.write((const char *)bytes.data(), (std::streamsize)bytes.size());
 }
 
-std::vector<uint8_t> host_screen() {
+std::vector<uint8_t> host_screen()
+{
   std::vector<uint8_t> bytes;
   for (const mem_cell &c : mem_console_snapshot()) {
     bytes.push_back(c.ch);
@@ -60,7 +63,8 @@ std::vector<uint8_t> host_screen() {
   return bytes;
 }
 
-std::string screen_name(const char *prefix, int n) {
+std::string screen_name(const char *prefix, int n)
+{
   char number[16];
   snprintf(number, sizeof number, "%03d", n);
   return std::string(prefix) + number + ".BIN";
@@ -68,11 +72,13 @@ std::string screen_name(const char *prefix, int n) {
 
 // The folder as the DOS program sees it mounted as C:, each file taking
 // whole clusters of cluster bytes (0: its length, the drive's size unknown).
-void copy_folder(const fs::path &folder, bytes64 cluster) {
+void copy_folder(const fs::path &folder, bytes64 cluster)
+{
   fake_add_dir("C:");
   for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder)) {
     std::string path = "C:";
-    for (const fs::path &part : fs::relative(e.path(), folder)) path += "\\" + part.string();
+    for (const fs::path &part : fs::relative(e.path(), folder))
+      path += "\\" + part.string();
     if (e.is_directory())
       fake_add_dir(path);
     else if (cluster == 0)
@@ -83,14 +89,17 @@ void copy_folder(const fs::path &folder, bytes64 cluster) {
 }
 
 // The drive size as INT 21h function 36h gave it to the DOS program.
-void copy_drive_size(const runner_result &r) {
-  if (r.drive_ax == 0xFFFF) return;
+void copy_drive_size(const runner_result &r)
+{
+  if (r.drive_ax == 0xFFFF)
+    return;
   bytes64 cluster = (bytes64)r.drive_ax * r.drive_cx;
   fake_set_disk_space(2, r.drive_dx * cluster, (uint16_t)(r.drive_dx - r.drive_bx) * cluster);
 }
 
 // Keys as the DOS program's read_key turns what INT 16h gives into codes.
-std::vector<uword> key_codes(const std::vector<uint8_t> &script) {
+std::vector<uword> key_codes(const std::vector<uint8_t> &script)
+{
   std::vector<uword> keys;
   for (size_t i = 0; i + 1 < script.size(); i += 2) {
     uword ax = (uword)(script[i] | script[i + 1] << 8);
@@ -101,7 +110,8 @@ std::vector<uword> key_codes(const std::vector<uint8_t> &script) {
 
 // Reports the rows where two screens differ; true when they are the same.
 bool same_screen(const std::string &what, const std::vector<uint8_t> &dos,
-                 const std::vector<uint8_t> &host) {
+                 const std::vector<uint8_t> &host)
+{
   if (dos.size() != screen_bytes) {
     printf("%s: the DOS screen has %zu bytes, not %zu\n", what.c_str(), dos.size(), screen_bytes);
     return false;
@@ -128,7 +138,8 @@ bool same_screen(const std::string &what, const std::vector<uint8_t> &dos,
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
   if (argc < 3) {
     fprintf(stderr, "usage: %s FOLDER RUN_DIR [ARGUMENT...]\n", argv[0]);
     return 2;
@@ -160,7 +171,8 @@ int main(int argc, char **argv) {
   fake_set_cursor_shape(result.shape_before);
   fake_set_text_char_size([](const char *s, uword *width) -> uword {
     unsigned char ch = (unsigned char)*s;
-    if (ch < 32 || ch == 127) return 0;
+    if (ch < 32 || ch == 127)
+      return 0;
     *width = 1;
     return 1;
   });
@@ -176,13 +188,15 @@ int main(int argc, char **argv) {
   fake_on_read_key([&screens] { screens.push_back(host_screen()); });
 
   std::vector<char *> args = {(char *)"KELVORIT"};
-  for (int i = 3; i < argc; i++) args.push_back(argv[i]);
+  for (int i = 3; i < argc; i++)
+    args.push_back(argv[i]);
   args.push_back(nullptr);
   int status = run_kelvorit((int)args.size() - 1, args.data());
   std::vector<uint8_t> after = host_screen();
 
   bool same = true;
-  for (size_t i = 0; i < screens.size(); i++) write_bytes(run_dir / screen_name("H", (int)i + 1), screens[i]);
+  for (size_t i = 0; i < screens.size(); i++)
+    write_bytes(run_dir / screen_name("H", (int)i + 1), screens[i]);
   write_bytes(run_dir / "HAFTER.BIN", after);
   if (screens.size() != result.reads) {
     printf("the host read %zu keys, the DOS program %u\n", screens.size(), result.reads);

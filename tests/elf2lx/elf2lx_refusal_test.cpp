@@ -11,12 +11,15 @@ namespace {
 
 // A linker script with the program's layout and one thing changed.
 std::string script_with(const std::string &code_flags, const std::string &stack,
-                        const std::string &code16_at = "ALIGN(0x10000)") {
+                        const std::string &code16_at = "ALIGN(0x10000)")
+{
   return "ENTRY(_start)\nPHDRS { code PT_LOAD FLAGS(" + code_flags +
          "); code16 PT_LOAD FLAGS(5); data PT_LOAD FLAGS(6); stack PT_LOAD FLAGS(6); }\n"
          "SECTIONS {\n"
          "  .text 0x10000 : { *(.text) } :code\n"
-         "  .text16 " + code16_at + " : { *(.text16) } :code16\n"
+         "  .text16 " +
+         code16_at +
+         " : { *(.text16) } :code16\n"
          "  .data ALIGN(0x10000) : { *(.data) } :data\n"
          "  .bss (NOLOAD) : { *(.bss) } :data\n" +
          stack +
@@ -38,7 +41,8 @@ struct refusal_case {
 const char code16[] =
     "\n\t.section .text16, \"ax\"\n\t.code16\n\t.globl far16\nfar16:\tlret\n\t.code32\n";
 
-TEST(Elf2lxRefuses, WhatItCantRepresentAndWritesNoFile) {
+TEST(Elf2lxRefuses, WhatItCantRepresentAndWritesNoFile)
+{
   const refusal_case cases[] = {
       {"unknown_name", "\t.text\n\t.globl _start\n_start:\tcall DosMysteryCall\n", "", "",
        "the undefined name DosMysteryCall is no known import at 0x10001"},
@@ -57,7 +61,8 @@ TEST(Elf2lxRefuses, WhatItCantRepresentAndWritesNoFile) {
       {"writable_code", "\t.text\n\t.globl _start\n_start:\tret\n", script_with("7", stack), "",
        "the segment at 0x10000 is code and writable"},
       {"code16_off_tile", "\t.text\n\t.globl _start\n_start:\tret\n",
-       script_with("5", stack, "0x21000"), "", "the 16-bit segment at 0x21000 is not one 64 KB tile"},
+       script_with("5", stack, "0x21000"), "",
+       "the 16-bit segment at 0x21000 is not one 64 KB tile"},
       {"entry_in_data", "\t.text\n\tret\n\t.data\n\t.globl _start\n_start:\t.long 0\n", "", "",
        "is not in the 32-bit code"},
   };
@@ -66,7 +71,8 @@ TEST(Elf2lxRefuses, WhatItCantRepresentAndWritesNoFile) {
     const std::string assembly = std::string(c.assembly) + code16;
     const std::string elf =
         link_fixture(c.name, assembly, c.script, std::string(c.linker_arguments) + " -u far16");
-    if (elf.empty()) continue;
+    if (elf.empty())
+      continue;
     const conversion result = convert_fixture(elf, fixture_path(std::string(c.name) + ".exe"));
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
@@ -74,7 +80,8 @@ TEST(Elf2lxRefuses, WhatItCantRepresentAndWritesNoFile) {
   }
 }
 
-TEST(Elf2lxRefuses, FilesThatAreNoLinkedProgram) {
+TEST(Elf2lxRefuses, FilesThatAreNoLinkedProgram)
+{
   const std::string text = fixture_path("not_elf.txt");
   FILE *f = fopen(text.c_str(), "w");
   ASSERT_NE(f, nullptr);

@@ -69,29 +69,35 @@ const std::map<std::string, entry_point> documented = {
 // A fixup record reduced to what the loader does with it.
 typedef std::tuple<uint32_t, int32_t, uint8_t, bool, uint32_t, uint32_t, uint32_t> record;
 
-record key_of(const lx_read_fixup &f) {
-  return f.import ? record{f.page, f.offset, f.source, true, f.module, f.ordinal, f.additive}
-                  : record{f.page, f.offset, f.source, false, f.object, f.target_offset, f.additive};
+record key_of(const lx_read_fixup &f)
+{
+  return f.import
+             ? record{f.page, f.offset, f.source, true, f.module, f.ordinal, f.additive}
+             : record{f.page, f.offset, f.source, false, f.object, f.target_offset, f.additive};
 }
 
 // The 1-based object an address is in; an address just past an object's
 // end (the end of an array) counts as that object's. 0 when none.
-uint32_t object_at(const lx_read_file &lx, uint32_t address) {
+uint32_t object_at(const lx_read_file &lx, uint32_t address)
+{
   for (size_t i = 0; i < lx.objects.size(); i++) {
     const lx_read_object &o = lx.objects[i];
-    if (address >= o.base && address - o.base <= o.virtual_size) return (uint32_t)i + 1;
+    if (address >= o.base && address - o.base <= o.virtual_size)
+      return (uint32_t)i + 1;
   }
   return 0;
 }
 
-uint32_t module_number(const lx_read_file &lx, const std::string &name) {
+uint32_t module_number(const lx_read_file &lx, const std::string &name)
+{
   auto at = std::find(lx.modules.begin(), lx.modules.end(), name);
   return at == lx.modules.end() ? 0 : (uint32_t)(at - lx.modules.begin()) + 1;
 }
 
 // The records the relocations of the ELF file call for: none for a
 // relative reference within one object, two for a field over a page's end.
-std::vector<record> records_for(const elf_read_file &elf, const lx_read_file &lx) {
+std::vector<record> records_for(const elf_read_file &elf, const lx_read_file &lx)
+{
   std::vector<record> expected;
   for (const elf_read_relocation &r : elf.relocations) {
     EXPECT_TRUE(r.type == R_386_32 || r.type == R_386_PC32) << "relocation type " << r.type;
@@ -110,11 +116,14 @@ std::vector<record> records_for(const elf_read_file &elf, const lx_read_file &lx
         ADD_FAILURE() << r.symbol << " is no documented entry point";
         continue;
       }
-      const uint8_t source = e->second.bits16 ? far16_alias : r.type == R_386_32 ? offset32 : relative32;
+      const uint8_t source = e->second.bits16     ? far16_alias
+                             : r.type == R_386_32 ? offset32
+                                                  : relative32;
       // A call's field holds -4 less the field's address; the entry point
       // itself is the target, with nothing to add.
       const uint32_t additive = r.type == R_386_32 ? r.field : r.field + r.address + 4;
-      rec = {page, offset, source, true, module_number(lx, e->second.module), e->second.ordinal, additive};
+      rec = {page,    offset, source, true, module_number(lx, e->second.module), e->second.ordinal,
+             additive};
     } else {
       const uint32_t target = r.type == R_386_32 ? r.field : r.field + r.address + 4;
       const uint32_t to = object_at(lx, target);
@@ -122,7 +131,8 @@ std::vector<record> records_for(const elf_read_file &elf, const lx_read_file &lx
         ADD_FAILURE() << "a target outside every object: " << r.symbol;
         continue;
       }
-      if (r.type == R_386_PC32 && to == object) continue;
+      if (r.type == R_386_PC32 && to == object)
+        continue;
       const bool alias = lx.objects[to - 1].flags & 0x1000;
       const uint8_t source = r.type == R_386_PC32 ? relative32 : alias ? far16_alias : offset32;
       rec = {page, offset, source, false, to, target - lx.objects[to - 1].base, 0};
@@ -138,20 +148,24 @@ std::vector<record> records_for(const elf_read_file &elf, const lx_read_file &lx
   return expected;
 }
 
-std::vector<record> records_in(const lx_read_file &lx) {
+std::vector<record> records_in(const lx_read_file &lx)
+{
   std::vector<record> found;
-  for (const lx_read_fixup &f : lx.fixups) found.push_back(key_of(f));
+  for (const lx_read_fixup &f : lx.fixups)
+    found.push_back(key_of(f));
   std::sort(found.begin(), found.end());
   return found;
 }
 
 class ProgramFile : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
+protected:
+  static void SetUpTestSuite()
+  {
     lx = new lx_read_file(read_lx_file(KEL_LX_PROGRAM));
     elf = new elf_read_file(read_elf_file(KEL_LX_ELF));
   }
-  static void TearDownTestSuite() {
+  static void TearDownTestSuite()
+  {
     delete lx;
     delete elf;
   }
@@ -162,7 +176,8 @@ class ProgramFile : public ::testing::Test {
 lx_read_file *ProgramFile::lx;
 elf_read_file *ProgramFile::elf;
 
-TEST_F(ProgramFile, HeaderSaysA32BitWindowableOs2Program) {
+TEST_F(ProgramFile, HeaderSaysA32BitWindowableOs2Program)
+{
   EXPECT_EQ(lx->cpu, 2) << "80386";
   EXPECT_EQ(lx->os, 1) << "OS/2";
   EXPECT_EQ(lx->module_flags, 0x200u) << "a program for a window or the full screen, no library";
@@ -170,7 +185,8 @@ TEST_F(ProgramFile, HeaderSaysA32BitWindowableOs2Program) {
   EXPECT_EQ(lx->name, "KELVORIT");
 }
 
-TEST_F(ProgramFile, ObjectsAreTheElfSegmentsWithTheirBytes) {
+TEST_F(ProgramFile, ObjectsAreTheElfSegmentsWithTheirBytes)
+{
   ASSERT_EQ(lx->objects.size(), 4u);
   ASSERT_EQ(elf->segments.size(), 4u);
   const uint32_t flags[] = {code_flags, code16_flags, data_flags, data_flags};
@@ -184,16 +200,19 @@ TEST_F(ProgramFile, ObjectsAreTheElfSegmentsWithTheirBytes) {
     EXPECT_EQ(o.bytes, elf->segments[i].bytes);
     EXPECT_EQ(o.first_page, next_page);
     next_page += o.page_count;
-    for (size_t p = 0; p + 1 < o.page_sizes.size(); p++) EXPECT_EQ(o.page_sizes[p], page_size);
+    for (size_t p = 0; p + 1 < o.page_sizes.size(); p++)
+      EXPECT_EQ(o.page_sizes[p], page_size);
   }
   const lx_read_object &code16 = lx->objects[1];
   EXPECT_EQ(code16.base % 0x10000, 0u) << "the 16-bit object starts a 64 KB tile";
   EXPECT_LE(code16.virtual_size, 0x10000u);
   EXPECT_EQ(lx->objects[3].page_count, 0u) << "the stack takes no bytes of the file";
-  EXPECT_GT(lx->objects[2].virtual_size, lx->objects[2].bytes.size()) << "zero data takes none either";
+  EXPECT_GT(lx->objects[2].virtual_size, lx->objects[2].bytes.size())
+      << "zero data takes none either";
 }
 
-TEST_F(ProgramFile, EntryPointAndStack) {
+TEST_F(ProgramFile, EntryPointAndStack)
+{
   EXPECT_EQ(lx->eip_object, 1u);
   EXPECT_EQ(lx->eip, elf->entry - lx->objects[0].base);
   EXPECT_EQ(lx->esp_object, 4u);
@@ -201,34 +220,41 @@ TEST_F(ProgramFile, EntryPointAndStack) {
   EXPECT_EQ(lx->stack_size, lx->objects[3].virtual_size) << "the header gives the stack's size";
 }
 
-TEST_F(ProgramFile, ImportsComeFromTheThreeModules) {
+TEST_F(ProgramFile, ImportsComeFromTheThreeModules)
+{
   const std::set<std::string> modules(lx->modules.begin(), lx->modules.end());
   EXPECT_EQ(modules, (std::set<std::string>{"DOSCALLS", "VIOCALLS", "KBDCALLS"}));
   EXPECT_EQ(modules.size(), lx->modules.size());
 }
 
-TEST_F(ProgramFile, EveryRelocationIsAFixupWhereTheElfFileSaysAndNoOtherIs) {
+TEST_F(ProgramFile, EveryRelocationIsAFixupWhereTheElfFileSaysAndNoOtherIs)
+{
   const std::vector<record> expected = records_for(*elf, *lx);
   const std::vector<record> found = records_in(*lx);
   EXPECT_GT(expected.size(), 100u);
   std::vector<record> missing, extra;
-  std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(), std::back_inserter(missing));
-  std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+  std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(),
+                      std::back_inserter(missing));
+  std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(),
+                      std::back_inserter(extra));
   EXPECT_TRUE(missing.empty()) << missing.size() << " fixups missing, the first on page "
                                << std::get<0>(missing[0]) << " at " << std::get<1>(missing[0]);
   EXPECT_TRUE(extra.empty()) << extra.size() << " fixups too many, the first on page "
                              << std::get<0>(extra[0]) << " at " << std::get<1>(extra[0]);
 }
 
-TEST_F(ProgramFile, EveryCallIntoTheSystemIsImportedByItsOrdinal) {
+TEST_F(ProgramFile, EveryCallIntoTheSystemIsImportedByItsOrdinal)
+{
   std::set<std::string> called;
   for (const elf_read_relocation &r : elf->relocations)
-    if (r.undefined) called.insert(r.symbol);
+    if (r.undefined)
+      called.insert(r.symbol);
   for (const char *name : {"DosFindFirst", "DosQueryFSInfo", "DosExit", "DosWrite", "DosFlatToSel",
                            "VIOWRTCHARSTRATT", "VIOREADCELLSTR", "KBDCHARIN"})
     EXPECT_TRUE(called.count(name)) << name;
   for (const lx_read_fixup &f : lx->fixups) {
-    if (!f.import) continue;
+    if (!f.import)
+      continue;
     const std::string module = lx->modules.at(f.module - 1);
     const bool is16 = module != "DOSCALLS";
     EXPECT_EQ(f.source, is16 ? far16_alias : relative32) << module << " ordinal " << f.ordinal;
@@ -237,7 +263,8 @@ TEST_F(ProgramFile, EveryCallIntoTheSystemIsImportedByItsOrdinal) {
 
 // A loader that placed every object at its base may stop at a page's first
 // internal offset fixup: imports and 16:16 pointers come before them.
-TEST_F(ProgramFile, OnEachPageImportsAndPointersComeBeforeInternalOffsets) {
+TEST_F(ProgramFile, OnEachPageImportsAndPointersComeBeforeInternalOffsets)
+{
   std::map<uint32_t, bool> offsets_begun;
   for (const lx_read_fixup &f : lx->fixups) {
     const bool internal_offset = !f.import && (f.source == offset32 || f.source == relative32);
@@ -251,7 +278,8 @@ TEST_F(ProgramFile, OnEachPageImportsAndPointersComeBeforeInternalOffsets) {
 // Fields over a page's end, made sure of: a 32-bit address, a call into
 // DOSCALLS and a 16:16 address of a 16-bit entry point, each starting two
 // bytes before the end of the first page.
-TEST(PageStraddlingFixups, AreRecordedOnBothPages) {
+TEST(PageStraddlingFixups, AreRecordedOnBothPages)
+{
   const std::string elf_path = link_fixture("straddle", R"(
 	.text
 	.globl	_start
@@ -271,15 +299,17 @@ target:	.long	0
   ASSERT_EQ(c.status, 0) << c.message;
   const lx_read_file lx = read_lx_file(exe);
   std::vector<std::tuple<uint32_t, int32_t, uint8_t>> found;
-  for (const lx_read_fixup &f : lx.fixups) found.emplace_back(f.page, f.offset, f.source);
+  for (const lx_read_fixup &f : lx.fixups)
+    found.emplace_back(f.page, f.offset, f.source);
   const std::vector<std::tuple<uint32_t, int32_t, uint8_t>> expected = {
-      {1, 4094, offset32},   {2, -2, offset32},   {2, 4094, relative32},
-      {3, -2, relative32},   {3, 4094, far16_alias}, {4, -2, far16_alias}};
+      {1, 4094, offset32}, {2, -2, offset32},      {2, 4094, relative32},
+      {3, -2, relative32}, {3, 4094, far16_alias}, {4, -2, far16_alias}};
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, expected);
   // Both parts of a field have the same target.
   std::map<std::pair<uint32_t, int32_t>, lx_read_fixup> at;
-  for (const lx_read_fixup &f : lx.fixups) at[{f.page, f.offset}] = f;
+  for (const lx_read_fixup &f : lx.fixups)
+    at[{f.page, f.offset}] = f;
   for (uint32_t page = 1; page <= 3; page++) {
     const lx_read_fixup &a = at[{page, 4094}], &b = at[{page + 1, -2}];
     EXPECT_EQ(std::make_tuple(a.import, a.object, a.target_offset, a.module, a.ordinal),

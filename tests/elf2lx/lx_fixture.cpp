@@ -15,40 +15,50 @@ namespace {
 // A directory of this test process's own, removed when the process ends.
 struct scratch_dir {
   fs::path path = fs::temp_directory_path() / ("kelvorit-lx-fixtures-" + std::to_string(getpid()));
-  scratch_dir() { fs::create_directories(path); }
-  ~scratch_dir() {
+  scratch_dir()
+  {
+    fs::create_directories(path);
+  }
+  ~scratch_dir()
+  {
     std::error_code ignored;
     fs::remove_all(path, ignored);
   }
 };
 
-const fs::path &work_dir() {
+const fs::path &work_dir()
+{
   static const scratch_dir dir;
   return dir.path;
 }
 
-void write_text(const fs::path &path, const std::string &text) {
+void write_text(const fs::path &path, const std::string &text)
+{
   std::ofstream(path) << text;
 }
 
-std::string read_text(const fs::path &path) {
+std::string read_text(const fs::path &path)
+{
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-int run(const std::string &command) {
+int run(const std::string &command)
+{
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
 
-std::string fixture_path(const std::string &name) {
+std::string fixture_path(const std::string &name)
+{
   return (work_dir() / name).string();
 }
 
 std::string link_fixture(const std::string &name, const std::string &assembly,
-                         const std::string &script, const std::string &extra) {
+                         const std::string &script, const std::string &extra)
+{
   const fs::path source = work_dir() / (name + ".s");
   const fs::path object = work_dir() / (name + ".o");
   const fs::path elf = work_dir() / (name + ".elf");
@@ -70,7 +80,8 @@ std::string link_fixture(const std::string &name, const std::string &assembly,
   return elf.string();
 }
 
-conversion convert_fixture(const std::string &input, const std::string &output) {
+conversion convert_fixture(const std::string &input, const std::string &output)
+{
   const fs::path log = output + ".stderr";
   fs::remove(output);
   conversion c;

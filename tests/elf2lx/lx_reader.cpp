@@ -16,31 +16,45 @@ struct cursor {
   size_t at;
   bool ok = true;
 
-  uint32_t get(int n) {
+  uint32_t get(int n)
+  {
     if (at + n > bytes->size()) {
       ok = false;
       at += n;
       return 0;
     }
     uint32_t v = 0;
-    for (int i = 0; i < n; i++) v |= (uint32_t)(*bytes)[at + i] << (8 * i);
+    for (int i = 0; i < n; i++)
+      v |= (uint32_t)(*bytes)[at + i] << (8 * i);
     at += n;
     return v;
   }
-  uint32_t u8() { return get(1); }
-  uint32_t u16() { return get(2); }
-  uint32_t u32() { return get(4); }
+  uint32_t u8()
+  {
+    return get(1);
+  }
+  uint32_t u16()
+  {
+    return get(2);
+  }
+  uint32_t u32()
+  {
+    return get(4);
+  }
 };
 
-std::string name_at(cursor c) {
+std::string name_at(cursor c)
+{
   uint32_t n = c.u8() & 0x7F;
   std::string name;
-  for (uint32_t i = 0; i < n; i++) name += (char)c.u8();
+  for (uint32_t i = 0; i < n; i++)
+    name += (char)c.u8();
   return name;
 }
 
 // The records of one page: from offset from to offset to of the record table.
-void read_page_fixups(cursor c, size_t to, uint32_t page, lx_read_file *lx) {
+void read_page_fixups(cursor c, size_t to, uint32_t page, lx_read_file *lx)
+{
   while (c.ok && c.at < to) {
     lx_read_fixup f = {};
     f.page = page;
@@ -49,20 +63,21 @@ void read_page_fixups(cursor c, size_t to, uint32_t page, lx_read_file *lx) {
     EXPECT_EQ(f.source & 0x20, 0) << "no record needs a source list";
     f.offset = (int16_t)c.u16();
     switch (f.flags & 0x03) {
-      case 0x00:
-        f.object = (f.flags & 0x40) ? c.u16() : c.u8();
-        f.target_offset = (f.flags & 0x10) ? c.u32() : c.u16();
-        break;
-      case 0x01:
-        f.import = true;
-        f.module = (f.flags & 0x40) ? c.u16() : c.u8();
-        f.ordinal = (f.flags & 0x80) ? c.u8() : (f.flags & 0x10) ? c.u32() : c.u16();
-        break;
-      default:
-        ADD_FAILURE() << "fixup record of target kind " << (f.flags & 3) << " on page " << page;
-        return;
+    case 0x00:
+      f.object = (f.flags & 0x40) ? c.u16() : c.u8();
+      f.target_offset = (f.flags & 0x10) ? c.u32() : c.u16();
+      break;
+    case 0x01:
+      f.import = true;
+      f.module = (f.flags & 0x40) ? c.u16() : c.u8();
+      f.ordinal = (f.flags & 0x80) ? c.u8() : (f.flags & 0x10) ? c.u32() : c.u16();
+      break;
+    default:
+      ADD_FAILURE() << "fixup record of target kind " << (f.flags & 3) << " on page " << page;
+      return;
     }
-    if (f.flags & 0x04) f.additive = (f.flags & 0x20) ? c.u32() : c.u16();
+    if (f.flags & 0x04)
+      f.additive = (f.flags & 0x20) ? c.u32() : c.u16();
     lx->fixups.push_back(f);
   }
   EXPECT_TRUE(c.ok && c.at == to) << "the records of page " << page << " overrun";
@@ -70,7 +85,8 @@ void read_page_fixups(cursor c, size_t to, uint32_t page, lx_read_file *lx) {
 
 }  // namespace
 
-lx_read_file read_lx_file(const std::string &path) {
+lx_read_file read_lx_file(const std::string &path)
+{
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   lx_read_file lx = {};

@@ -37,7 +37,7 @@ struct lx_read_file {
   uint32_t page_size;
   uint32_t eip_object, eip, esp_object, esp;
   uint32_t stack_size;  // the header's stack size field
-  std::string name;  // the first entry of the resident name table
+  std::string name;     // the first entry of the resident name table
   std::vector<lx_read_object> objects;
   std::vector<std::string> modules;
   std::vector<lx_read_fixup> fixups;  // in the order of the file

@@ -75,8 +75,8 @@ void fake_on_read_key(std::function<void()> hook);
 void fake_push_peeks(const std::vector<uword> &answers);
 // Called at each peek_key before its answer is given.
 void fake_on_peek_key(std::function<void()> hook);
-int fake_peek_count();  // peek_key calls since the reset
-uword fake_cursor_shape();  // the shape last set, 0xFFFF before any
+int fake_peek_count();                    // peek_key calls since the reset
+uword fake_cursor_shape();                // the shape last set, 0xFFFF before any
 void fake_set_cursor_shape(uword shape);  // what get_cursor_shape gives
 
 // Replaces text_char_size; by default every byte is one character one column

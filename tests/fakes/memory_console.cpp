@@ -86,7 +86,8 @@ void put_one(uint8_t ch)
 bool rect_fits(sword left, sword top, sword right, sword bottom)
 {
   const console_state &s = state();
-  return 1 <= left && left <= right && right <= s.cols && 1 <= top && top <= bottom && bottom <= s.rows;
+  return 1 <= left && left <= right && right <= s.cols && 1 <= top && top <= bottom &&
+         bottom <= s.rows;
 }
 
 }  // namespace

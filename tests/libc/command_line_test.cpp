@@ -11,18 +11,21 @@
 
 namespace {
 
-std::vector<std::string> words_of(const std::string &line) {
+std::vector<std::string> words_of(const std::string &line)
+{
   std::vector<char> text(line.begin(), line.end());
   text.push_back(0);
   const int count = kel_split_command_line(text.data());
   std::vector<std::string> words;
   const char *p = text.data();
-  for (int i = 0; i < count; i++, p += strlen(p) + 1) words.push_back(p);
+  for (int i = 0; i < count; i++, p += strlen(p) + 1)
+    words.push_back(p);
   EXPECT_LE((size_t)(p - text.data()), line.size() + 1) << line;
   return words;
 }
 
-TEST(CommandLine, SplitsAtBlanksAndTakesQuotedBlanksIntoTheWord) {
+TEST(CommandLine, SplitsAtBlanksAndTakesQuotedBlanksIntoTheWord)
+{
   struct {
     const char *line;
     std::vector<std::string> words;
@@ -41,10 +44,12 @@ TEST(CommandLine, SplitsAtBlanksAndTakesQuotedBlanksIntoTheWord) {
       {"\"open to the end", {"open to the end"}},
       {"/? -V", {"/?", "-V"}},
   };
-  for (const auto &c : cases) EXPECT_EQ(words_of(c.line), c.words) << "[" << c.line << "]";
+  for (const auto &c : cases)
+    EXPECT_EQ(words_of(c.line), c.words) << "[" << c.line << "]";
 }
 
-TEST(CommandLine, ArgvIsTheNameThenTheWordsUpToTheMostItTakesThenNull) {
+TEST(CommandLine, ArgvIsTheNameThenTheWordsUpToTheMostItTakesThenNull)
+{
   struct {
     const char *line;
     int max_words;
@@ -66,7 +71,8 @@ TEST(CommandLine, ArgvIsTheNameThenTheWordsUpToTheMostItTakesThenNull) {
     const int argc = kel_argv_from_words(name, text.data(), count, c.max_words, argv.data());
     ASSERT_EQ(argc, (int)c.args.size());
     EXPECT_EQ(argv[0], name);
-    for (int i = 0; i < argc; i++) EXPECT_EQ(argv[(size_t)i], c.args[(size_t)i]) << i;
+    for (int i = 0; i < argc; i++)
+      EXPECT_EQ(argv[(size_t)i], c.args[(size_t)i]) << i;
     EXPECT_EQ(argv[(size_t)argc], nullptr);
   }
 }

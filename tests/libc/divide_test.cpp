@@ -9,9 +9,23 @@
 
 namespace {
 
-std::vector<uint64_t> operands() {
-  std::vector<uint64_t> v = {1, 2, 3, 7, 10, 1000, 1024, 0xFFFFFFFFu, 0x100000000u, 0x100000001u, 1000000007u,
-                             0x7FFFFFFFFFFFFFFFu, 0x8000000000000000u, 0x8000000000000001u, UINT64_MAX,
+std::vector<uint64_t> operands()
+{
+  std::vector<uint64_t> v = {1,
+                             2,
+                             3,
+                             7,
+                             10,
+                             1000,
+                             1024,
+                             0xFFFFFFFFu,
+                             0x100000000u,
+                             0x100000001u,
+                             1000000007u,
+                             0x7FFFFFFFFFFFFFFFu,
+                             0x8000000000000000u,
+                             0x8000000000000001u,
+                             UINT64_MAX,
                              UINT64_MAX - 1};
   std::mt19937_64 random(5);
   for (int i = 0; i < 300; i++) {
@@ -22,11 +36,13 @@ std::vector<uint64_t> operands() {
   return v;
 }
 
-TEST(DivisionHelpers, UnsignedQuotientsAndRemaindersMatchTheHost) {
+TEST(DivisionHelpers, UnsignedQuotientsAndRemaindersMatchTheHost)
+{
   auto values = operands();
   for (uint64_t n : values) {
     for (uint64_t d : values) {
-      if (d == 0) continue;
+      if (d == 0)
+        continue;
       ASSERT_EQ(kel_udivdi3(n, d), n / d) << n << " / " << d;
       ASSERT_EQ(kel_umoddi3(n, d), n % d) << n << " % " << d;
       uint64_t rest = 0;
@@ -36,14 +52,16 @@ TEST(DivisionHelpers, UnsignedQuotientsAndRemaindersMatchTheHost) {
   }
 }
 
-TEST(DivisionHelpers, SignedQuotientsTruncateTowardZero) {
+TEST(DivisionHelpers, SignedQuotientsTruncateTowardZero)
+{
   auto values = operands();
   for (uint64_t un : values) {
     for (uint64_t ud : values) {
       for (int signs = 0; signs < 4; signs++) {
         int64_t n = (int64_t)(un >> 1) * (signs & 1 ? -1 : 1);
         int64_t d = (int64_t)(ud >> 1) * (signs & 2 ? -1 : 1);
-        if (d == 0) continue;
+        if (d == 0)
+          continue;
         ASSERT_EQ(kel_divdi3(n, d), n / d) << n << " / " << d;
         ASSERT_EQ(kel_moddi3(n, d), n % d) << n << " % " << d;
         int64_t rest = 0;

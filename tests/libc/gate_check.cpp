@@ -15,20 +15,28 @@ constexpr uint16_t second_page = 0x1000;  // not on screen in an 80 × 25 text m
 char find_record[43];
 const char root_pattern[] = "C:\\*.*";
 
-void report(bool ok, const char *what) { printf("%s %s\n", ok ? "ok" : "FAILED", what); }
+void report(bool ok, const char *what)
+{
+  printf("%s %s\n", ok ? "ok" : "FAILED", what);
+}
 
-uint16_t offset_of(const void *p) { return (uint16_t)(uintptr_t)p; }
+uint16_t offset_of(const void *p)
+{
+  return (uint16_t)(uintptr_t)p;
+}
 
-void check_registers_pass_through() {
+void check_registers_pass_through()
+{
   // Get current drive changes AL only.
   dos_regs r = {0x1900, 0x1234, 0x5678, 0x9ABC, 0xDEF0, 0x1357, data_segment(), data_segment(), 0};
   dos_int(0x21, &r);
-  report((r.ax >> 8) == 0x19 && r.bx == 0x1234 && r.cx == 0x5678 && r.dx == 0x9ABC && r.si == 0xDEF0 &&
-             r.di == 0x1357,
+  report((r.ax >> 8) == 0x19 && r.bx == 0x1234 && r.cx == 0x5678 && r.dx == 0x9ABC &&
+             r.si == 0xDEF0 && r.di == 0x1357,
          "registers reach the interrupt and come back");
 }
 
-void check_segments_pass_through() {
+void check_segments_pass_through()
+{
   dos_regs set = {};
   set.ax = 0x1A00;
   set.dx = offset_of(find_record);
@@ -40,10 +48,12 @@ void check_segments_pass_through() {
   get.ds = data_segment();
   get.es = 0;
   dos_int(0x21, &get);
-  report(get.es == data_segment() && get.bx == offset_of(find_record), "DS goes in and ES comes back");
+  report(get.es == data_segment() && get.bx == offset_of(find_record),
+         "DS goes in and ES comes back");
 }
 
-void check_carry() {
+void check_carry()
+{
   dos_regs r = {};
   r.ax = 0x4E00;
   r.cx = 0x16;
@@ -62,12 +72,15 @@ void check_carry() {
   r.ds = video_segment;
   r.es = data_segment();
   dos_int(0x21, &r);
-  report(!(r.flags & carry_flag) && find_record[30] != 0, "a search through another DS finds an entry");
+  report(!(r.flags & carry_flag) && find_record[30] != 0,
+         "a search through another DS finds an entry");
 }
 
-void check_far_memory() {
+void check_far_memory()
+{
   char out[300], back[300];
-  for (unsigned i = 0; i < sizeof out; i++) out[i] = (char)(i * 7 + 1);
+  for (unsigned i = 0; i < sizeof out; i++)
+    out[i] = (char)(i * 7 + 1);
   far_write(video_segment, second_page + 100, out, sizeof out);
   memset(back, 0, sizeof back);
   far_read(video_segment, second_page + 100, back, sizeof back);
@@ -78,7 +91,8 @@ void check_far_memory() {
 }
 
 // The key peek of the scan relies on INT 16h function 01h's zero flag.
-void check_zero_flag() {
+void check_zero_flag()
+{
   dos_regs r = {};
   r.ax = 0x0100;
   dos_int(0x16, &r);
@@ -93,12 +107,14 @@ void check_zero_flag() {
   const bool waiting = (r.flags & 0x0040) == 0 && r.ax == 0x011B;
   r = {};
   dos_int(0x16, &r);
-  report(none && waiting && r.ax == 0x011B, "the zero flag comes back: no key waits, then one does");
+  report(none && waiting && r.ax == 0x011B,
+         "the zero flag comes back: no key waits, then one does");
 }
 
 }  // namespace
 
-int main() {
+int main()
+{
   uint16_t ds = data_segment();
   check_registers_pass_through();
   check_segments_pass_through();

@@ -68,5 +68,4 @@ int kel_ledf2(double a, double b);
 int kel_ltdf2(double a, double b);
 }
 
-
 #endif

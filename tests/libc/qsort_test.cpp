@@ -11,20 +11,25 @@
 
 namespace {
 
-int compare_ints(const void *a, const void *b) {
+int compare_ints(const void *a, const void *b)
+{
   int x = *(const int *)a, y = *(const int *)b;
   return (x > y) - (x < y);
 }
 
-TEST(Sort, RandomArraysOfEverySmallSizeAndSomeLargeOnes) {
+TEST(Sort, RandomArraysOfEverySmallSizeAndSomeLargeOnes)
+{
   std::mt19937 random(7);
   std::vector<size_t> sizes;
-  for (size_t n = 0; n <= 70; n++) sizes.push_back(n);
-  for (size_t n : {127, 128, 129, 1000, 4099}) sizes.push_back(n);
+  for (size_t n = 0; n <= 70; n++)
+    sizes.push_back(n);
+  for (size_t n : {127, 128, 129, 1000, 4099})
+    sizes.push_back(n);
   for (size_t n : sizes) {
     for (int range : {3, 1000000}) {
       std::vector<int> v(n);
-      for (int &x : v) x = (int)(random() % range) - range / 2;
+      for (int &x : v)
+        x = (int)(random() % range) - range / 2;
       std::vector<int> expected = v;
       std::sort(expected.begin(), expected.end());
       kel_qsort(v.data(), v.size(), sizeof(int), compare_ints);
@@ -33,10 +38,12 @@ TEST(Sort, RandomArraysOfEverySmallSizeAndSomeLargeOnes) {
   }
 }
 
-TEST(Sort, SortedReversedAndAllEqualInput) {
+TEST(Sort, SortedReversedAndAllEqualInput)
+{
   for (size_t n : {2, 17, 33, 500}) {
     std::vector<int> up(n), down(n), same(n, 4);
-    for (size_t i = 0; i < n; i++) up[i] = (int)i, down[i] = (int)(n - i);
+    for (size_t i = 0; i < n; i++)
+      up[i] = (int)i, down[i] = (int)(n - i);
     std::vector<int> expected_down = down;
     std::sort(expected_down.begin(), expected_down.end());
     std::vector<int> sorted = up;
@@ -50,9 +57,13 @@ TEST(Sort, SortedReversedAndAllEqualInput) {
 }
 
 // A record of size bytes: a key byte, then its position before the sort.
-int compare_keys(const void *a, const void *b) { return *(const unsigned char *)a - *(const unsigned char *)b; }
+int compare_keys(const void *a, const void *b)
+{
+  return *(const unsigned char *)a - *(const unsigned char *)b;
+}
 
-TEST(Sort, RecordsOfOddSizesKeepTheOrderOfEqualKeys) {
+TEST(Sort, RecordsOfOddSizesKeepTheOrderOfEqualKeys)
+{
   std::mt19937 random(11);
   for (size_t size : {1, 3, 7, 13, 33}) {
     for (size_t n : {5, 40, 300}) {
@@ -61,7 +72,8 @@ TEST(Sort, RecordsOfOddSizesKeepTheOrderOfEqualKeys) {
       for (size_t i = 0; i < n; i++) {
         unsigned char *r = &data[i * size];
         r[0] = (unsigned char)(random() % 6 + 200);
-        for (size_t k = 1; k < size; k++) r[k] = (unsigned char)((i >> (8 * ((k - 1) % 2))) + k);
+        for (size_t k = 1; k < size; k++)
+          r[k] = (unsigned char)((i >> (8 * ((k - 1) % 2))) + k);
         records[i].assign(r, r + size);
       }
       std::stable_sort(records.begin(), records.end(),

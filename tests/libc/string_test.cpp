@@ -8,20 +8,26 @@
 
 namespace {
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v)
+{
+  return (v > 0) - (v < 0);
+}
 
-TEST(StringFunctions, LengthAndComparisons) {
+TEST(StringFunctions, LengthAndComparisons)
+{
   const char *texts[] = {"", "a", "ab", "abc", "abd", "ABC", "\xDB\xB3", "a\x7F", "a\x80", "zzz"};
   for (const char *a : texts) {
     EXPECT_EQ(kel_strlen(a), strlen(a)) << a;
     for (const char *b : texts) {
       EXPECT_EQ(sign(kel_strcmp(a, b)), sign(strcmp(a, b))) << a << " " << b;
-      for (size_t n = 0; n < 5; n++) EXPECT_EQ(sign(kel_strncmp(a, b, n)), sign(strncmp(a, b, n))) << n;
+      for (size_t n = 0; n < 5; n++)
+        EXPECT_EQ(sign(kel_strncmp(a, b, n)), sign(strncmp(a, b, n))) << n;
     }
   }
 }
 
-TEST(StringFunctions, CopyingAndJoining) {
+TEST(StringFunctions, CopyingAndJoining)
+{
   char to[16];
   memset(to, 'x', sizeof to);
   EXPECT_EQ(kel_strcpy(to, "C:\\DOS"), to);
@@ -39,7 +45,8 @@ TEST(StringFunctions, CopyingAndJoining) {
   EXPECT_EQ(std::string(to, 4), "abcx");
 }
 
-TEST(StringFunctions, FindingACharacter) {
+TEST(StringFunctions, FindingACharacter)
+{
   const char *s = "DIR.EXT";
   EXPECT_EQ(kel_strchr(s, '.'), s + 3);
   EXPECT_EQ(kel_strchr(s, 'D'), s);
@@ -49,9 +56,11 @@ TEST(StringFunctions, FindingACharacter) {
   EXPECT_NE(kel_strchr("\xDB", 0xDB), nullptr);
 }
 
-TEST(MemoryFunctions, CopyFillAndCompare) {
+TEST(MemoryFunctions, CopyFillAndCompare)
+{
   unsigned char a[32], b[32];
-  for (int i = 0; i < 32; i++) a[i] = (unsigned char)(i * 9);
+  for (int i = 0; i < 32; i++)
+    a[i] = (unsigned char)(i * 9);
   EXPECT_EQ(kel_memcpy(b, a, 32), b);
   EXPECT_EQ(memcmp(a, b, 32), 0);
   EXPECT_EQ(kel_memset(b + 4, 0x1FF, 3), b + 4);
@@ -65,7 +74,8 @@ TEST(MemoryFunctions, CopyFillAndCompare) {
   EXPECT_EQ(kel_memcmp(a, b, 0), 0);
 }
 
-TEST(MemoryFunctions, MoveHandlesOverlapBothWays) {
+TEST(MemoryFunctions, MoveHandlesOverlapBothWays)
+{
   for (int from = 0; from < 8; from++) {
     for (int to = 0; to < 8; to++) {
       char ours[24] = "abcdefghijklmnopqrstuvw";

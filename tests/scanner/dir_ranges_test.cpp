@@ -77,7 +77,7 @@ std::string file_name(const char *stem, unsigned k)
 }
 
 class DirRangesTest : public TreeTest {
- protected:
+protected:
   void make_files(const std::string &dir, const char *stem, unsigned count)
   {
     for (unsigned k = 0; k < count; ++k) {

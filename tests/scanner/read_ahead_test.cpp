@@ -258,7 +258,8 @@ TEST_F(ReadAheadTest, FewDescriptorsGiveTheSameTable)
     for (int fd = 0; fd < (int)limit; fd++)
       open += fcntl(fd, F_GETFD) != -1;
     if (open + 4 > (int)limit) {
-      std::cout << "[ SKIPPED  ] a limit of " << limit << ": " << open << " descriptors below it are open" << std::endl;
+      std::cout << "[ SKIPPED  ] a limit of " << limit << ": " << open
+                << " descriptors below it are open" << std::endl;
       continue;
     }
     for (unsigned workers : {0u, 4u, cores}) {
@@ -294,7 +295,7 @@ TEST(DescriptorShare, WorkersAndHeldDirectoriesFitTheDescriptorsFree)
       {15, 16, 0, 6},                 // ulimit -n 20: the program's thread alone
       {15, 6, 0, 1},                  // ulimit -n 10: within the reserve
       {15, 0, 0, 1},
-      {0, 1015, 0, max_held_dirs},    // one CPU
+      {0, 1015, 0, max_held_dirs},  // one CPU
       {2, 100, 2, max_held_dirs},
   };
   for (auto &c : cases) {

@@ -7,7 +7,7 @@
 namespace {
 
 class ScanTest : public TreeTest {
- protected:
+protected:
   void SetUp() override
   {
     TreeTest::SetUp();

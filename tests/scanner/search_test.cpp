@@ -625,14 +625,12 @@ TEST_F(SearchTest, BothLevelsPackEntriesAsOs2Does)
       {"level 11, a buffer just big enough for the longest", fil_standardl,
        (os2_ulong)(offsetof(find_record_l, name) + 256 + 3) & ~3u, 100000, true, 20, 305},
       {"level 11, files only", fil_standardl, find_buffer_max, 100000, false, 1, 1},
-      {"level 1, files only, ten entries a call", fil_standard, find_buffer_max, 10, false, 31,
-       31},
+      {"level 1, files only, ten entries a call", fil_standard, find_buffer_max, 10, false, 31, 31},
   };
   for (const call_case &c : cases) {
     SCOPED_TRACE(c.what);
     int calls = 0;
-    std::vector<raw_entry> got =
-        raw_search("C:\\d\\*.*", c.level, c.size, c.count, c.dirs, &calls);
+    std::vector<raw_entry> got = raw_search("C:\\d\\*.*", c.level, c.size, c.count, c.dirs, &calls);
     if (c.dirs) {
       ASSERT_GE(got.size(), 2u);
       EXPECT_EQ((std::vector<raw_entry>(got.begin(), got.begin() + 2)),

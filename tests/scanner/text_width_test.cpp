@@ -60,8 +60,11 @@ const char_case text_cases[] = {
 };
 
 class TextWidthTest : public ::testing::TestWithParam<char_case> {
- protected:
-  static void SetUpTestSuite() { ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
+protected:
+  static void SetUpTestSuite()
+  {
+    ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  }
 };
 
 TEST_P(TextWidthTest, CharacterHasItsSizeAndColumns)
@@ -156,8 +159,8 @@ TEST(NameChars, InALatin1LocaleEachByteIsItsLatin1Character)
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("kelvorit-locale-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string command = "localedef -i en_US -f ISO-8859-1 '" + (dir / "latin1").string() +
-                              "' >/dev/null 2>&1";
+  const std::string command =
+      "localedef -i en_US -f ISO-8859-1 '" + (dir / "latin1").string() + "' >/dev/null 2>&1";
   if (system(command.c_str()) != 0 || !std::filesystem::exists(dir / "latin1")) {
     std::filesystem::remove_all(dir);
     GTEST_SKIP() << "localedef can't make an ISO-8859-1 locale here (package locales)";

@@ -26,7 +26,7 @@ std::vector<listed_entry> list_pattern(const char *pattern);
 // Makes a fresh tree under /tmp and makes it drive C: (the working
 // directory, with the stand-in's state reset); removes it afterwards.
 class TreeTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override;
   void TearDown() override;
 
@@ -39,7 +39,7 @@ class TreeTest : public ::testing::Test {
 
   std::string root_;
 
- private:
+private:
   std::string old_cwd_;
 };
 

@@ -5,7 +5,8 @@
 
 namespace {
 
-TEST(CodePage437, GraphicsShowAsTheirUnicodeForms) {
+TEST(CodePage437, GraphicsShowAsTheirUnicodeForms)
+{
   struct {
     uint8_t ch;
     uint32_t code;
@@ -21,14 +22,16 @@ TEST(CodePage437, GraphicsShowAsTheirUnicodeForms) {
   }
 }
 
-TEST(CodePage437, EveryCharacterHasItsOwnGlyphAndComesBack) {
+TEST(CodePage437, EveryCharacterHasItsOwnGlyphAndComesBack)
+{
   for (int ch = 1; ch < 256; ++ch) {
     SCOPED_TRACE(ch);
     EXPECT_EQ(unicode_to_cp437(cp437_to_unicode((uint8_t)ch)), ch);
   }
 }
 
-TEST(CodePage437, CharactersOutsideItHaveNone) {
+TEST(CodePage437, CharactersOutsideItHaveNone)
+{
   EXPECT_EQ(unicode_to_cp437(0x65E5), -1);
   EXPECT_EQ(unicode_to_cp437(0x20AC), -1);  // euro sign
 }

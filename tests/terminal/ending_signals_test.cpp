@@ -18,7 +18,10 @@
 #include "platform/os2/terminal/signal_sets.h"
 #include "platform/os2/terminal/terminal_signals.h"
 
-os2_rc DosBeep(os2_ulong, os2_ulong) { return os2_ok; }
+os2_rc DosBeep(os2_ulong, os2_ulong)
+{
+  return os2_ok;
+}
 
 namespace {
 

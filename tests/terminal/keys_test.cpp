@@ -20,7 +20,8 @@ std::vector<uint16_t> waits;
 int status_changes = 0;
 bool read_fails = false;
 
-void reset_keyboard(uint16_t start_mode) {
+void reset_keyboard(uint16_t start_mode)
+{
   events.clear();
   mode = start_mode;
   modes_at_read.clear();
@@ -30,9 +31,11 @@ void reset_keyboard(uint16_t start_mode) {
 }
 
 // Queues the event curses' key would give; false when it gives none.
-bool press(int is_key_code, uint32_t value) {
+bool press(int is_key_code, uint32_t value)
+{
   kbd_key key{};
-  if (!map_key(is_key_code, value, &key)) return false;
+  if (!map_key(is_key_code, value, &key))
+    return false;
   events.push_back(key);
   return true;
 }
@@ -41,10 +44,12 @@ bool press(int is_key_code, uint32_t value) {
 
 // As OS/2 has it: without waiting and without a key, success and an event
 // without a final character.
-uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
+uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle)
+{
   modes_at_read.push_back(mode);
   waits.push_back(wait);
-  if (read_fails) return 1;
+  if (read_fails)
+    return 1;
   if (events.empty()) {
     *key = kbd_key{};
     return wait == kbd_no_wait ? 0 : 1;
@@ -55,12 +60,14 @@ uint16_t KbdCharIn(kbd_key *key, uint16_t wait, kbd_handle) {
   return 0;
 }
 
-uint16_t KbdGetStatus(kbd_status *status, kbd_handle) {
+uint16_t KbdGetStatus(kbd_status *status, kbd_handle)
+{
   status->mask = mode;
   return 0;
 }
 
-uint16_t KbdSetStatus(const kbd_status *status, kbd_handle) {
+uint16_t KbdSetStatus(const kbd_status *status, kbd_handle)
+{
   ++status_changes;
   mode = status->mask;
   return 0;
@@ -68,7 +75,8 @@ uint16_t KbdSetStatus(const kbd_status *status, kbd_handle) {
 
 namespace {
 
-TEST(Keys, EveryKeyArrivesWithItsCode) {
+TEST(Keys, EveryKeyArrivesWithItsCode)
+{
   struct {
     const char *name;
     int is_key_code;
@@ -112,14 +120,16 @@ TEST(Keys, EveryKeyArrivesWithItsCode) {
   }
 }
 
-TEST(Keys, KeysThePcHasNoEventForAreDropped) {
+TEST(Keys, KeysThePcHasNoEventForAreDropped)
+{
   kbd_key key{};
   EXPECT_EQ(map_key(1, KEY_MOUSE, &key), 0);
   EXPECT_EQ(map_key(1, KEY_RESIZE, &key), 0);
   EXPECT_EQ(map_key(0, 0x65E5, &key), 0);  // no code page 437 character
 }
 
-TEST(Keys, GreyCursorKeysComeWithE0AndKeypadKeysWithZero) {
+TEST(Keys, GreyCursorKeysComeWithE0AndKeypadKeysWithZero)
+{
   kbd_key key{};
   ASSERT_EQ(map_key(1, KEY_HOME, &key), 1);
   EXPECT_EQ(key.ch, 0xE0);
@@ -129,7 +139,8 @@ TEST(Keys, GreyCursorKeysComeWithE0AndKeypadKeysWithZero) {
   EXPECT_EQ(key.scan, 0x47);
 }
 
-TEST(Keys, AnExtendedKeyIsReadWholeAndLeavesNothingPending) {
+TEST(Keys, AnExtendedKeyIsReadWholeAndLeavesNothingPending)
+{
   reset_keyboard(kbd_echo_on | kbd_cooked);
   press(1, KEY_DOWN);
   press(0, 'x');
@@ -138,7 +149,8 @@ TEST(Keys, AnExtendedKeyIsReadWholeAndLeavesNothingPending) {
   EXPECT_EQ(modes_at_read.size(), 2u);
 }
 
-TEST(Keys, TheKeyIsReadRawWithoutEchoAndThePreviousModeComesBack) {
+TEST(Keys, TheKeyIsReadRawWithoutEchoAndThePreviousModeComesBack)
+{
   reset_keyboard(kbd_echo_on | kbd_cooked);
   press(0, 'a');
   EXPECT_EQ(read_key(), 'a');
@@ -147,7 +159,8 @@ TEST(Keys, TheKeyIsReadRawWithoutEchoAndThePreviousModeComesBack) {
   EXPECT_EQ(mode, kbd_echo_on | kbd_cooked);
 }
 
-TEST(Keys, AKeyboardAlreadyRawWithoutEchoIsLeftAlone) {
+TEST(Keys, AKeyboardAlreadyRawWithoutEchoIsLeftAlone)
+{
   reset_keyboard(kbd_raw | kbd_echo_off);
   press(0, 'a');
   EXPECT_EQ(read_key(), 'a');
@@ -155,27 +168,31 @@ TEST(Keys, AKeyboardAlreadyRawWithoutEchoIsLeftAlone) {
   EXPECT_EQ(mode, kbd_raw | kbd_echo_off);
 }
 
-TEST(Keys, AFailedReadGivesTheCodeNoCommandUses) {
+TEST(Keys, AFailedReadGivesTheCodeNoCommandUses)
+{
   reset_keyboard(kbd_echo_on | kbd_cooked);
   read_fails = true;
   EXPECT_EQ(read_key(), 255u);
   EXPECT_EQ(mode, kbd_echo_on | kbd_cooked);
 }
 
-TEST(Keys, ReadingWaitsForTheKey) {
+TEST(Keys, ReadingWaitsForTheKey)
+{
   reset_keyboard(kbd_echo_on | kbd_cooked);
   press(0, 'a');
   EXPECT_EQ(read_key(), 'a');
   EXPECT_EQ(waits, std::vector<uint16_t>{kbd_wait});
 }
 
-void press_resize() {
+void press_resize()
+{
   kbd_key key{};
   key.scan = kbd_scan_resize;
   events.push_back(key);
 }
 
-TEST(Keys, PeekingAnswersEscAndAResizeAndKeepsEveryOtherKeyForLater) {
+TEST(Keys, PeekingAnswersEscAndAResizeAndKeepsEveryOtherKeyForLater)
+{
   reset_keyboard(kbd_echo_on | kbd_cooked);
   EXPECT_EQ(peek_key(), 0u) << "no key";
   press(1, KEY_DOWN);
@@ -189,12 +206,15 @@ TEST(Keys, PeekingAnswersEscAndAResizeAndKeepsEveryOtherKeyForLater) {
   EXPECT_EQ(read_key(), key_down);
   EXPECT_EQ(read_key(), 'x');
   EXPECT_EQ(read_key(), key_end);
-  for (uint16_t wait : std::vector<uint16_t>(waits.begin(), waits.end() - 1)) EXPECT_EQ(wait, kbd_no_wait);
-  for (uint16_t m : modes_at_read) EXPECT_EQ(m, kbd_raw | kbd_echo_off);
+  for (uint16_t wait : std::vector<uint16_t>(waits.begin(), waits.end() - 1))
+    EXPECT_EQ(wait, kbd_no_wait);
+  for (uint16_t m : modes_at_read)
+    EXPECT_EQ(m, kbd_raw | kbd_echo_off);
   EXPECT_EQ(mode, kbd_echo_on | kbd_cooked);
 }
 
-TEST(Keys, AResizeReadsAsItsOwnCode) {
+TEST(Keys, AResizeReadsAsItsOwnCode)
+{
   reset_keyboard(kbd_raw | kbd_echo_off);
   press_resize();
   press(0, 'q');
@@ -202,17 +222,21 @@ TEST(Keys, AResizeReadsAsItsOwnCode) {
   EXPECT_EQ(read_key(), 'q');
 }
 
-TEST(Keys, TypeAheadBeyondItsRoomIsDropped) {
+TEST(Keys, TypeAheadBeyondItsRoomIsDropped)
+{
   reset_keyboard(kbd_raw | kbd_echo_off);
-  for (int k = 0; k < 40; k++) press(0, (uint32_t)('a' + k % 26));
+  for (int k = 0; k < 40; k++)
+    press(0, (uint32_t)('a' + k % 26));
   EXPECT_EQ(peek_key(), 0u);
   EXPECT_TRUE(events.empty()) << "every key was taken";
   press(0, '!');
-  for (int k = 0; k < 16; k++) EXPECT_EQ(read_key(), (uword)('a' + k)) << k;
+  for (int k = 0; k < 16; k++)
+    EXPECT_EQ(read_key(), (uword)('a' + k)) << k;
   EXPECT_EQ(read_key(), '!') << "the next key comes from the keyboard again";
 }
 
-TEST(Keys, TheCursorShapeIsAlwaysZero) {
+TEST(Keys, TheCursorShapeIsAlwaysZero)
+{
   set_cursor_shape(0x0607);
   EXPECT_EQ(get_cursor_shape(), 0u);
 }

@@ -17,17 +17,21 @@
 #include "platform/os2/viocalls.h"
 #include "platform/services.h"
 
-os2_rc DosBeep(os2_ulong, os2_ulong) { return os2_ok; }
+os2_rc DosBeep(os2_ulong, os2_ulong)
+{
+  return os2_ok;
+}
 
 namespace {
 
 class Terminal : public ::testing::Test {
- protected:
+protected:
   FILE *out = nullptr;
   FILE *in = nullptr;
   int keys_fd = -1;
 
-  void open_terminal(const char *term, const char *locale = "C.UTF-8") {
+  void open_terminal(const char *term, const char *locale = "C.UTF-8")
+  {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     in = fdopen(fds[0], "r");
@@ -38,25 +42,32 @@ class Terminal : public ::testing::Test {
     ASSERT_EQ(con_open(), 1);
   }
 
-  void TearDown() override {
+  void TearDown() override
+  {
     screen_end();
-    if (keys_fd >= 0) close(keys_fd);
-    if (in) fclose(in);
-    if (out) fclose(out);
+    if (keys_fd >= 0)
+      close(keys_fd);
+    if (in)
+      fclose(in);
+    if (out)
+      fclose(out);
   }
 
-  void type(const std::string &bytes) {
+  void type(const std::string &bytes)
+  {
     ASSERT_EQ(write(keys_fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
   }
 
   // What has been written to the terminal so far.
-  std::string sent() {
+  std::string sent()
+  {
     fflush(out);
     std::string text;
     rewind(out);
     char chunk[4096];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, out)) > 0) text.append(chunk, n);
+    while ((n = fread(chunk, 1, sizeof chunk, out)) > 0)
+      text.append(chunk, n);
     fseek(out, 0, SEEK_END);
     return text;
   }
@@ -68,7 +79,8 @@ class Terminal : public ::testing::Test {
     short fg, bg;
     attr_t attrs;
   };
-  static held_cell held(int col, int row) {
+  static held_cell held(int col, int row)
+  {
     cchar_t cell;
     EXPECT_EQ(mvwin_wch(stdscr, row, col, &cell), OK);
     wchar_t text[CCHARW_MAX + 1] = {};
@@ -80,22 +92,25 @@ class Terminal : public ::testing::Test {
     return {text[0], fg, bg, attrs};
   }
 
-  static std::string capability(const char *name) {
+  static std::string capability(const char *name)
+  {
     const char *value = tigetstr(name);
-    if (value == nullptr || value == (const char *)-1) return "";
+    if (value == nullptr || value == (const char *)-1)
+      return "";
     return value;
   }
 };
 
-TEST_F(Terminal, TheTerminalsKeySequencesArriveAsPcKeyCodes) {
+TEST_F(Terminal, TheTerminalsKeySequencesArriveAsPcKeyCodes)
+{
   open_terminal("xterm-256color");
   struct {
     const char *capability;
     uword code;
   } cases[] = {
-      {"khome", key_home}, {"kcuu1", key_up},   {"kpp", key_pgup},   {"kend", key_end},
-      {"kcud1", key_down}, {"knp", key_pgdn},   {"ka1", key_home},   {"ka3", key_pgup},
-      {"kc1", key_end},    {"kc3", key_pgdn},   {"kf1", key_f1},     {"kent", key_enter},
+      {"khome", key_home}, {"kcuu1", key_up},    {"kpp", key_pgup}, {"kend", key_end},
+      {"kcud1", key_down}, {"knp", key_pgdn},    {"ka1", key_home}, {"ka3", key_pgup},
+      {"kc1", key_end},    {"kc3", key_pgdn},    {"kf1", key_f1},   {"kent", key_enter},
       {"kpADD", key_plus}, {"kpSUB", key_minus},
   };
   for (auto &c : cases) {
@@ -112,7 +127,8 @@ TEST_F(Terminal, TheTerminalsKeySequencesArriveAsPcKeyCodes) {
   EXPECT_EQ(read_key(), '7');
 }
 
-TEST_F(Terminal, EscAloneIsEscAfterAShortDelay) {
+TEST_F(Terminal, EscAloneIsEscAfterAShortDelay)
+{
   open_terminal("xterm-256color");
   EXPECT_LE(get_escdelay(), 25);
   type("\x1b");
@@ -125,7 +141,8 @@ TEST_F(Terminal, EscAloneIsEscAfterAShortDelay) {
   EXPECT_EQ(read_key(), key_down);
 }
 
-TEST_F(Terminal, SequencesOfKeysTheProgramDoesNotKnowAreNoEsc) {
+TEST_F(Terminal, SequencesOfKeysTheProgramDoesNotKnowAreNoEsc)
+{
   // Ctrl+Up, an unknown function key, Alt+q, an unknown SS3 key, Alt with
   // Backspace as DEL and as BS (one of them Backspace's own key code), Alt
   // with bytes above 127, each followed by a key; on terminals whose
@@ -133,8 +150,8 @@ TEST_F(Terminal, SequencesOfKeysTheProgramDoesNotKnowAreNoEsc) {
   for (const char *term : {"xterm-256color", "vt220"}) {
     SCOPED_TRACE(term);
     open_terminal(term);
-    const char *unknown[] = {"\x1b[1;5A", "\x1b[99~", "\x1bq", "\x1bOz", "\x1b\x7f",
-                             "\x1b\x08",   "\x1b\xff", "\x1b\x80", "\x1b\xe9"};
+    const char *unknown[] = {"\x1b[1;5A", "\x1b[99~", "\x1bq",    "\x1bOz",  "\x1b\x7f",
+                             "\x1b\x08",  "\x1b\xff", "\x1b\x80", "\x1b\xe9"};
     for (const char *sequence : unknown) {
       SCOPED_TRACE(testing::Message() << std::hex << (unsigned)(unsigned char)sequence[1]);
       type(std::string(sequence) + "x");
@@ -149,14 +166,15 @@ TEST_F(Terminal, SequencesOfKeysTheProgramDoesNotKnowAreNoEsc) {
   }
 }
 
-TEST_F(Terminal, CursorKeysOfOtherTerminalsArriveToo) {
+TEST_F(Terminal, CursorKeysOfOtherTerminalsArriveToo)
+{
   open_terminal("xterm-256color");
   struct {
     const char *sequence;
     uword code;
   } cases[] = {
-      {"\x1b[1~", key_home}, {"\x1b[4~", key_end}, {"\x1b[7~", key_home}, {"\x1b[8~", key_end},
-      {"\x1b[H", key_home},  {"\x1b[F", key_end},  {"\x1b[A", key_up},    {"\x1b[B", key_down},
+      {"\x1b[1~", key_home}, {"\x1b[4~", key_end},  {"\x1b[7~", key_home}, {"\x1b[8~", key_end},
+      {"\x1b[H", key_home},  {"\x1b[F", key_end},   {"\x1b[A", key_up},    {"\x1b[B", key_down},
       {"\x1b[5~", key_pgup}, {"\x1b[6~", key_pgdn}, {"\x1b[11~", key_f1},  {"\x1bOP", key_f1},
   };
   for (auto &c : cases) {
@@ -166,12 +184,13 @@ TEST_F(Terminal, CursorKeysOfOtherTerminalsArriveToo) {
   }
 }
 
-TEST_F(Terminal, AByteThatStartsNoCharacterIsNoKeyAndTheKeyAfterItActs) {
+TEST_F(Terminal, AByteThatStartsNoCharacterIsNoKeyAndTheKeyAfterItActs)
+{
   open_terminal("xterm-256color");
   // Continuation bytes, lead bytes cut off by what follows (0xE1 is what an
   // xterm with 8-bit meta sends for Alt-a), bytes that never begin one.
-  const char *stray[] = {"\x80", "\xBF", "\xC3", "\xE1", "\xF0", "\xFF",
-                         "\xC0", "\xF5", "\xE1\x80", "\xF0\x9F\x98"};
+  const char *stray[] = {"\x80", "\xBF", "\xC3", "\xE1",     "\xF0",
+                         "\xFF", "\xC0", "\xF5", "\xE1\x80", "\xF0\x9F\x98"};
   for (const char *bytes : stray) {
     SCOPED_TRACE(testing::Message() << std::hex << (unsigned)(unsigned char)bytes[0]);
     type(std::string(bytes) + "\x1b");
@@ -186,17 +205,20 @@ TEST_F(Terminal, AByteThatStartsNoCharacterIsNoKeyAndTheKeyAfterItActs) {
   EXPECT_EQ(read_key(), 0xB3u);
 }
 
-TEST_F(Terminal, AltWithACharacterThatIsNotAsciiIsNoKey) {
+TEST_F(Terminal, AltWithACharacterThatIsNotAsciiIsNoKey)
+{
   open_terminal("xterm-256color");
   type("\x1b\xC3\xA9x");
   EXPECT_EQ(read_key(), 'x');
 }
 
-TEST_F(Terminal, PeekingSeesEscAndAResizeWithoutWaitingForAKey) {
+TEST_F(Terminal, PeekingSeesEscAndAResizeWithoutWaitingForAKey)
+{
   open_terminal("xterm-256color");
   auto peek_for = [](int ms) {
     for (int k = 0; k < ms; k++) {
-      if (const uword key = peek_key()) return key;
+      if (const uword key = peek_key())
+        return key;
       usleep(1000);
     }
     return (uword)0;
@@ -209,15 +231,16 @@ TEST_F(Terminal, PeekingSeesEscAndAResizeWithoutWaitingForAKey) {
   EXPECT_EQ(peek_for(1000), key_resize);
 }
 
-TEST_F(Terminal, AResizeArrivesAsAKeyAndTheConsoleTakesTheNewSizeWhenItAsks) {
+TEST_F(Terminal, AResizeArrivesAsAKeyAndTheConsoleTakesTheNewSizeWhenItAsks)
+{
   open_terminal("xterm-256color");
   screen_info before{};
   con_get_info(&before);
   struct {
     int cols, rows;
     uint16_t rc;
-  } sizes[] = {{before.width + 20, before.height + 6, 0}, {50, 5, vio_error_too_small},
-               {300, 270, 0}};
+  } sizes[] = {
+      {before.width + 20, before.height + 6, 0}, {50, 5, vio_error_too_small}, {300, 270, 0}};
   for (auto &size : sizes) {
     SCOPED_TRACE(testing::Message() << size.cols << " x " << size.rows);
     resize_term(size.rows, size.cols);
@@ -241,7 +264,8 @@ TEST_F(Terminal, AResizeArrivesAsAKeyAndTheConsoleTakesTheNewSizeWhenItAsks) {
   }
 }
 
-TEST_F(Terminal, WithoutAUtf8LocaleTheTerminalsLineDrawingIsUsed) {
+TEST_F(Terminal, WithoutAUtf8LocaleTheTerminalsLineDrawingIsUsed)
+{
   open_terminal("xterm-256color", "C");
   con_puts("\xC3\xC4\xB3\xC0\xDB a?");
   screen_present();
@@ -249,14 +273,16 @@ TEST_F(Terminal, WithoutAUtf8LocaleTheTerminalsLineDrawingIsUsed) {
   EXPECT_NE(text.find(capability("smacs")), std::string::npos);
   EXPECT_NE(text.find("tqxm"), std::string::npos);
   EXPECT_NE(text.find("a?"), std::string::npos);
-  for (unsigned char c : text) EXPECT_LT(c, 0x80) << "only ASCII reaches a terminal of the C locale";
+  for (unsigned char c : text)
+    EXPECT_LT(c, 0x80) << "only ASCII reaches a terminal of the C locale";
   setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // xterm's entry has a repeat sequence (ESC [ n b), which urxvt and other
 // emulators claiming xterm's entry ignore: a run goes out as characters.
 // curses uses it only outside a UTF-8 locale.
-TEST_F(Terminal, RunsOfACharacterAreSentAsCharacters) {
+TEST_F(Terminal, RunsOfACharacterAreSentAsCharacters)
+{
   const char *terminfo = getenv("TERMINFO");
   const std::string before = terminfo ? terminfo : "(none)";
   open_terminal("xterm-256color", "C");
@@ -270,15 +296,18 @@ TEST_F(Terminal, RunsOfACharacterAreSentAsCharacters) {
   EXPECT_NE(text.find(std::string(60, 'y') + "x"), std::string::npos);
   for (size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
     size_t end = at + 2;
-    while (end < text.size() && isdigit((unsigned char)text[end])) ++end;
-    EXPECT_FALSE(end > at + 2 && end < text.size() && text[end] == 'b') << text.substr(at + 1, end - at);
+    while (end < text.size() && isdigit((unsigned char)text[end]))
+      ++end;
+    EXPECT_FALSE(end > at + 2 && end < text.size() && text[end] == 'b')
+        << text.substr(at + 1, end - at);
   }
   terminfo = getenv("TERMINFO");
   EXPECT_EQ(terminfo ? terminfo : "(none)", before) << "TERMINFO is as it was";
   setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-TEST_F(Terminal, WithNoColorOnlyTheSelectionIsShownReversed) {
+TEST_F(Terminal, WithNoColorOnlyTheSelectionIsShownReversed)
+{
   setenv("NO_COLOR", "1", 1);
   open_terminal("xterm-256color");
   unsetenv("NO_COLOR");
@@ -305,7 +334,8 @@ TEST_F(Terminal, WithNoColorOnlyTheSelectionIsShownReversed) {
 // lower half blocks, its shadow a dark grey block beside it. With colours
 // its sides are blanks on cyan; without, lines and corners stand there, and
 // nothing changes on the list beside it, nor on the selection.
-void draw_box_over_list() {
+void draw_box_over_list()
+{
   for (sword row = 2; row <= 7; ++row) {
     con_set_bg(1);
     con_set_fg(15);
@@ -334,7 +364,8 @@ void draw_box_over_list() {
   screen_present();
 }
 
-TEST_F(Terminal, WithoutColoursABoxOverTheListHasItsSidesAndCorners) {
+TEST_F(Terminal, WithoutColoursABoxOverTheListHasItsSidesAndCorners)
+{
   setenv("NO_COLOR", "1", 1);
   open_terminal("xterm-256color");
   unsetenv("NO_COLOR");
@@ -343,15 +374,17 @@ TEST_F(Terminal, WithoutColoursABoxOverTheListHasItsSidesAndCorners) {
     int col, row;
     wchar_t ch;
   } cells[] = {
-      {4, 2, L'\u250C'}, {5, 2, L'\u2500'}, {11, 2, L'\u2510'}, {4, 3, L'\u2502'}, {5, 3, L' '},
-      {11, 3, L'\u2502'}, {12, 3, L' '}, {13, 3, L'.'}, {4, 5, L'\u2514'}, {11, 5, L'\u2518'},
-      {3, 3, L'.'}, {0, 6, L' '}, {5, 6, L'.'}, {0, 1, L'.'},
+      {4, 2, L'\u250C'}, {5, 2, L'\u2500'},  {11, 2, L'\u2510'}, {4, 3, L'\u2502'},
+      {5, 3, L' '},      {11, 3, L'\u2502'}, {12, 3, L' '},      {13, 3, L'.'},
+      {4, 5, L'\u2514'}, {11, 5, L'\u2518'}, {3, 3, L'.'},       {0, 6, L' '},
+      {5, 6, L'.'},      {0, 1, L'.'},
   };
   for (const auto &c : cells)
     EXPECT_EQ(held(c.col, c.row).ch, c.ch) << c.col << ", " << c.row;
 }
 
-TEST_F(Terminal, WithColoursABoxsSidesAreItsBackground) {
+TEST_F(Terminal, WithColoursABoxsSidesAreItsBackground)
+{
   open_terminal("xterm-256color");
   draw_box_over_list();
   for (int row = 3; row <= 4; ++row) {
@@ -361,7 +394,8 @@ TEST_F(Terminal, WithColoursABoxsSidesAreItsBackground) {
   }
 }
 
-TEST_F(Terminal, AKeyboardThatIsGoneEndsTheRunWithStatusTwo) {
+TEST_F(Terminal, AKeyboardThatIsGoneEndsTheRunWithStatusTwo)
+{
   open_terminal("xterm-256color");
   type("x");
   close(keys_fd);
@@ -370,7 +404,8 @@ TEST_F(Terminal, AKeyboardThatIsGoneEndsTheRunWithStatusTwo) {
   EXPECT_EXIT(read_key(), testing::ExitedWithCode(2), "terminal has gone");
 }
 
-TEST_F(Terminal, SixteenColourTerminalsGetEveryColour) {
+TEST_F(Terminal, SixteenColourTerminalsGetEveryColour)
+{
   open_terminal("xterm-256color");
   con_set_bg(1);
   con_set_fg(14);
@@ -386,32 +421,39 @@ TEST_F(Terminal, SixteenColourTerminalsGetEveryColour) {
   EXPECT_NE(text.find("\x1b[46m"), std::string::npos);  // cyan
 }
 
-TEST_F(Terminal, EightColourTerminalsShowBrightForegroundsBold) {
+TEST_F(Terminal, EightColourTerminalsShowBrightForegroundsBold)
+{
   open_terminal("xterm");
   con_set_bg(1);
   con_set_fg(15);
   con_puts("Hi");
   screen_present();
   const std::string text = sent();
-  const bool bold = text.find("\x1b[1m") != std::string::npos || text.find("\x1b[0;1m") != std::string::npos;
+  const bool bold =
+      text.find("\x1b[1m") != std::string::npos || text.find("\x1b[0;1m") != std::string::npos;
   EXPECT_TRUE(bold);
   EXPECT_NE(text.find("\x1b[37m"), std::string::npos);  // white, made bright by bold
   EXPECT_EQ(text.find("\x1b[97m"), std::string::npos);
 }
 
-TEST_F(Terminal, GraphicsAndUtf8NamesReachTheTerminalAsUnicode) {
+TEST_F(Terminal, GraphicsAndUtf8NamesReachTheTerminalAsUnicode)
+{
   open_terminal("xterm-256color");
-  con_puts("\xC3\xC4" "caf\xC3\xA9 \xE6\x97\xA5\xDC");
+  con_puts("\xC3\xC4"
+           "caf\xC3\xA9 \xE6\x97\xA5\xDC");
   screen_present();
   const std::string text = sent();
-  EXPECT_NE(text.find("\xE2\x94\x9C\xE2\x94\x80" "caf\xC3\xA9 \xE6\x97\xA5\xE2\x96\x84"), std::string::npos);
+  EXPECT_NE(text.find("\xE2\x94\x9C\xE2\x94\x80"
+                      "caf\xC3\xA9 \xE6\x97\xA5\xE2\x96\x84"),
+            std::string::npos);
 }
 
 // Every attribute, in the columns of its foreground and the rows of its
 // background, reaches curses in the pair of its colours, bright foregrounds
 // bold; text in the colour of its background, which can't be seen, is a
 // blank (grey on grey has no pair of its own).
-TEST_F(Terminal, EightColourTerminalsShowEveryAttributeInItsPair) {
+TEST_F(Terminal, EightColourTerminalsShowEveryAttributeInItsPair)
+{
   open_terminal("xterm");
   for (int attr = 0; attr < 128; ++attr) {
     con_goto((sword)(attr % 16 + 1), (sword)(attr / 16 + 1));
@@ -434,7 +476,8 @@ TEST_F(Terminal, EightColourTerminalsShowEveryAttributeInItsPair) {
 
 // The list box's shadow (0xDB in 0x18), a bar (0xDB in 0x1C), the title
 // bar's shadow (0xDC in 0x78) and a bar's half-cell end (0xDD in 0x1C).
-TEST_F(Terminal, BlocksGoOutAsBlanksOnTheirColour) {
+TEST_F(Terminal, BlocksGoOutAsBlanksOnTheirColour)
+{
   struct {
     const char *term, *locale;
     uint8_t ch, attr;
@@ -471,7 +514,8 @@ TEST_F(Terminal, BlocksGoOutAsBlanksOnTheirColour) {
   setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-TEST_F(Terminal, WhatWasWrittenIsShownWhenAKeyIsAwaited) {
+TEST_F(Terminal, WhatWasWrittenIsShownWhenAKeyIsAwaited)
+{
   open_terminal("xterm-256color");
   con_puts("marker");
   type("x");
@@ -479,7 +523,8 @@ TEST_F(Terminal, WhatWasWrittenIsShownWhenAKeyIsAwaited) {
   EXPECT_NE(sent().find("marker"), std::string::npos);
 }
 
-TEST_F(Terminal, AResizedTerminalShowsTheScreenClippedAndStaysWhole) {
+TEST_F(Terminal, AResizedTerminalShowsTheScreenClippedAndStaysWhole)
+{
   open_terminal("xterm-256color");
   screen_info info{};
   con_get_info(&info);

@@ -32,8 +32,14 @@ namespace {
 struct rgb {
   int r = 0, g = 0, b = 0;
   bool operator==(const rgb &) const = default;
-  bool operator<(const rgb &o) const { return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b; }
-  int luma() const { return (299 * r + 587 * g + 114 * b) / 1000; }
+  bool operator<(const rgb &o) const
+  {
+    return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b;
+  }
+  int luma() const
+  {
+    return (299 * r + 587 * g + 114 * b) / 1000;
+  }
 };
 
 std::string text_of(const rgb &c)
@@ -46,7 +52,10 @@ std::string text_of(const rgb &c)
 struct image {
   int width = 0, height = 0;
   std::vector<rgb> pixels;
-  rgb at(int x, int y) const { return pixels[(size_t)y * width + x]; }
+  rgb at(int x, int y) const
+  {
+    return pixels[(size_t)y * width + x];
+  }
 };
 
 uint32_t big_endian(const std::string &bytes, size_t at)
@@ -107,8 +116,14 @@ bool read_xwd(const char *path, image *out)
 // The window's cells: the terminal's border is what is left over around them.
 struct grid {
   int cell_width, cell_height, left, top;
-  int x_of(int col) const { return left + (col - 1) * cell_width; }
-  int y_of(int row) const { return top + (row - 1) * cell_height; }
+  int x_of(int col) const
+  {
+    return left + (col - 1) * cell_width;
+  }
+  int y_of(int row) const
+  {
+    return top + (row - 1) * cell_height;
+  }
 };
 
 bool one_colour(const image &shot, int x0, int y0, int x1, int y1, std::string *why)

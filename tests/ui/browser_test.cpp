@@ -24,7 +24,7 @@ namespace {
 using cells = std::vector<std::pair<int, int>>;
 
 class Browser : public testing::Test {
- protected:
+protected:
   int cols = 80;
   int rows = 25;
 
@@ -34,7 +34,10 @@ class Browser : public testing::Test {
     alloc_fault_clear();
     reset_core_state();
   }
-  void TearDown() override { reset_core_state(); }
+  void TearDown() override
+  {
+    reset_core_state();
+  }
 
   void open_screen(int c, int r)
   {
@@ -44,7 +47,10 @@ class Browser : public testing::Test {
   }
 
   // The first list, every directory marked folded staying folded.
-  void build_lines() { build_test_lines(); }
+  void build_lines()
+  {
+    build_test_lines();
+  }
 
   // C: and n − 1 subdirectories D01, D02 ... without subdirectories.
   void flat_list(int n)
@@ -84,8 +90,14 @@ class Browser : public testing::Test {
     return z;
   }
 
-  list_view view(const screen &s) { return view_of(s, cols, rows); }
-  mem_cell at(const screen &s, int col, int row) { return cell_of(s, cols, col, row); }
+  list_view view(const screen &s)
+  {
+    return view_of(s, cols, rows);
+  }
+  mem_cell at(const screen &s, int col, int row)
+  {
+    return cell_of(s, cols, col, row);
+  }
 
   // The cells draw_line_name writes for line n shown with top line top.
   cells name_and_stats(uword n, int top)
@@ -195,14 +207,16 @@ TEST_F(Browser, FirstPassDrawsBoxHeaderAndPageAndHighlightsTheRoot)
   // The bar area is 2 × (80 − 31 − 6) half columns: D01, at the largest
   // share, fills its 43 columns with full blocks, then one blank and the
   // statistics at column 54.
-  EXPECT_EQ(text_of(first, 80, 6, 3, 9), std::string(" \xC3\xC4" "D01 "));
+  EXPECT_EQ(text_of(first, 80, 6, 3, 9), std::string(" \xC3\xC4"
+                                                     "D01 "));
   for (int col = 10; col <= 52; col++)
     EXPECT_EQ(at(first, col, 6), (mem_cell{0xDB, 0x1C})) << col;
   EXPECT_EQ(at(first, 53, 6).ch, ' ');
   EXPECT_EQ(text_of(first, 80, 6, 54, 78), stats_text(line_table[1]));
   EXPECT_EQ(at(first, 54, 6).attr, 0x1F);
 
-  EXPECT_EQ(text_of(first, 80, 9, 3, 9), std::string(" \xC0\xC4" "D04 "));
+  EXPECT_EQ(text_of(first, 80, 9, 3, 9), std::string(" \xC0\xC4"
+                                                     "D04 "));
   for (int row = 10; row <= 22; row++)
     for (int col = 3; col <= 77; col++)
       EXPECT_EQ(at(first, col, row), (mem_cell{' ', 0x1F})) << col << "," << row;
@@ -354,9 +368,9 @@ struct fold_case {
   const char *what;
   std::vector<uword> moves;
   uword key;
-  uword dir;        // the directory folded or unfolded
-  uword collapsed;  // its flag afterwards
-  uword lines;      // line_count afterwards
+  uword dir;                       // the directory folded or unfolded
+  uword collapsed;                 // its flag afterwards
+  uword lines;                     // line_count afterwards
   std::vector<std::string> texts;  // rows 5 on, from column 3
 };
 
@@ -365,18 +379,34 @@ TEST_F(Browser, FoldingKeysRebuildTheListAndKeepTheSelection)
   const std::string b3 = "\xB3", c0 = "\xC0\xC4", c3 = "\xC3\xC4";
   const fold_case cases[] = {
       {"Enter on a folded directory",
-       {key_down}, key_enter, 2, 0, 9,
+       {key_down},
+       key_enter,
+       2,
+       0,
+       9,
        {" C:", "-" + c3 + "A", " " + b3 + " " + c3 + "a1", " " + b3 + " " + c3 + "a2",
         " " + b3 + " " + c0 + "a3", " " + c3 + "B", "-" + c0 + "C", "   " + c3 + "c1",
         "   " + c0 + "c2"}},
       {"+ on a folded directory",
-       {key_down}, key_plus, 2, 0, 9,
+       {key_down},
+       key_plus,
+       2,
+       0,
+       9,
        {" C:", "-" + c3 + "A", " " + b3 + " " + c3 + "a1"}},
       {"Enter on an unfolded directory",
-       repeat(key_down, 3), key_enter, 4, 1, 4,
+       repeat(key_down, 3),
+       key_enter,
+       4,
+       1,
+       4,
        {" C:", "+" + c3 + "A", " " + c3 + "B", "+" + c0 + "C"}},
       {"- on an unfolded directory",
-       repeat(key_down, 3), key_minus, 4, 1, 4,
+       repeat(key_down, 3),
+       key_minus,
+       4,
+       1,
+       4,
        {" C:", "+" + c3 + "A", " " + c3 + "B", "+" + c0 + "C"}},
   };
   for (const fold_case &c : cases) {
@@ -420,8 +450,8 @@ TEST_F(Browser, FoldingNearTheEndPullsTopLineBack)
     open_screen(80, 25);
     const int z_line = c.leaves + 2;
 
-    key_run run = browse_with_keys({key_end, key_up, key_up, key_up, key_up, key_up, key_minus},
-                                   cols, rows);
+    key_run run =
+        browse_with_keys({key_end, key_up, key_up, key_up, key_up, key_up, key_minus}, cols, rows);
 
     EXPECT_EQ(dir_table[z].collapsed, 1u);
     EXPECT_EQ(line_count, (uword)z_line);
@@ -519,7 +549,8 @@ TEST_F(Browser, LineWhoseTextCannotHoldItsNameShowsTheNameAfterShortTreeLines)
   std::vector<test_dir> dirs = {{"C:", 0, 2, 1, 0, 0}};
   for (uword d = 1; d <= depth; ++d) {
     const bool last = d == depth;
-    dirs.push_back({last ? "NAME" : "d", d, (uword)(last ? 0 : d + 2), (uword)(last ? 0 : 1), 1, d});
+    dirs.push_back(
+        {last ? "NAME" : "d", d, (uword)(last ? 0 : d + 2), (uword)(last ? 0 : 1), 1, d});
   }
   load_dir_table(dirs);
   build_lines();

@@ -16,7 +16,7 @@
 namespace {
 
 class Change : public testing::Test {
- protected:
+protected:
   const int cols = 80;
   const int rows = 25;
   std::vector<screen> screens;  // the screen at each key read
@@ -30,7 +30,10 @@ class Change : public testing::Test {
     reset_core_state();
     mem_console_reset(cols, rows, {' ', 0x07}, 1, 1);
   }
-  void TearDown() override { reset_core_state(); }
+  void TearDown() override
+  {
+    reset_core_state();
+  }
 
   // C:  COMMAND.COM 500
   // ├─DOS  EDIT.COM 1500
@@ -78,7 +81,10 @@ class Change : public testing::Test {
         return true;
     return false;
   }
-  int selected(const screen &s) { return view_of(s, cols, rows).cur_line; }
+  int selected(const screen &s)
+  {
+    return view_of(s, cols, rows).cur_line;
+  }
 };
 
 const std::string c0 = "\xC0\xC4", c3 = "\xC3\xC4";
@@ -170,8 +176,8 @@ TEST_F(Change, ARefusalIsToldAndTheDirectoryReadAgain)
 TEST_F(Change, AFileDeletedInTheFilesBoxReordersTheList)
 {
   small_drive();
-  EXPECT_EQ(run({"kelvorit"}, {key_size_order, key_down, key_files, key_delete, key_yes,
-                               key_esc, key_esc}),
+  EXPECT_EQ(run({"kelvorit"},
+                {key_size_order, key_down, key_files, key_delete, key_yes, key_esc, key_esc}),
             0);
   ASSERT_EQ(screens.size(), 7u);
   EXPECT_EQ(text(screens[2], 6, 3, 9), "+" + c3 + "DOS ");  // 2500b, the largest

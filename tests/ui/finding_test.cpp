@@ -20,7 +20,7 @@
 namespace {
 
 class Finding : public testing::Test {
- protected:
+protected:
   const int cols = 80;
   const int rows = 25;
 
@@ -36,8 +36,14 @@ class Finding : public testing::Test {
     reset_core_state();
   }
 
-  void open_screen() { open_test_screen(cols, rows); }
-  void build_lines() { build_test_lines(); }
+  void open_screen()
+  {
+    open_test_screen(cols, rows);
+  }
+  void build_lines()
+  {
+    build_test_lines();
+  }
 
   // The lines of add_fold_tree on the screen, afresh.
   void fold_screen()
@@ -57,7 +63,10 @@ class Finding : public testing::Test {
     open_screen();
   }
 
-  mem_cell at(const screen &s, int col, int row) { return cell_of(s, cols, col, row); }
+  mem_cell at(const screen &s, int col, int row)
+  {
+    return cell_of(s, cols, col, row);
+  }
   std::string text(const screen &s, int row, int from, int to)
   {
     return text_of(s, cols, row, from, to);
@@ -97,18 +106,23 @@ TEST_F(Finding, OrderChangesKeepTheSelectedDirectoryOnItsRow)
   const screen &back = run.screens[3];
 
   EXPECT_EQ(text(by_name, 4, 54, 78), " Files  Dir Size  %Total ");
-  EXPECT_EQ(text(by_size, 4, 54, 78), " Files \x19" "Dir Size  %Total ");
+  EXPECT_EQ(text(by_size, 4, 54, 78), " Files \x19"
+                                      "Dir Size  %Total ");
   EXPECT_EQ(text(back, 4, 54, 78), " Files  Dir Size  %Total ");
 
   // D18 stays selected on row 11; in size order it is line 13 (C:, D29 ...),
   // so the page starts at line 7, D24.
   for (const screen *s : {&by_name, &by_size, &back}) {
     EXPECT_EQ(highlighted_row(*s), 11);
-    EXPECT_EQ(text(*s, 11, 3, 8), " \xC3\xC4" "D18");
+    EXPECT_EQ(text(*s, 11, 3, 8), " \xC3\xC4"
+                                  "D18");
   }
-  EXPECT_EQ(text(by_size, 5, 3, 8), " \xC3\xC4" "D24");
-  EXPECT_EQ(text(by_size, 22, 3, 8), " \xC3\xC4" "D07");
-  EXPECT_EQ(text(back, 5, 3, 8), " \xC3\xC4" "D12");
+  EXPECT_EQ(text(by_size, 5, 3, 8), " \xC3\xC4"
+                                    "D24");
+  EXPECT_EQ(text(by_size, 22, 3, 8), " \xC3\xC4"
+                                     "D07");
+  EXPECT_EQ(text(back, 5, 3, 8), " \xC3\xC4"
+                                 "D12");
   EXPECT_EQ(back, by_name);
   EXPECT_EQ(size_order, 0u);
 }
@@ -126,7 +140,7 @@ TEST_F(Finding, OrderKeysThatChangeNothingDrawNothing)
 
 // C: with D01 holding the files given, one page of lines.
 class FilesBox : public Finding {
- protected:
+protected:
   // On a screen of c × r.
   void files_in(const std::vector<std::pair<std::string, bytes64>> &list, int c = 80, int r = 25)
   {
@@ -135,8 +149,8 @@ class FilesBox : public Finding {
       fake_add_file("C:\\D01\\" + f.first, f.second);
       sum += f.second;
     }
-    load_dir_table({{"C:", 0, 2, 2, 0, 0}, {"D01", 1, 0, 0, (uword)list.size(), sum},
-                    {"D02", 1, 0, 0, 0, 0}});
+    load_dir_table(
+        {{"C:", 0, 2, 2, 0, 0}, {"D01", 1, 0, 0, (uword)list.size(), sum}, {"D02", 1, 0, 0, 0, 0}});
     build_lines();
     open_test_screen(c, r);
   }
@@ -254,7 +268,7 @@ TEST_F(FilesBox, SaysWhenTheDirectoryHasNoFilesOrCannotBeRead)
     const screen &box = run.screens[2];
     EXPECT_EQ(text(box, 7, 8, 8 + (int)c.text.size() - 1), c.text);
     EXPECT_EQ(at(box, 6, 8), (mem_cell{0xDC, 0x37}));  // one row
-    EXPECT_EQ(run.screens[3], run.screens[1]);          // f closes it
+    EXPECT_EQ(run.screens[3], run.screens[1]);         // f closes it
   }
 }
 
@@ -392,8 +406,8 @@ TEST_F(Finding, RightAndLeftUnfoldFoldAndMove)
   const arrow_case cases[] = {
       {"Right on the root goes to its first subdirectory", {}, key_right, 2, 6, 1, 0},
       {"Right on a folded directory unfolds it", {key_down}, key_right, 2, 9, 0, 0},
-      {"Right on an unfolded one goes to its first subdirectory", repeat(key_down, 3), key_right,
-       5, 6, 1, 0},
+      {"Right on an unfolded one goes to its first subdirectory", repeat(key_down, 3), key_right, 5,
+       6, 1, 0},
       {"Right on a leaf does nothing", repeat(key_down, 2), key_right, 3, 6, 1, 0},
       {"Left on an unfolded directory folds it", repeat(key_down, 3), key_left, 4, 4, 1, 1},
       {"Left on a folded one goes to the parent", {key_down}, key_left, 1, 6, 1, 0},
@@ -434,7 +448,10 @@ TEST_F(Finding, ClicksSelectAndFoldAndTheWheelLeavesAListThatFits)
       {"and a third folds it again", {{10, 6}, {10, 6}, {60, 6}}, 2, 6},
       {"a click on the root's line changes nothing", {{10, 5}}, 1, 6},
       {"a click below the last line does nothing", {{10, 12}}, 1, 6},
-      {"a click on the frame or beside it does nothing", {{1, 6}, {79, 6}, {10, 4}, {10, 23}}, 1, 6},
+      {"a click on the frame or beside it does nothing",
+       {{1, 6}, {79, 6}, {10, 4}, {10, 23}},
+       1,
+       6},
       {"the wheel down", {{0, 0}}, 1, 6},
       {"the wheel past the last line", {{0, 0}, {0, 0}}, 1, 6},
       {"the wheel up", {{0, 0}, {-1, -1}}, 1, 6},
@@ -468,7 +485,10 @@ TEST_F(Finding, TheWheelScrollsTheListThreeLinesANotch)
   } cases[] = {
       {"down: the selection leaves with the first rows", {key_wheel_down}, 4, 4},
       {"down twice", {key_wheel_down, key_wheel_down}, 7, 7},
-      {"the selection in the page stays", {key_down, key_down, key_down, key_down, key_wheel_down}, 4, 5},
+      {"the selection in the page stays",
+       {key_down, key_down, key_down, key_down, key_wheel_down},
+       4,
+       5},
       {"up: the selection leaves with the last rows", {key_end, key_wheel_up}, 40, 57},
       {"up at the top: nothing", {key_wheel_up}, 1, 1},
       {"down past the end: the last page", std::vector<uword>(25, key_wheel_down), 43, 43},

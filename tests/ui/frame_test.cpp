@@ -17,9 +17,9 @@
 namespace {
 
 const std::string credit = "Enter/+/- fold, arrows move, Esc quits ";
-constexpr uint8_t grey = 0x70;      // black on light grey, the background
-constexpr uint8_t bar = 0x30;       // black on cyan: title bar, status line
-constexpr uint8_t shadow = 0x78;    // dark grey on light grey
+constexpr uint8_t grey = 0x70;    // black on light grey, the background
+constexpr uint8_t bar = 0x30;     // black on cyan: title bar, status line
+constexpr uint8_t shadow = 0x78;  // dark grey on light grey
 constexpr uint8_t user_attr = 0x1E;
 
 class ScreenFrame : public ::testing::Test {
@@ -48,7 +48,8 @@ TEST_F(ScreenFrame, OpenAndEmptyStatusLineOn80x25)
   EXPECT_TRUE(screen_is(e));
   // The layout as the rows read: title 3-22, 16 blanks, credit 39-77,
   // shadow cell 78 on row 2 and 4-78 on row 3.
-  EXPECT_EQ(mem_console_text(2), "  " + std::string(title_text) + std::string(16, ' ') + credit + "\xDC  ");
+  EXPECT_EQ(mem_console_text(2),
+            "  " + std::string(title_text) + std::string(16, ' ') + credit + "\xDC  ");
   EXPECT_EQ(mem_console_cell(38, 2), (mem_cell{' ', bar}));
   EXPECT_EQ(mem_console_cell(39, 2), (mem_cell{'E', bar}));
   EXPECT_EQ(mem_console_cell(77, 2), (mem_cell{' ', bar}));
@@ -186,53 +187,59 @@ TEST_F(ScreenFrame, BoxesAreHalfBlockEdgedWithAnOptionalShadow)
     std::vector<std::string> picture;
     uint8_t attr_left;
   } cases[] = {
-      {"with shadow", 3, 2, 8, 5, 1, 1,
-       {"..........",
-        "..tttttt..",
-        "..bbbbbbs.",
-        "..bbbbbbs.",
-        "..LBBBBBs.",
-        ".........."},
+      {"with shadow",
+       3,
+       2,
+       8,
+       5,
+       1,
+       1,
+       {"..........", "..tttttt..", "..bbbbbbs.", "..bbbbbbs.", "..LBBBBBs.", ".........."},
        0x18},
-      {"without shadow", 3, 2, 8, 5, 4, 0,
-       {"..........",
-        "..tttttt..",
-        "..bbbbbb..",
-        "..bbbbbb..",
-        "..LLLLLL..",
-        ".........."},
+      {"without shadow",
+       3,
+       2,
+       8,
+       5,
+       4,
+       0,
+       {"..........", "..tttttt..", "..bbbbbb..", "..bbbbbb..", "..LLLLLL..", ".........."},
        0x47},
-      {"style bit 0 alone decides the shadow", 3, 2, 8, 3, 2, 2,
-       {"..........",
-        "..tttttt..",
-        "..LLLLLL..",
-        "..........",
-        "..........",
-        ".........."},
+      {"style bit 0 alone decides the shadow",
+       3,
+       2,
+       8,
+       3,
+       2,
+       2,
+       {"..........", "..tttttt..", "..LLLLLL..", "..........", "..........", ".........."},
        0x27},
-      {"bottom right below top: no body", 3, 2, 8, 3, 1, 1,
-       {"..........",
-        "..tttttt..",
-        "..LBBBBBs.",
-        "..........",
-        "..........",
-        ".........."},
+      {"bottom right below top: no body",
+       3,
+       2,
+       8,
+       3,
+       1,
+       1,
+       {"..........", "..tttttt..", "..LBBBBBs.", "..........", "..........", ".........."},
        0x18},
-      {"one column wide with shadow", 5, 2, 5, 4, 1, 1,
-       {"..........",
-        "....t.....",
-        "....bs....",
-        "....Ls....",
-        "..........",
-        ".........."},
+      {"one column wide with shadow",
+       5,
+       2,
+       5,
+       4,
+       1,
+       1,
+       {"..........", "....t.....", "....bs....", "....Ls....", "..........", ".........."},
        0x18},
-      {"one column wide without shadow", 5, 2, 5, 4, 1, 0,
-       {"..........",
-        "....t.....",
-        "....b.....",
-        "....L.....",
-        "..........",
-        ".........."},
+      {"one column wide without shadow",
+       5,
+       2,
+       5,
+       4,
+       1,
+       0,
+       {"..........", "....t.....", "....b.....", "....L.....", "..........", ".........."},
        0x17},
   };
   for (auto &c : cases) {
@@ -244,11 +251,21 @@ TEST_F(ScreenFrame, BoxesAreHalfBlockEdgedWithAnOptionalShadow)
     for (int row = 1; row <= 6; ++row)
       for (int col = 1; col <= 10; ++col)
         switch (c.picture[row - 1][col - 1]) {
-        case 't': e.at(col, row) = {0xDC, uint8_t(0x70 | c.colour)}; break;
-        case 'b': e.at(col, row) = {' ', uint8_t(back | 0x08)}; break;
-        case 'L': e.at(col, row) = {0xDC, uint8_t(back | 0x07)}; break;
-        case 'B': e.at(col, row) = {0xDC, uint8_t(back | 0x08)}; break;
-        case 's': e.at(col, row) = {0xDB, uint8_t(back | 0x08)}; break;
+        case 't':
+          e.at(col, row) = {0xDC, uint8_t(0x70 | c.colour)};
+          break;
+        case 'b':
+          e.at(col, row) = {' ', uint8_t(back | 0x08)};
+          break;
+        case 'L':
+          e.at(col, row) = {0xDC, uint8_t(back | 0x07)};
+          break;
+        case 'B':
+          e.at(col, row) = {0xDC, uint8_t(back | 0x08)};
+          break;
+        case 's':
+          e.at(col, row) = {0xDB, uint8_t(back | 0x08)};
+          break;
         }
     EXPECT_TRUE(screen_is(e));
     EXPECT_EQ(mem_console_attribute(), c.attr_left);

@@ -29,7 +29,10 @@ expected_screen with_status(int cols, int rows)
 
 class FrameLayout : public ::testing::Test {
 protected:
-  void SetUp() override { fake_reset(); }
+  void SetUp() override
+  {
+    fake_reset();
+  }
 
   void open(int cols, int rows)
   {
@@ -102,7 +105,8 @@ TEST_F(FrameLayout, TheStatusTextIsCutToTheWidthAndShownWholeAfterAWiderResize)
 
 TEST_F(FrameLayout, AStatusNoteCutToTheWidthEndsInTheMarkAndOneThatFitsHasNone)
 {
-  const std::string text = " Drive C is 10% full (24GB used from 252GB) - 241 directories could not be read";
+  const std::string text =
+      " Drive C is 10% full (24GB used from 252GB) - 241 directories could not be read";
   const int length = (int)text.size();
   struct {
     int cols;

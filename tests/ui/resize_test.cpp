@@ -35,7 +35,10 @@ protected:
     alloc_fault_clear();
     reset_core_state();
   }
-  void TearDown() override { reset_core_state(); }
+  void TearDown() override
+  {
+    reset_core_state();
+  }
 
   // C: and n − 1 subdirectories D01, D02 ... without subdirectories.
   void flat_list(int n)
@@ -141,8 +144,7 @@ TEST_F(Resize, AScreenTooLowAtTheStartShowsTheListOnceAResizeMakesRoom)
 {
   flat_list(5);
   const screen expected = fresh(80, 25);
-  const std::vector<screen> screens =
-      browse_keys(80, 5, {key_down, key_resize}, {{1, 80, 25}});
+  const std::vector<screen> screens = browse_keys(80, 5, {key_down, key_resize}, {{1, 80, 25}});
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_TRUE(screens[2] == expected);
 }

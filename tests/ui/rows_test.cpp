@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr uint8_t row_attr = 0x1F;    // white on blue, as the browser draws rows
-constexpr uint8_t highlight = 0x4E;   // yellow on red
+constexpr uint8_t row_attr = 0x1F;   // white on blue, as the browser draws rows
+constexpr uint8_t highlight = 0x4E;  // yellow on red
 const std::string full(1, '\xDB');
 const std::string half(1, '\xDD');
 const std::string mark(1, '\xAF');
@@ -59,7 +59,10 @@ protected:
   std::vector<report_line> table;
   int cols = 80;
 
-  void SetUp() override { files_width = min_files_width; }
+  void SetUp() override
+  {
+    files_width = min_files_width;
+  }
   void TearDown() override
   {
     files_width = min_files_width;
@@ -186,7 +189,8 @@ TEST_F(ListRows, BarColourChangesJustPastAThirdAndThreeQuarters)
     SCOPED_TRACE(testing::Message() << "bar width " << c.bar_width << ", length " << c.length);
     open(80);
     uword width = uword(80 - 31 - c.bar_width / 2);
-    float percent = c.length == int(c.bar_width) ? 100.0f : (c.length + 0.5f) * 100.0f / c.bar_width;
+    float percent =
+        c.length == int(c.bar_width) ? 100.0f : (c.length + 0.5f) * 100.0f / c.bar_width;
     lines = {make_line("-ROOT", 1, 12, 2048, percent)};
     use(width);
     ASSERT_EQ(page_bar_width(), c.bar_width);
@@ -221,7 +225,9 @@ TEST_F(ListRows, BarWidthBelowTwentyIsBlankInWhite)
 TEST_F(ListRows, NoLargestPercentageDrawsNoBlocks)
 {
   open(80);
-  lines = {make_line("-ROOT", 1, 0, 0, 0.0f), make_line(" \xC0\xC4" "EMPTY", 3, 0, 0, 0.0f)};
+  lines = {make_line("-ROOT", 1, 0, 0, 0.0f), make_line(" \xC0\xC4"
+                                                        "EMPTY",
+                                                        3, 0, 0, 0.0f)};
   use(31, 0.0f);
   for (uword n = 1; n <= 2; ++n)
     draw(sword(4 + n), n, 36);
@@ -266,7 +272,8 @@ TEST_F(ListRows, OnScreensWiderThan255ColumnsBarsAndBlankRowsAreWhole)
     std::string bar = repeat(full, c.length / 2) + (c.length % 2 ? half : "");
     bar += std::string(964 - bar.size(), ' ');
     const std::string shown = mem_console_text(5, 9, 972);
-    EXPECT_EQ(std::mismatch(shown.begin(), shown.end(), bar.begin(), bar.end()).first - shown.begin(),
+    EXPECT_EQ(std::mismatch(shown.begin(), shown.end(), bar.begin(), bar.end()).first -
+                  shown.begin(),
               964)
         << "the first column that differs";
     for (int col = 9; col <= 972; ++col)
@@ -298,7 +305,10 @@ std::vector<test_line> deep_list()
   std::vector<test_line> list;
   list.push_back(make_line("-ROOT", 1, 1, 100, 10.0f));
   for (int i = 2; i <= 9; ++i)
-    list.push_back(make_line(" \xC3\xC4" "DIR" + std::to_string(i), 3, i, 100 * i, float(i)));
+    list.push_back(make_line(" \xC3\xC4"
+                             "DIR" +
+                                 std::to_string(i),
+                             3, i, 100 * i, float(i)));
   list[6] = make_line(" \xB3 \xB3 \xC3\xC4SYSTEM", 7, 5, 4096, 40.0f);
   return list;
 }
@@ -329,7 +339,9 @@ TEST_F(ListRows, NameRedrawRowFollowsFromLineAndTopLine)
     open(80);
     lines = deep_list();
     use(13);
-    test_line line = make_line(" \xC3\xC4" "NAME", 3, 1, 1, 1.0f);
+    test_line line = make_line(" \xC3\xC4"
+                               "NAME",
+                               3, 1, 1, 1.0f);
     expected_screen e(80, 25);
     e.put(6, c.row, "NAME", highlight);
     e.put(54, c.row, "     1        1b    1.00 ", highlight);
@@ -344,7 +356,8 @@ TEST_F(ListRows, NamesColumnIsCappedSoTheStatisticsKeepTheirPlace)
 {
   struct {
     int cols, name_width, list_width;
-  } cases[] = {{80, 31, 31}, {80, 49, 49}, {80, 60, 49}, {50, 25, 19}, {40, 30, 9}, {31, 10, 0}, {20, 10, 0}};
+  } cases[] = {{80, 31, 31}, {80, 49, 49}, {80, 60, 49}, {50, 25, 19},
+               {40, 30, 9},  {31, 10, 0},  {20, 10, 0}};
   for (auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.cols << " columns, names " << c.name_width);
     open(c.cols);
@@ -362,14 +375,13 @@ TEST_F(ListRows, NamesColumnLeavesTheBarsAThirdOfTheList)
   struct {
     int cols, name_width, deepest, list_width;
   } cases[] = {
-      {80, 24, 3, 24},   {80, 43, 3, 24},   {80, 93, 3, 24},   {64, 43, 3, 13},
-      {64, 13, 3, 13},   {100, 37, 3, 37},  {100, 43, 3, 37},  {100, 93, 3, 37},
-      {200, 93, 3, 93},  {200, 255, 3, 104}, {80, 43, 29, 33}, {80, 60, 47, 49},
-      {100, 43, 35, 39},
+      {80, 24, 3, 24},  {80, 43, 3, 24},  {80, 93, 3, 24},   {64, 43, 3, 13},  {64, 13, 3, 13},
+      {100, 37, 3, 37}, {100, 43, 3, 37}, {100, 93, 3, 37},  {200, 93, 3, 93}, {200, 255, 3, 104},
+      {80, 43, 29, 33}, {80, 60, 47, 49}, {100, 43, 35, 39},
   };
   for (auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cols << " columns, names " << c.name_width << ", prefix "
-                                    << c.deepest);
+    SCOPED_TRACE(testing::Message()
+                 << c.cols << " columns, names " << c.name_width << ", prefix " << c.deepest);
     open(c.cols);
     name_width = uword(c.name_width);
     prefix_width = uword(c.deepest);
@@ -396,7 +408,8 @@ TEST_F(ListRows, LongNameIsCutAndTheBarKeepsItsThird)
     ASSERT_EQ(list_name_width(), uword(column));
     draw(5, 1, page_bar_width());
     const bool cut = int(text.size()) > column;
-    EXPECT_EQ(mem_console_text(5, 3, 2 + column), cut ? text.substr(0, size_t(column - 1)) + mark : text);
+    EXPECT_EQ(mem_console_text(5, 3, 2 + column),
+              cut ? text.substr(0, size_t(column - 1)) + mark : text);
     const int bar_cols = c.cols - 31 - column;
     EXPECT_GE(bar_cols, (c.cols - 4) / 3);
     EXPECT_EQ(mem_console_text(5, 3 + column, 3 + column), " ");
@@ -408,15 +421,27 @@ TEST_F(ListRows, LongNameIsCutAndTheBarKeepsItsThird)
 // at column 24; texts wider than 19 columns are cut after 18 and marked.
 TEST_F(ListRows, TextWiderThanTheNamesColumnIsCutWithAMark)
 {
-  const std::string wide = "-\xC0\xC4" "ABCDEFGHIJKLMNOPQRSTUV";  // 25 columns
+  const std::string wide = "-\xC0\xC4"
+                           "ABCDEFGHIJKLMNOPQRSTUV";  // 25 columns
   struct {
     std::string text;
     std::string shown;  // columns 3 to 22
   } cases[] = {
       {wide, wide.substr(0, 18) + mark + " "},
-      {"-\xC0\xC4" "ABCDEFGHIJKLMNOP", "-\xC0\xC4" "ABCDEFGHIJKLMNOP "},   // 19: fits
-      {"-\xC0\xC4" "ABCDEFGHIJKLMNOPQ", "-\xC0\xC4" "ABCDEFGHIJKLMNO" + mark + " "},  // 20
-      {" \xC0\xC4" "BIN", " \xC0\xC4" "BIN" + std::string(14, ' ')},
+      {"-\xC0\xC4"
+       "ABCDEFGHIJKLMNOP",
+       "-\xC0\xC4"
+       "ABCDEFGHIJKLMNOP "},  // 19: fits
+      {"-\xC0\xC4"
+       "ABCDEFGHIJKLMNOPQ",
+       "-\xC0\xC4"
+       "ABCDEFGHIJKLMNO" +
+           mark + " "},  // 20
+      {" \xC0\xC4"
+       "BIN",
+       " \xC0\xC4"
+       "BIN" +
+           std::string(14, ' ')},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -436,7 +461,9 @@ TEST_F(ListRows, TextWiderThanTheNamesColumnIsCutWithAMark)
 TEST_F(ListRows, BarWidthFromNegativeRoomDrawsNoBarArea)
 {
   open(50);
-  lines = {make_line("-\xC0\xC4" "ABCDEFGHIJKLMNOPQRSTUV", 3, 1, 1, 100.0f)};
+  lines = {make_line("-\xC0\xC4"
+                     "ABCDEFGHIJKLMNOPQRSTUV",
+                     3, 1, 1, 100.0f)};
   use(25);
   uword unsigned_negative = uword(2 * (50 - 31 - 25));
   draw(5, 1, unsigned_negative);
@@ -449,7 +476,9 @@ TEST_F(ListRows, BarWidthFromNegativeRoomDrawsNoBarArea)
 TEST_F(ListRows, CutTextIsHighlightedUpToItsMark)
 {
   open(50);
-  lines = {make_line("-\xC0\xC4" "ABCDEFGHIJKLMNOPQRSTUV", 3, 1, 1, 100.0f)};
+  lines = {make_line("-\xC0\xC4"
+                     "ABCDEFGHIJKLMNOPQRSTUV",
+                     3, 1, 1, 100.0f)};
   use(25);
   draw(5, 1, page_bar_width());
   expected_screen e(50, 25);
@@ -467,14 +496,18 @@ TEST_F(ListRows, CutTextIsHighlightedUpToItsMark)
 TEST_F(ListRows, DeepLineShortensItsTreeLinesSoItsNameKeepsItsRoom)
 {
   // 40 columns: a names' column of 9; the name starts after 11 columns.
-  const std::string deep = "-\xB3 \xB3 \xB3 \xB3 \xC3\xC4" "DEEP";
+  const std::string deep = "-\xB3 \xB3 \xB3 \xB3 \xC3\xC4"
+                           "DEEP";
   const std::string deeper = deep + "ER";
   struct {
     std::string text;
     std::string shown;  // columns 3 to 11
   } cases[] = {
-      {deep, "-\xB3 \xC3\xC4" "DEEP"},
-      {deeper, "-\xB3 \xC3\xC4" "DEE" + mark},
+      {deep, "-\xB3 \xC3\xC4"
+             "DEEP"},
+      {deeper, "-\xB3 \xC3\xC4"
+               "DEE" +
+                   mark},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -501,7 +534,8 @@ TEST_F(ListRows, DeepLineShortensItsTreeLinesSoItsNameKeepsItsRoom)
 // tests.)
 TEST_F(ListRows, TextCutShortAlreadyShowsTheMarkInItsLastColumn)
 {
-  const std::string part = "-\xC0\xC4" "ABCDEFGH.T";                  // 13 of "ABCDEFGH.TXT"
+  const std::string part = "-\xC0\xC4"
+                           "ABCDEFGH.T";  // 13 of "ABCDEFGH.TXT"
   struct {
     const char *what;
     std::string text;
@@ -579,12 +613,13 @@ TEST_F(ListRows, CutCountsScreenColumnsAndNeverSplitsACharacter)
     const char *name;
     int cols;
     std::string text;
-    int name_cols;          // the text's width in columns
-    std::string shown;      // the bytes before the mark
-    int pad;                // blanks after the mark, up to the bar area
+    int name_cols;      // the text's width in columns
+    std::string shown;  // the bytes before the mark
+    int pad;            // blanks after the mark, up to the bar area
   } cases[] = {
       {"two columns a character", 50, "-" + std::string(12, 'W'), 25, "-" + std::string(8, 'W'), 2},
-      {"two bytes a character", 40, "-ABCD" + repeat(e_acute, 5), 10, "-ABCD" + repeat(e_acute, 3), 1},
+      {"two bytes a character", 40, "-ABCD" + repeat(e_acute, 5), 10, "-ABCD" + repeat(e_acute, 3),
+       1},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);

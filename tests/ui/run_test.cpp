@@ -22,11 +22,11 @@ const char invalid_letter[] = "Specified drive letter is invalid.\n";
 const char summary[] = " Drive C is 25% full (1000b used from 4000b)";
 
 class Run : public testing::Test {
- protected:
+protected:
   int cols = 80;
   int rows = 25;
-  screen user;          // the user's screen before the run
-  std::string output;   // what the run wrote on standard output
+  screen user;                  // the user's screen before the run
+  std::string output;           // what the run wrote on standard output
   std::vector<screen> screens;  // the screen at each key read
 
   void SetUp() override
@@ -110,7 +110,10 @@ class Run : public testing::Test {
   {
     return text_of(s, cols, row, from, to);
   }
-  mem_cell at(const screen &s, int col, int row) { return cell_of(s, cols, col, row); }
+  mem_cell at(const screen &s, int col, int row)
+  {
+    return cell_of(s, cols, col, row);
+  }
 
   void expect_status_line(const screen &s, const std::string &expected)
   {
@@ -317,18 +320,10 @@ struct usage_case {
 };
 
 const usage_case usage_cases[] = {
-    {"/?", usage, usage},
-    {"-h", invalid, usage},
-    {"--help", invalid, usage},
-    {"-V", invalid, version},
-    {"--version", invalid, version},
-    {"/?x", invalid, invalid},
-    {"-?", invalid, invalid},
-    {"-help", invalid, invalid},
-    {"--HELP", invalid, invalid},
-    {"-v", invalid, invalid},
-    {"--", invalid, invalid},
-    {"-", invalid, invalid},
+    {"/?", usage, usage},     {"-h", invalid, usage},          {"--help", invalid, usage},
+    {"-V", invalid, version}, {"--version", invalid, version}, {"/?x", invalid, invalid},
+    {"-?", invalid, invalid}, {"-help", invalid, invalid},     {"--HELP", invalid, invalid},
+    {"-v", invalid, invalid}, {"--", invalid, invalid},        {"-", invalid, invalid},
 };
 
 #if defined(KELVORIT_TARGET_DOS)
@@ -409,7 +404,8 @@ TEST_F(Run, DirectoryTheSystemTakesIsShownAsItsCurrentDrive)
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(fake_patterns().front(), "C:\\*.*");
   EXPECT_EQ(text(screens[0], 5, 3, 6), " C: ");
-  EXPECT_EQ(text(screens[0], 6, 3, 9), "+\xC3\xC4" "DOS ");
+  EXPECT_EQ(text(screens[0], 6, 3, 9), "+\xC3\xC4"
+                                       "DOS ");
   expect_status_line(screens[0], summary);
   expect_user_screen();
   EXPECT_EQ(output, "");
@@ -485,7 +481,8 @@ TEST_F(Run, StatusLineSaysHowManyDirectoriesCouldNotBeRead)
   const std::string summary_text = summary;
   const std::string note = " - list incomplete, out of memory";
   const unreadable_case cases[] = {
-      {"one after the summary", 80, 4000, 1, false, summary_text + " - 1 directory could not be read"},
+      {"one after the summary", 80, 4000, 1, false,
+       summary_text + " - 1 directory could not be read"},
       {"several after the summary", 80, 4000, 3, false,
        summary_text + " - 3 directories could not be read"},
       {"one alone", 80, 0, 1, false, " 1 directory could not be read"},
@@ -533,8 +530,10 @@ TEST_F(Run, StatusLineNamesTheFirstDirectoryTheSystemRefused)
       {"one", 80, 4000, 1, false, summary_text + " - C:\\D0001 could not be read"},
       {"several", 80, 4000, 3, false, summary_text + " - C:\\D0001 and 2 more unreadable"},
       {"alone", 80, 0, 2, false, " C:\\D0001 and 1 more unreadable"},
-      {"deep, on a wide screen", 132, 4000, 0, false, summary_text + " - " + deep + " could not be read"},
-      {"deep, its last name", 80, 4000, 0, false, summary_text + " - ...\\EEEEEEEE could not be read"},
+      {"deep, on a wide screen", 132, 4000, 0, false,
+       summary_text + " - " + deep + " could not be read"},
+      {"deep, its last name", 80, 4000, 0, false,
+       summary_text + " - ...\\EEEEEEEE could not be read"},
       {"deep, its last names", 100, 4000, 0, false,
        summary_text + " - ...\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE could not be read"},
   };

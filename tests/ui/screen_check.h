@@ -19,7 +19,10 @@ struct expected_screen {
   expected_screen(int c, int r) : cols(c), rows(r), cells(mem_console_snapshot()) {}
   expected_screen(int c, int r, mem_cell fill) : cols(c), rows(r), cells(c * r, fill) {}
 
-  mem_cell &at(int col, int row) { return cells[(row - 1) * cols + (col - 1)]; }
+  mem_cell &at(int col, int row)
+  {
+    return cells[(row - 1) * cols + (col - 1)];
+  }
 
   void put(int col, int row, const std::string &text, uint8_t attr)
   {
@@ -54,8 +57,8 @@ inline testing::AssertionResult screen_is(const expected_screen &expected)
 {
   std::vector<mem_cell> actual = mem_console_snapshot();
   if (actual.size() != expected.cells.size())
-    return testing::AssertionFailure() << "screen has " << actual.size() << " cells, expected "
-                                       << expected.cells.size();
+    return testing::AssertionFailure()
+           << "screen has " << actual.size() << " cells, expected " << expected.cells.size();
   testing::AssertionResult result = testing::AssertionSuccess();
   int differences = 0;
   for (size_t i = 0; i < actual.size(); ++i) {
@@ -66,9 +69,9 @@ inline testing::AssertionResult screen_is(const expected_screen &expected)
     if (++differences <= 10) {
       const mem_cell &e = expected.cells[i];
       const mem_cell &a = actual[i];
-      result << "\n  (" << i % expected.cols + 1 << ", " << i / expected.cols + 1 << "): expected 0x"
-             << std::hex << int(e.ch) << "/0x" << int(e.attr) << ", got 0x" << int(a.ch) << "/0x"
-             << int(a.attr) << std::dec;
+      result << "\n  (" << i % expected.cols + 1 << ", " << i / expected.cols + 1
+             << "): expected 0x" << std::hex << int(e.ch) << "/0x" << int(e.attr) << ", got 0x"
+             << int(a.ch) << "/0x" << int(a.attr) << std::dec;
     }
   }
   if (differences > 10)

@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(HookDefaults, TheRunIsTheDrivesOnTheScreen) {
+TEST(HookDefaults, TheRunIsTheDrivesOnTheScreen)
+{
   char name[] = "KELVORIT";
   char arg[] = "/R";
   char *argv[] = {name, arg, nullptr};
@@ -22,7 +23,8 @@ TEST(HookDefaults, TheRunIsTheDrivesOnTheScreen) {
   EXPECT_EQ(run_finish(" 1MB of 2MB used"), 0);
 }
 
-TEST(HookDefaults, TheRealProgramsTakeNoDirectoryArgument) {
+TEST(HookDefaults, TheRealProgramsTakeNoDirectoryArgument)
+{
   for (const char *path : {"/home", "./tree", "."}) {
     EXPECT_EQ(take_directory(path), directory_not_taken) << path;
   }
@@ -32,12 +34,14 @@ TEST(HookDefaults, TheRealProgramsTakeNoDirectoryArgument) {
   EXPECT_STREQ(directory_usage(), "");
 }
 
-TEST(HookDefaults, TheTreeIsTheDrivesWithNoChangeAndNoClick) {
+TEST(HookDefaults, TheTreeIsTheDrivesWithNoChangeAndNoClick)
+{
   char text[32] = "unset";
   EXPECT_EQ(source_summary(text, sizeof text), 0u);
   EXPECT_EQ(change_width(), 0u);
   EXPECT_STREQ(change_heading(0), "Change");
-  EXPECT_STREQ(change_heading(1), "\x19" "Change");
+  EXPECT_STREQ(change_heading(1), "\x19"
+                                  "Change");
   EXPECT_STREQ(drive_place('C'), "");
   EXPECT_EQ(down_arrow_shown(), 1u);
   change_text(1, text);

@@ -291,9 +291,9 @@ void put_header(bytes *b, const lx_module &m, const lx_tables &t)
   put32(b, fixups + t.import_modules);
   put32(b, (uint32_t)m.modules.size());
   put32(b, fixups + t.import_procedures);
-  put32(b, 0);                           // no per-page checksums
-  put32(b, 0);                           // data pages: set once the file's layout is known
-  put32(b, 0);                           // no preload pages
+  put32(b, 0);  // no per-page checksums
+  put32(b, 0);  // data pages: set once the file's layout is known
+  put32(b, 0);  // no preload pages
   b->resize(start + lx_stack_size_field, 0);
   // The stack object's size, as OS/2's linkers give it beside the object.
   put32(b, m.objects[m.stack_object].virtual_size);

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "platform/os2/scanner/file_calls.h"
 #include "platform/program_hooks.h"
 

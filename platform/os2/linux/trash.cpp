@@ -83,12 +83,12 @@ int open_trash(const struct statx &entry, int holder, std::string *base)
 {
   const char *data = getenv("XDG_DATA_HOME");
   const char *home = getenv("HOME");
-  std::string data_home = data && data[0] == '/' ? data
+  std::string data_home = data && data[0] == '/'   ? data
                           : home && home[0] == '/' ? std::string(home) + "/.local/share"
                                                    : std::string();
   struct statx st;
-  if (!data_home.empty() && statx(AT_FDCWD, data_home.c_str(), 0, STATX_BASIC_STATS | STATX_MNT_ID,
-                                  &st) == 0 &&
+  if (!data_home.empty() &&
+      statx(AT_FDCWD, data_home.c_str(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &st) == 0 &&
       S_ISDIR(st.stx_mode) && same_mount(st, entry)) {
     fd_guard dir;
     dir.fd = open(data_home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -149,8 +149,7 @@ std::string escaped(const std::string &path)
 
 // Makes info/NAME.trashinfo for the first NAME (the entry's name, then
 // with .2, .3 ...) that no file of the trash has yet; the name into *taken.
-bool write_info(int info, const std::string &name, const std::string &original,
-                std::string *taken)
+bool write_info(int info, const std::string &name, const std::string &original, std::string *taken)
 {
   char date[32];
   const time_t now = time(nullptr);

@@ -54,9 +54,10 @@ struct left_out_entry {
 // listing has none and pays only for the pointer; a listing formed from a
 // file has them only where the file gave some.
 struct listing_notes {
-  const char *excluded = nullptr;  // why a directory marked other_mount wasn't entered; null: a mount
-  bool read_error = false;         // the directory was read only in part
-  bool has_dev = false;            // the file says which file system it lies on
+  const char *excluded =
+      nullptr;              // why a directory marked other_mount wasn't entered; null: a mount
+  bool read_error = false;  // the directory was read only in part
+  bool has_dev = false;     // the file says which file system it lies on
   uint64_t dev = 0;
   std::vector<entry_note> entries;  // by offset, ascending
   std::vector<left_out_entry> left_out;
@@ -99,8 +100,8 @@ struct dir_listing {
   // entered: it lists as empty.
   bool other_mount = false;
   std::unique_ptr<listing_notes> notes;  // null but in a listing formed from a scan file
-  block_writer *writer = nullptr;  // while it is written into a worker's blocks
-  listing_block *block = nullptr;  // the block it lies in; null: a buffer of its own
+  block_writer *writer = nullptr;        // while it is written into a worker's blocks
+  listing_block *block = nullptr;        // the block it lies in; null: a buffer of its own
 
   dir_listing() = default;
   dir_listing(dir_listing &&other) noexcept;
@@ -115,7 +116,7 @@ struct dir_listing {
 // read ahead has one. It has no notes: a listing read ahead is a drive's.
 struct cached_listing {
   char *records = nullptr;
-  listing_block *block = nullptr;            // null: a buffer of its own
+  listing_block *block = nullptr;             // null: a buffer of its own
   std::vector<linked_file> *links = nullptr;  // only for a listing with linked files
   uint32_t size = 0;
   uint32_t count = 0;

@@ -44,7 +44,7 @@ thread_local long blocks_seen = 0;
 struct range {
   uint64_t start = 0, end = 0;
   std::vector<char> records;
-  std::string first;    // the first record's name
+  std::string first;     // the first record's name
   bool stopped = false;  // at a record beyond end, its position and name these
   uint64_t stop_at = 0;
   std::string stop_name;

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "platform/os2/scanner/dir_ranges.h"
 #include "platform/os2/scanner/dir_records.h"
 #include "platform/os2/scanner/entry_stats.h"

@@ -104,8 +104,7 @@ void count_links_once(dir_listing *listing, std::string_view key)
 // A size as a record's field T holds it: a level 1 record has 32-bit sizes,
 // and a file of 4 GiB or more is given as 4 GiB less one byte, the nearest
 // size the record can hold.
-template <class T>
-T fit_size(uint64_t size)
+template <class T> T fit_size(uint64_t size)
 {
   constexpr uint64_t most = std::numeric_limits<T>::max();
   return size > most ? (T)most : (T)size;
@@ -120,8 +119,7 @@ os2_ulong record_length(size_t fixed, size_t name_length)
 }
 
 // Writes the entry e as a record R (level 1 or 11) at at, length bytes.
-template <class R>
-void write_record(const listing_entry *e, os2_uchar *at, os2_ulong length)
+template <class R> void write_record(const listing_entry *e, os2_uchar *at, os2_ulong length)
 {
   memset(at, 0, length);
   R *to = (R *)at;

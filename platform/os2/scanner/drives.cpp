@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "platform/os2/scanner/common_prefix.h"
 
 namespace {

@@ -34,9 +34,9 @@ void forget_drives();
 // between them ("dir", 0, "sub"; "" for the root), each name as the search
 // hands it out: a host name's backslash as '/'. The key's order is the order
 // the scan reads directories in: a directory and everything below it come
-// before a sibling whose name goes on where the first one's ends. Empty names, "." and ".." are refused, so a
-// pattern never leaves its drive. *is_root tells whether it is the drive's
-// root directory. Returns os2_ok or the error code of the search.
+// before a sibling whose name goes on where the first one's ends. Empty names, "." and ".." are
+// refused, so a pattern never leaves its drive. *is_root tells whether it is the drive's root
+// directory. Returns os2_ok or the error code of the search.
 os2_rc host_dir_of_pattern(const char *pattern, std::string_view *key, const host_drive **drive,
                            bool *is_root);
 

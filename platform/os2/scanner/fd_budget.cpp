@@ -20,8 +20,9 @@ size_t free_descriptors()
   rlimit limit;
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
     return counted_fds;
-  size_t most = limit.rlim_cur == RLIM_INFINITY ? (size_t)1 << 20
-                                                 : (size_t)std::min<rlim_t>(limit.rlim_cur, 1u << 20);
+  size_t most = limit.rlim_cur == RLIM_INFINITY
+                    ? (size_t)1 << 20
+                    : (size_t)std::min<rlim_t>(limit.rlim_cur, 1u << 20);
   size_t open = 0;
   for (size_t fd = 0; fd < std::min(most, counted_fds); fd++)
     open += fcntl((int)fd, F_GETFD) != -1;

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 #include "platform/os2/doscalls.h"
 #include "platform/os2/scanner/drives.h"
 

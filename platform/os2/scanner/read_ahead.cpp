@@ -245,7 +245,6 @@ os2_rc take_slot(read_ahead_state &s, sub_slot &slot, std::string_view key, dir_
   return rc;
 }
 
-
 // Descriptors ran out on the program's thread: the pool may hold half the
 // workers it could, the others rest holding nothing; with none left,
 // everything read ahead is let go of. False when there was no worker to give

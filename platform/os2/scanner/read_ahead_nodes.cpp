@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "core/dot_entry.h"
+#include "platform/dot_entry.h"
 
 namespace read_ahead_parts {
 

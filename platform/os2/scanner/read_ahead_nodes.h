@@ -27,7 +27,7 @@ struct node;
 // One for every directory ahead of the program, so kept to a cache line.
 struct sub_slot {
   std::atomic<uint32_t> state{unclaimed};
-  uint32_t name_at = 0;  // in the node's names
+  uint32_t name_at = 0;   // in the node's names
   node *below = nullptr;  // the node of its own subdirectories, once read
   cached_listing listing;
   os2_rc rc = os2_ok;

@@ -106,7 +106,7 @@ struct worker_room {
   dir_listing listing;
   std::string key, path;
   std::vector<job> jobs;
-  std::vector<node *> found;  // nodes of the listings it made ready, for the heap
+  std::vector<node *> found;    // nodes of the listings it made ready, for the heap
   std::vector<node *> freeing;  // nodes the program let go of
 };
 

@@ -33,19 +33,20 @@ struct cursor_level {
 
 struct read_ahead_state {
   std::mutex lock;
-  std::condition_variable work;           // for workers: a node and room in the cache
-  std::condition_variable done;           // for the program: the workers rest
-  std::vector<node *> heap;               // nodes with slots no worker has looked at; first on top
-  size_t pending = 0;                     // those slots
-  unsigned idle = 0;                      // workers waiting for work, holding nothing
-  bool forking = false;                   // no worker takes work while a fork is made
-  bool program_waits = false;             // for the workers to rest
+  std::condition_variable work;  // for workers: a node and room in the cache
+  std::condition_variable done;  // for the program: the workers rest
+  std::vector<node *> heap;      // nodes with slots no worker has looked at; first on top
+  size_t pending = 0;            // those slots
+  unsigned idle = 0;             // workers waiting for work, holding nothing
+  bool forking = false;          // no worker takes work while a fork is made
+  bool program_waits = false;    // for the workers to rest
   // Counted for every listing, on a cache line of their own, so that what
   // the program's thread reads for every directory below stays in its cache.
   alignas(64) std::atomic<size_t> ahead_listings{0};  // slots claimed, being read or ready
   std::atomic<size_t> ahead_bytes{0};                 // of the listings ready
-  alignas(64) std::atomic<bool> full{false};  // workers wait until the program has taken half the cache
-  std::atomic<sub_slot *> awaited{nullptr};  // the slot the program waits for
+  alignas(64) std::atomic<bool> full{
+      false};  // workers wait until the program has taken half the cache
+  std::atomic<sub_slot *> awaited{nullptr};       // the slot the program waits for
   std::atomic<bool> short_of_descriptors{false};  // a worker gave a directory back for want of them
   bool configured = false;
   unsigned base = 0;     // workers while they don't wait on the disk
@@ -55,7 +56,8 @@ struct read_ahead_state {
   std::atomic<read_ahead_waits> waits{read_ahead_waits::by_disk};
   bool pool_started = false;
   // The pool has grown beyond the threads started.
-  std::atomic<bool> wants_threads{false};  // the base of the pool; only the program's thread uses it
+  std::atomic<bool> wants_threads{
+      false};  // the base of the pool; only the program's thread uses it
   std::deque<std::condition_variable> spare;  // for each thread started beyond the pool
   size_t max_listings = read_ahead_max_listings;
   size_t max_bytes = read_ahead_max_bytes;

@@ -10,9 +10,9 @@
 
 // What a terminal offers the block characters.
 struct block_terminal {
-  int colours;      // 16, 8 or 0, as look_of_attribute takes them
-  bool utf8;        // the locale is UTF-8: the Unicode blocks can be sent
-  bool solid_block; // the terminal's line-drawing set has a solid block
+  int colours;       // 16, 8 or 0, as look_of_attribute takes them
+  bool utf8;         // the locale is UTF-8: the Unicode blocks can be sent
+  bool solid_block;  // the terminal's line-drawing set has a solid block
 };
 
 enum block_glyph : uint8_t {

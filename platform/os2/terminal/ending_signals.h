@@ -15,8 +15,7 @@ constexpr size_t ending_signal_count = 22;
 extern const int ending_signals[ending_signal_count];
 
 // Calls f with every signal whose default action ends the program.
-template <class F>
-void for_each_ending_signal(F f)
+template <class F> void for_each_ending_signal(F f)
 {
   for (int number : ending_signals)
     f(number);

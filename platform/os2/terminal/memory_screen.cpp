@@ -38,13 +38,19 @@ char ascii_of(uint8_t ch)
 {
   switch (ch) {
   case 0xDB:
-  case 0xDD: return '#';
+  case 0xDD:
+    return '#';
   case 0xB3:
-  case 0xC3: return '|';
-  case 0xC0: return '`';
-  case 0xC4: return '-';
-  case 0xAF: return '>';
-  default: return ch >= 0x20 && ch < 0x7F ? (char)ch : '?';
+  case 0xC3:
+    return '|';
+  case 0xC0:
+    return '`';
+  case 0xC4:
+    return '-';
+  case 0xAF:
+    return '>';
+  default:
+    return ch >= 0x20 && ch < 0x7F ? (char)ch : '?';
   }
 }
 

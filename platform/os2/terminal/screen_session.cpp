@@ -52,7 +52,8 @@ void report_failure(int cols, int rows)
   if (failure == vio_error_not_terminal)
     fprintf(stderr, "kelvorit: standard input and output must be a terminal\n");
   else if (failure == vio_error_too_small)
-    fprintf(stderr, "kelvorit: the terminal has %u columns and %u rows; at least %u and %u are needed\n",
+    fprintf(stderr,
+            "kelvorit: the terminal has %u columns and %u rows; at least %u and %u are needed\n",
             (unsigned)cols, (unsigned)rows, (unsigned)vio_min_cols, (unsigned)vio_min_rows);
   else
     fprintf(stderr, "kelvorit: this terminal can't be driven (check TERM)\n");
