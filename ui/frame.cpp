@@ -26,10 +26,10 @@ static sword scan_count_row = 0;
 // The scan count as last drawn ("" when the box has none yet): the count goes
 // up by one for each directory, so mostly its last digit alone is redrawn.
 static char scan_count_shown[12] = "";
-static sword scan_box_top = 0;        // 0 while no scan box is shown
-static uword screen_fits = 1;         // 0 while the notice asks for a larger screen
-static const char *status_text = "";  // what set_status_line was last given
-static const char *status_place = ""; // what set_status_place was last given
+static sword scan_box_top = 0;         // 0 while no scan box is shown
+static uword screen_fits = 1;          // 0 while the notice asks for a larger screen
+static const char *status_text = "";   // what set_status_line was last given
+static const char *status_place = "";  // what set_status_place was last given
 
 void screen_open()
 {

@@ -143,7 +143,10 @@ TEST_F(FrameLayout, ThePlaceFollowsTheStatusTextCutFromTheLeft)
       {71, path, path},
       {70, path, "\xAF" + path.substr(2)},
       {64, path, "\xAF" + path.substr(path.size() - 20)},
-      {64, "/tmp/a\x01" "b", "/tmp/a?b"},
+      {64,
+       "/tmp/a\x01"
+       "b",
+       "/tmp/a?b"},
       {50, path, ""},
       {80, "", ""},
   };
