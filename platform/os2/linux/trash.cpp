@@ -1,4 +1,4 @@
-// The trash as the freedesktop.org Trash specification has it: the home
+// The trash as freedesktop.org lays it out: the home
 // trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash) where the
 // entry lies on the same mount as the data home; else the trash of the top
 // directory of the entry's mount: $topdir/.Trash/$uid where $topdir/.Trash
