@@ -23,78 +23,10 @@ for tool in Xvfb urxvt xwd fc-list; do
     exit 1
   }
 done
-fc-list | grep -q "DejaVu Sans Mono" || {
-  echo "FAIL: the font DejaVu Sans Mono is not installed (fonts-dejavu-core)" >&2
-  exit 1
-}
+. "$(dirname "$0")/x_session.sh"
 
-rm -rf "$run"
-mkdir -p "$run"
-server=
-terminal=
-cleanup() {
-  [ -n "$terminal" ] && kill "$terminal" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-}
-trap cleanup EXIT
-
-# The server picks a display of its own and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
-server=$!
-for _ in $(seq 100); do
-  [ -s "$run/display" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$run/display" ] || {
-  echo "skipped: Xvfb could not start: $(tail -n 3 "$run/xvfb.log")"
-  exit 77
-}
-export DISPLAY=":$(head -n 1 "$run/display")"
-
-. "$(dirname "$0")/../check.sh"
-
-# A tree with bars of every colour: beta's is red and long, alpha's yellow,
-# gamma's green and short.
-tree=$run/tree
-mkdir -p "$tree/alpha" "$tree/beta" "$tree/gamma"
-head -c 90000 /dev/zero >"$tree/alpha/f"
-head -c 200000 /dev/zero >"$tree/beta/f"
-head -c 3000 /dev/zero >"$tree/gamma/f"
-
-# Takes a screenshot of the window once two in a row are the same.
-shot() {
-  local file=$1 previous=$run/previous.xwd tries=0
-  xwd -silent -id "$window" >"$previous" 2>/dev/null
-  while ((tries++ < 100)); do
-    sleep 0.2
-    xwd -silent -id "$window" >"$file" 2>/dev/null || continue
-    cmp -s "$file" "$previous" && return 0
-    cp "$file" "$previous"
-  done
-  return 1
-}
-
-# One start of kelvorit in a urxvt of 80 x 25 with TERM and LC_ALL as given.
-window=
 open_urxvt() {
-  local name=$1 type=$2 locale=$3
-  rm -f "$run/window"
-  (cd "$tree" && exec urxvt +sb -geometry 80x25+0+0 -b 0 -w 0 -fn "xft:DejaVu Sans Mono:pixelsize=16" \
-    -tn "$type" -e sh -c "echo \$WINDOWID >'$run/window'; TERM=$type LC_ALL=$locale '$kelvorit'; sleep 600") \
-    2>"$run/$name.urxvt.log" &
-  terminal=$!
-  for _ in $(seq 100); do
-    [ -s "$run/window" ] && break
-    sleep 0.1
-  done
-  window=$(cat "$run/window" 2>/dev/null)
-  [ -n "$window" ] && sleep 1 && shot "$run/$name.xwd"
-}
-looks() {
-  local report
-  report="$run/$1.$(echo "${@:4}" | tr " " _).txt"
-  "$xwd_look" "$run/$1.xwd" "${@:2}" >"$report" || { cat "$report" >&2; return 1; }
+  start_in_terminal "$1" "$2" "$3" urxvt +sb -geometry 80x25+0+0 -b 0 -w 0 -fn "xft:DejaVu Sans Mono:pixelsize=16" -tn "$2"
 }
 
 # Row 3 is the title bar's shadow; rows 5 to 22 end with the list box's
