@@ -12,16 +12,7 @@ kelvorit=$1
 }
 export LC_ALL=C.UTF-8
 
-work=$(mktemp -d)
-socket="kelvorit-first-$$-$RANDOM"
-tm() { TERM=xterm-256color tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$(dirname "$0")/../check.sh"
+. "$(dirname "$0")/tmux_session.sh" first
 
 name_of() { printf "%${2}s" "" | tr ' ' "$1"; }
 # A tree of names of 40, 90 and 255 characters (the most a name has), the

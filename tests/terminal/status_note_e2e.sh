@@ -14,16 +14,7 @@ set -u
 kelvorit=$(realpath "$1")
 export LC_ALL=C.UTF-8 TZ=UTC
 
-work=$(mktemp -d)
-socket="kelvorit-note-$$-$RANDOM"
-tm() { TERM=xterm-256color tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$(dirname "$0")/../check.sh"
+. "$(dirname "$0")/tmux_session.sh" note
 
 start() {
   local name=$1 cols=$2 rows=$3 command=$4
