@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "alloc_fault.h"
-#include "app/run.h"
 #include "core/file_list.h"
 #include "core/size_text.h"
 #include "program_state.h"
@@ -47,14 +46,7 @@ protected:
 
   void run(const std::vector<uword> &keys)
   {
-    std::string name = "kelvorit";
-    char *argv[] = {name.data(), nullptr};
-    fake_push_keys(keys);
-    fake_on_read_key([this] { screens.push_back(mem_console_snapshot()); });
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(run_kelvorit(1, argv), 0);
-    testing::internal::GetCapturedStdout();
-    fake_on_read_key(nullptr);
+    EXPECT_EQ(run_with_keys(keys, &screens), 0);
   }
 
   std::string text(const screen &s, int row, int from, int to)

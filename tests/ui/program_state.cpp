@@ -7,6 +7,7 @@
 #include "core/dir_table.h"
 #include "core/report.h"
 #include "platform/console.h"
+#include "app/run.h"
 #include "tests/fakes/core_state.h"
 #include "tests/fakes/fake_platform.h"
 #include "ui/browser.h"
@@ -130,4 +131,17 @@ list_view view_of(const screen &s, int cols, int rows)
     if (cell_of(s, cols, cols - stats_from_right, row).attr == highlight)
       view.cur_line = view.top_line + row - first_list_row;
   return view;
+}
+
+int run_with_keys(const std::vector<uword> &keys, std::vector<screen> *screens)
+{
+  std::string name = "kelvorit";
+  char *argv[] = {name.data(), nullptr};
+  fake_push_keys(keys);
+  fake_on_read_key([screens] { screens->push_back(mem_console_snapshot()); });
+  testing::internal::CaptureStdout();
+  const int status = run_kelvorit(1, argv);
+  testing::internal::GetCapturedStdout();
+  fake_on_read_key(nullptr);
+  return status;
 }

@@ -39,6 +39,11 @@ struct key_run {
 };
 key_run browse_with_keys(const std::vector<uword> &keys, int cols, int rows, int poison_at = -1);
 
+// The whole program run with no argument on the fake drive, keys handed out
+// in order: the exit status, and *screens gets the screen at each key read.
+// What the program writes on standard output is caught and dropped.
+int run_with_keys(const std::vector<uword> &keys, std::vector<screen> *screens);
+
 // The cell of col, row in a screen of cols columns.
 mem_cell cell_of(const screen &s, int cols, int col, int row);
 // The characters of row, columns from to to.
